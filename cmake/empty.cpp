@@ -1,0 +1,1 @@
+// Lets a library build while its folders are still empty.

@@ -1,0 +1,176 @@
+// Node: one object of the scene. It has a name, a tag, an own active flag, a
+// parent and ordered children, a local pose (position, rotation, scale) and
+// components. Nodes are owned by their World; game code keeps Handle<Node>.
+// Destroying a node is deferred to the end of the frame, but its handles read
+// empty at once.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+
+namespace engine {
+
+class Component;
+class World;
+
+class Node final : public Object {
+ public:
+  ~Node() override;
+
+  World& GetWorld() const { return *world_; }
+  Handle<Node> GetHandle() { return Handle<Node>(this); }
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string n) { name_ = std::move(n); }
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string t) { tag_ = std::move(t); }
+  bool CompareTag(const std::string& t) const { return tag_ == t; }
+
+  // --- activation ---
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const;
+  void SetActive(bool active);  // runs enable/disable (and first creation) steps at once
+
+  // --- hierarchy ---
+  Node* Parent() const { return parent_; }
+  size_t ChildCount() const { return children_.size(); }
+  Node* Child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  const std::vector<Node*>& Children() const { return children_; }
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  // Re-parent; with keepWorldPose the world pose stays, else the local pose stays.
+  void SetParent(Node* parent, bool keepWorldPose = true);
+  Node* Root();
+  Node* FindChild(const std::string& name) const;  // direct child by name
+  Node* Find(const std::string& path);             // "a/b/c" below this node
+  bool IsChildOf(const Node& ancestor) const;      // true for itself too
+
+  // --- pose ---
+  const Vec3& LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+  const Quat& LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+  const Vec3& LocalScale() const { return localScale_; }
+  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
+  void SetLocalEulerAngles(const Vec3& deg) { localRotation_ = QuatFromEuler(deg); }
+
+  Vec3 Position() const {
+    return parent_ ? Vec3(parent_->LocalToWorld() * Vec4(localPosition_, 1)) : localPosition_;
+  }
+  void SetPosition(const Vec3& p) {
+    if (!parent_) {
+      localPosition_ = p;
+      return;
+    }
+    localPosition_ = Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1));
+  }
+  Quat Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+  void SetRotation(const Quat& q);
+  Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
+  void SetEulerAngles(const Vec3& deg) { SetRotation(QuatFromEuler(deg)); }
+  Vec3 LossyScale() const;
+
+  Vec3 Forward() const { return Rotation() * kForward; }
+  Vec3 Right() const { return Rotation() * kRight; }
+  Vec3 Up() const { return Rotation() * kUp; }
+  void SetForward(const Vec3& dir) { SetRotation(LookRotation(dir, kUp)); }
+  void LookAt(const Vec3& worldPoint, const Vec3& up = kUp) {
+    SetRotation(LookRotation(worldPoint - Position(), up));
+  }
+
+  Mat4 LocalMatrix() const;
+  Mat4 LocalToWorld() const;
+  Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  Vec3 TransformPoint(const Vec3& p) const { return Vec3(LocalToWorld() * Vec4(p, 1)); }
+  Vec3 InverseTransformPoint(const Vec3& p) const { return Vec3(WorldToLocal() * Vec4(p, 1)); }
+  Vec3 TransformDirection(const Vec3& d) const { return Rotation() * d; }
+
+  // --- components ---
+  // Adds a component. On a live active node it is created (and enabled) at once.
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    Attach(std::move(c));
+    return ref;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) out.push_back(t);
+    return out;
+  }
+  // This node first, then its descendants depth first.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Node* ch : children_)
+      if (T* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  // This node first, then its ancestors: the nearest one.
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Node* n = this; n; n = n->parent_)
+      if (T* t = n->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+  // Deferred destruction of this node, its components and its descendants.
+  void Destroy();
+  // Keep this node's root across scene loads.
+  void DontDestroyOnLoad();
+  bool IsPersistent() const;
+
+ private:
+  friend class World;
+  friend class Component;
+  explicit Node(World& world, std::string name);
+
+  static bool IsGone(const Component* c);
+  void Attach(std::unique_ptr<Component> c);
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    for (T* t : GetComponents<T>()) out.push_back(t);
+    for (Node* ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+  }
+  void DetachFromParent();
+  void MarkTreeDestroyed();
+
+  World* world_;
+  std::string name_;
+  std::string tag_;
+  bool activeSelf_ = true;
+  bool born_ = false;        // creation steps have run (or are running)
+  bool persistent_ = false;  // root kept across scene loads
+  size_t arenaIndex_ = 0;    // slot in the World's node list
+  Node* parent_ = nullptr;
+  std::vector<Node*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vec3 localPosition_{0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1};
+};
+
+}  // namespace engine

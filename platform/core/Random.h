@@ -1,0 +1,23 @@
+// Random: the game's one random source, seedable so tests replay exactly.
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+class Random {
+ public:
+  explicit Random(uint64_t seed = 12345) : rng_(seed) {}
+  void Seed(uint64_t seed) { rng_.seed(seed); }
+  // Uniform real in [a, b], both ends included.
+  float Range(float a, float b);
+  // Uniform integer in [a, b): b excluded; a when the range is empty.
+  int Range(int a, int b);
+  float Value() { return Range(0.0f, 1.0f); }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+}  // namespace engine

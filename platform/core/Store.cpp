@@ -1,0 +1,35 @@
+#include "platform/core/Store.h"
+
+namespace engine {
+
+Store::Store(std::unique_ptr<StoreBackend> backend) : backend_(std::move(backend)) {
+  values_ = backend_->LoadAll();
+}
+
+int32_t Store::GetInt(const std::string& key, int32_t defaultValue) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? defaultValue : it->second;
+}
+
+void Store::SetInt(const std::string& key, int32_t value) {
+  values_[key] = value;
+  ++writes_;
+  backend_->Write(key, value);
+}
+
+void Store::DeleteKey(const std::string& key) {
+  values_.erase(key);
+  backend_->Erase(key);
+}
+
+void Store::DeleteAll() {
+  values_.clear();
+  backend_->EraseAll();
+}
+
+void Store::Save() {
+  ++saves_;
+  backend_->Save();
+}
+
+}  // namespace engine

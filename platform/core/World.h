@@ -1,0 +1,173 @@
+// World: the running engine. It owns the nodes and components of the scene,
+// the services (time, random, input, saved store, resources, routines, tweens,
+// physics, UI, audio, haptics) and the one function that owns the frame order.
+//
+// Frame order (Frame):
+//   1. physics steps of 0.02 s while the accumulator holds one: components'
+//      physics steps, then bodies move, then trigger enter/leave
+//   2. input: pointer events to the UI, button clicks (key-downs are readable all frame)
+//   3. first-enabled steps of components that have not had theirs
+//   4. per-frame steps
+//   5. timed routines and delayed calls that are due
+//   6. tweens advance
+//   7. deferred destruction, then a requested scene load
+//   8. render
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Input.h"
+#include "platform/core/Node.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/Store.h"
+#include "platform/core/Time.h"
+
+namespace engine {
+
+class TweenManager;
+class Physics;
+class UiSystem;
+class AudioSystem;
+class VibratorBridge;
+class RenderBackend;
+
+struct WorldConfig {
+  uint64_t seed = 12345;
+  std::unique_ptr<StoreBackend> store;  // in-memory when empty
+};
+
+using SceneBuilder = std::function<void(World&)>;
+
+class World {
+ public:
+  explicit World(WorldConfig config = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The World whose frame or set-up is running (the last one made otherwise);
+  // for the game's static helpers.
+  static World* Current() { return current_; }
+
+  // --- nodes ---
+  // A new node, active, at the origin; last child of `parent` if given.
+  Node& CreateNode(std::string name = "Node", Node* parent = nullptr);
+  const std::vector<Node*>& Roots() const { return roots_; }
+  Node* FindNode(const std::string& name) const;  // first by name, depth first over roots
+  std::vector<Node*> FindNodesWithTag(const std::string& tag) const;
+  size_t NodeCount() const { return nodes_.size(); }
+
+  // --- templates ---
+  Node* Instantiate(const std::string& path);                          // at its own pose
+  Node* Instantiate(const std::string& path, Node* parent);            // local pose under parent
+  Node* Instantiate(const std::string& path, const Vec3& position, const Quat& rotation,
+                    Node* parent = nullptr);                           // at a world pose
+  Node* Instantiate(const ObjectTemplate& t, const Vec3* position, const Quat* rotation,
+                    Node* parent);
+  // Runs `build` as a construction: nodes it creates get their creation steps
+  // only after it returns (so references can be wired first).
+  void Build(const std::function<void()>& build);
+
+  // --- scenes ---
+  int AddScene(std::string name, SceneBuilder builder);  // returns the build index
+  // Replaces the current scene: at the end of this frame, or at once outside a frame.
+  void LoadScene(int buildIndex);
+  void LoadScene(const std::string& name);
+  int ActiveSceneIndex() const { return activeScene_; }
+  std::string ActiveSceneName() const;
+  int SceneLoadCount() const { return sceneLoads_; }
+
+  // --- the frame ---
+  void Frame(float dt);
+  void SetRenderBackend(RenderBackend* r) { renderer_ = r; }
+  void SetMaxPhysicsStepsPerFrame(int n) { maxPhysicsSteps_ = n; }
+
+  // --- services ---
+  Time& GetTime() { return time_; }
+  const Time& GetTime() const { return time_; }
+  Random& GetRandom() { return random_; }
+  Input& GetInput() { return input_; }
+  Store& GetStore() { return *store_; }
+  Resources& GetResources() { return resources_; }
+  RoutineScheduler& GetRoutines() { return routines_; }
+  TweenManager& GetTweens() { return *tweens_; }
+  Physics& GetPhysics() { return *physics_; }
+  UiSystem& GetUi() { return *ui_; }
+  AudioSystem& GetAudio() { return *audio_; }
+  VibratorBridge& GetVibrator() { return *vibrator_; }
+  // Swaps the saved store (e.g. the desktop game opens its SQLite file).
+  void SetStore(std::unique_ptr<StoreBackend> backend);
+
+  // Trigger delivery, called by the physics after a step.
+  void SendTriggerEnter(Node& self, Node& other);
+  void SendTriggerExit(Node& self, Node& other);
+  // Runs `fn` on every component that takes part in the frame (started, active, enabled).
+  void ForEachActiveComponent(const std::function<void(Component&)>& fn);
+  bool InFrame() const { return inFrame_; }
+
+ private:
+  friend class Node;
+  friend class Component;
+
+  void AddRoot(Node* n);
+  void RemoveRoot(Node* n);
+  bool IsBuilding() const { return buildDepth_ > 0; }
+  void Birth(Node& n);
+  void CreateComponent(Component& c);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void OnNodeActivated(Node& n);
+  void OnNodeDeactivated(Node& n);
+  void QueueDestroy(Node& n);
+  void QueueDestroy(Component& c);
+  void FlushDestroyed();
+  void DeleteNodeTree(Node& n);
+  void RemoveFromList(Component& c);
+  void DoLoadScene(int index);
+  void RunPhysics(float dt);
+  void RunStartPhase();
+  void RunUpdate();
+
+  static World* current_;
+  Time time_;
+  Random random_;
+  Input input_;
+  std::unique_ptr<Store> store_;
+  Resources resources_;
+  RoutineScheduler routines_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<Physics> physics_;
+  std::unique_ptr<UiSystem> ui_;
+  std::unique_ptr<AudioSystem> audio_;
+  std::unique_ptr<VibratorBridge> vibrator_;
+  RenderBackend* renderer_ = nullptr;
+
+  std::vector<std::unique_ptr<Node>> nodes_;
+  std::vector<Node*> roots_;
+  std::vector<Component*> components_;  // created components, in creation order; null = removed
+  size_t removedComponents_ = 0;
+  std::vector<Handle<Component>> startQueue_;
+  std::vector<Node*> destroyNodes_;
+  std::vector<Component*> destroyComponents_;
+
+  struct Scene {
+    std::string name;
+    SceneBuilder build;
+  };
+  std::vector<Scene> scenes_;
+  int activeScene_ = -1;
+  std::optional<int> pendingScene_;
+  int sceneLoads_ = 0;
+  int buildDepth_ = 0;
+  bool inFrame_ = false;
+  int maxPhysicsSteps_ = 8;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// CameraManager: the scene singleton on the game camera's node. Every physics
+// step it brings the camera toward a fixed world offset above and behind its
+// target (the player character) by a spherical blend of the two positions;
+// the camera's rotation is left as the scene set it.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Node.h"
+
+namespace VrellTemplate {
+
+class CameraManager : public engine::Component {
+ public:
+  engine::Handle<engine::Node> secondaryCamera;  // set in the scene; unused
+  static inline engine::Handle<CameraManager> instance;
+
+  float height = 10;      // above the target, along world up
+  float distance = 10;    // behind the target, along world -Z
+  float followSpeed = 5;  // per second: a 0.02 s step blends a tenth of the way
+  engine::Handle<engine::Node> target;
+
+  // Where the camera settles for a target at `p`.
+  engine::Vec3 Goal(const engine::Vec3& p) const { return {p.x, p.y + height, p.z - distance}; }
+
+ protected:
+  void OnCreate() override;
+  void OnFixedUpdate() override;
+};
+
+}  // namespace VrellTemplate

@@ -11,6 +11,8 @@ using namespace engine;
 
 namespace {
 
+int gCountSteps = 0;  // outlives an owner that is destroyed
+
 struct Owner : Component {
   std::vector<int> steps;
   RoutineHandle handle;
@@ -18,6 +20,7 @@ struct Owner : Component {
   Routine CountEnum(float wait) {
     for (int i = 0;; ++i) {
       steps.push_back(i);
+      ++gCountSteps;
       co_await WaitForSeconds{wait};
     }
   }
@@ -117,11 +120,11 @@ TEST_F(CoreRoutine, DeactivationAndDestructionStopRoutines) {
   run.RunFor(1);
   EXPECT_EQ(owner.steps.size(), 1u);
 
-  owner.steps.clear();
+  gCountSteps = 0;
   owner.StartRoutine(owner.CountEnum(0.1f));
   owner.Destroy();
   run.RunFor(1);
-  EXPECT_EQ(owner.steps.size(), 1u);
+  EXPECT_EQ(gCountSteps, 1);
   EXPECT_EQ(world.GetRoutines().RunningCount(), 0u);
 }
 

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-double AudioSource::Now() const { return GetWorld().GetTime().time; }
+double AudioSource::Now() const {
+  return GetWorld().GetTime().time;
+}
 
 double AudioSource::Position() const {
   if (!playing_) return position_;
@@ -80,12 +82,16 @@ double AudioSource::Time() const {
   return length > 0 ? std::fmod(Position(), length) : 0;
 }
 
-void AudioSource::OnCreate() { Register(); }
+void AudioSource::OnCreate() {
+  Register();
+}
 
 void AudioSource::OnEnable() {
   if (playOnAwake_) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+}
 
 }  // namespace engine

@@ -33,7 +33,8 @@ int16_t ToSample(float s) {
 // the waveform stays continuous when the frequency moves.
 void Render(std::vector<int16_t>& out, AudioSynth::Wave wave, float f0, float f1, float seconds,
             float volume, const AudioSynth::Envelope& env, int rate) {
-  const size_t n = static_cast<size_t>(std::max(0.0, std::round(static_cast<double>(seconds) * rate)));
+  const size_t n =
+      static_cast<size_t>(std::max(0.0, std::round(static_cast<double>(seconds) * rate)));
   double phase = 0;
   for (size_t i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) / rate;
@@ -73,7 +74,7 @@ float AudioSynth::EnvelopeLevel(const Envelope& e, float t, float length) {
     level = sustain;
   if (t >= releaseStart && r > 0) {
     // Fall from the level reached at the release's start.
-    const float from = releaseStart < a               ? releaseStart / a
+    const float from = releaseStart < a       ? releaseStart / a
                        : releaseStart < a + d ? 1 - (1 - sustain) * (releaseStart - a) / d
                                               : sustain;
     level = from * (length - t) / r;
@@ -100,7 +101,8 @@ std::shared_ptr<AudioClip> AudioSynth::Click(std::string name, float seconds, fl
                                              int sampleRate) {
   if (sampleRate <= 0) return nullptr;
   // A high sine under a steep exponential fall reads as a tick, not a tone.
-  const size_t n = static_cast<size_t>(std::max(0.0, std::round(static_cast<double>(seconds) * sampleRate)));
+  const size_t n =
+      static_cast<size_t>(std::max(0.0, std::round(static_cast<double>(seconds) * sampleRate)));
   std::vector<int16_t> samples(n);
   const float attack = 0.001f;
   for (size_t i = 0; i < n; ++i) {

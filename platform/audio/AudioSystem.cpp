@@ -35,7 +35,9 @@ void AudioSystem::SetDevice(std::unique_ptr<AudioDevice> device) {
   device_ = std::move(device);
 }
 
-void AudioSystem::Register(AudioSource& source) { entries_.push_back({Handle<AudioSource>(source), 0, VoiceSettings{}}); }
+void AudioSystem::Register(AudioSource& source) {
+  entries_.push_back({Handle<AudioSource>(source), 0, VoiceSettings{}});
+}
 
 void AudioSystem::Update() {
   size_t kept = 0;

@@ -8,7 +8,9 @@ AudioDevice::VoiceId RecordingAudioDevice::CreateVoice() {
   return id;
 }
 
-void RecordingAudioDevice::DestroyVoice(VoiceId voice) { voices_.erase(voice); }
+void RecordingAudioDevice::DestroyVoice(VoiceId voice) {
+  voices_.erase(voice);
+}
 
 void RecordingAudioDevice::UpdateVoice(VoiceId voice, const VoiceSettings& settings) {
   auto it = voices_.find(voice);

@@ -6,7 +6,9 @@ namespace engine {
 
 JavaClass::JavaClass(std::string name) : name_(std::move(name)) {}
 
-bool JavaClass::Exists() const { return JavaRuntime::Get().HasClass(name_); }
+bool JavaClass::Exists() const {
+  return JavaRuntime::Get().HasClass(name_);
+}
 
 JavaValue JavaClass::GetStaticValue(const std::string& field) const {
   return JavaRuntime::Get().GetStatic(name_, field);

@@ -15,8 +15,8 @@
 namespace engine {
 
 class JavaObject;
-using JavaValue = std::variant<std::monostate, bool, int32_t, int64_t, double, std::string,
-                               JavaObject>;
+using JavaValue =
+    std::variant<std::monostate, bool, int32_t, int64_t, double, std::string, JavaObject>;
 
 class JavaObject {
  public:
@@ -43,7 +43,9 @@ class JavaObject {
 
 namespace java_detail {
 // String literals become strings, not booleans.
-inline JavaValue Arg(const char* s) { return JavaValue(std::string(s)); }
+inline JavaValue Arg(const char* s) {
+  return JavaValue(std::string(s));
+}
 template <class T>
 JavaValue Arg(const T& v) {
   return JavaValue(v);

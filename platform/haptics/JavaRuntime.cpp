@@ -11,11 +11,16 @@ constexpr const char* kVibratorClass = "com.nursery.engine.VibratorService";
 
 char Code(const JavaValue& v) {
   switch (v.index()) {
-    case 1: return 'Z';
-    case 2: return 'I';
-    case 3: return 'J';
-    case 4: return 'D';
-    default: return '?';
+    case 1:
+      return 'Z';
+    case 2:
+      return 'I';
+    case 3:
+      return 'J';
+    case 4:
+      return 'D';
+    default:
+      return '?';
   }
 }
 
@@ -80,7 +85,9 @@ std::string JavaRuntime::ParameterCodes(const std::vector<JavaValue>& args) {
   return out + ")";
 }
 
-void JavaRuntime::DefineClass(const std::string& name) { classes_[name]; }
+void JavaRuntime::DefineClass(const std::string& name) {
+  classes_[name];
+}
 
 void JavaRuntime::SetStaticField(const std::string& cls, const std::string& field,
                                  JavaValue value) {

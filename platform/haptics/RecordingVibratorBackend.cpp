@@ -14,9 +14,13 @@ void RecordingVibratorBackend::Record(int64_t milliseconds, bool isDefault) {
   pulses_.push_back({milliseconds, isDefault, world ? world->GetTime().time : 0.0});
 }
 
-void RecordingVibratorBackend::Vibrate(int64_t milliseconds) { Record(milliseconds, false); }
+void RecordingVibratorBackend::Vibrate(int64_t milliseconds) {
+  Record(milliseconds, false);
+}
 
-void RecordingVibratorBackend::VibrateDefault() { Record(0, true); }
+void RecordingVibratorBackend::VibrateDefault() {
+  Record(0, true);
+}
 
 std::vector<int64_t> RecordingVibratorBackend::Lengths() const {
   std::vector<int64_t> out;

@@ -40,6 +40,12 @@ struct ToneCase {
   float frequency;
 };
 
+std::string ToneName(const ::testing::TestParamInfo<ToneCase>& info) {
+  static const char* const kNames[] = {"Sine", "Square", "Triangle"};
+  return kNames[static_cast<int>(info.param.wave)] +
+         std::to_string(static_cast<int>(info.param.frequency));
+}
+
 class ToneTest : public ::testing::TestWithParam<ToneCase> {};
 
 TEST_P(ToneTest, HasItsFrequencyLengthAndLevel) {
@@ -59,7 +65,8 @@ TEST_P(ToneTest, HasItsFrequencyLengthAndLevel) {
 INSTANTIATE_TEST_SUITE_P(Waves, ToneTest,
                          ::testing::Values(ToneCase{Wave::kSine, 440}, ToneCase{Wave::kSine, 1000},
                                            ToneCase{Wave::kSquare, 220},
-                                           ToneCase{Wave::kTriangle, 660}));
+                                           ToneCase{Wave::kTriangle, 660}),
+                         ToneName);
 
 TEST(AudioSynth, NoteFrequenciesFollowEqualTemperament) {
   EXPECT_FLOAT_EQ(AudioSynth::NoteFrequency(69), 440);

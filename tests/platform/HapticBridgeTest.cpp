@@ -67,7 +67,10 @@ TEST_P(HapticPulses, RecordedOnlyWhenTheDeviceVibrates) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, HapticPulses,
                          ::testing::Values(SupportCase{true, {25, 50, 75, 40}},
-                                           SupportCase{false, {}}));
+                                           SupportCase{false, {}}),
+                         [](const auto& info) {
+                           return info.param.supported ? "WithVibrator" : "WithoutVibrator";
+                         });
 
 TEST(HapticBridge, HandlesKeptInStaticsFollowTheCurrentWorld) {
   const JavaPath& path = Path();

@@ -18,6 +18,9 @@ class BoxCollider : public Collider {
   }
 
   Shape WorldShape(const Pose& nodePose) const override;
+  Params ShapeParams() const override {
+    return {center.x, center.y, center.z, size.x, size.y, size.z, 0, 0};
+  }
 };
 
 }  // namespace engine

@@ -23,6 +23,9 @@ class CapsuleCollider : public Collider {
   }
 
   Shape WorldShape(const Pose& nodePose) const override;
+  Params ShapeParams() const override {
+    return {center.x, center.y, center.z, radius, height, vertical ? 1.0f : 0.0f, 0, 0};
+  }
 };
 
 }  // namespace engine

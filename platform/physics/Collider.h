@@ -5,6 +5,8 @@
 // Registration follows the component's enable/disable steps.
 #pragma once
 
+#include <array>
+
 #include "platform/core/Component.h"
 #include "platform/physics/Shape.h"
 
@@ -19,6 +21,10 @@ class Collider : public Component {
   virtual Shape WorldShape(const Pose& nodePose) const = 0;
   // The shape at the node's current world pose.
   Shape CurrentShape() const;
+  // The numbers the shape is built from besides the pose; the physics rebuilds a
+  // shape only when these or a pose on the way to the root changed.
+  using Params = std::array<float, 8>;
+  virtual Params ShapeParams() const = 0;
 
   // The node's world pose without shear, as the physics sees it.
   static Pose WorldPoseOf(const Node& node);

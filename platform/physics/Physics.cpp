@@ -54,7 +54,7 @@ void Physics::Register(Collider& collider) {
   s.live = true;
   s.bodyEpoch = 0;  // look its body up at the next step
   s.shape = collider.CurrentShape();
-  order_.push_back({s.shape.Bounds().min.x, static_cast<uint32_t>(slots_.size())});
+  order_.push_back({s.shape.Bounds(), static_cast<uint32_t>(slots_.size()), false});
   slots_.push_back(std::move(s));
 }
 
@@ -191,7 +191,7 @@ void Physics::Refresh() {
       s.bodyEpoch = bodyEpoch_;
     }
     s.trigger = c->isTrigger;
-    s.shape = c->CurrentShape();
+    if (!ShapeUnchanged(s, *c)) s.shape = c->CurrentShape();
     const Aabb& b = s.shape.Bounds();
     const float extent = b.max.x - b.min.x;
     s.large = extent > kLargeExtent;
@@ -203,13 +203,43 @@ void Physics::Refresh() {
   }
 }
 
+bool Physics::ShapeUnchanged(ColliderSlot& s, const Collider& collider) {
+  bool same = s.keyValid;
+  const Collider::Params params = collider.ShapeParams();
+  if (params != s.params) {
+    s.params = params;
+    same = false;
+  }
+  const Node* n = &collider.GetNode();
+  for (int d = 0; d < ColliderSlot::kKeyDepth && n; ++d, n = n->Parent()) {
+    ColliderSlot::PoseKey& k = s.key[d];
+    const ObjectId parent = n->Parent() ? n->Parent()->Id() : ObjectId{};
+    if (k.position != n->LocalPosition() || k.rotation != n->LocalRotation() ||
+        k.scale != n->LocalScale() || k.parent != parent) {
+      k = {n->LocalPosition(), n->LocalRotation(), n->LocalScale(), parent};
+      same = false;
+    }
+  }
+  s.keyValid = n == nullptr;  // deeper trees are rebuilt every step
+  return same && s.keyValid;
+}
+
 void Physics::SortOrder() {
-  for (auto& e : order_) e.minX = slots_[e.slot].shape.Bounds().min.x;
+  bounds_.resize(slots_.size());
+  searchable_.resize(slots_.size());
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    bounds_[i] = slots_[i].shape.Bounds();
+    searchable_[i] = slots_[i].live && !slots_[i].large;
+  }
+  for (auto& e : order_) {
+    e.bounds = bounds_[e.slot];
+    e.searchable = searchable_[e.slot];
+  }
   // Insertion sort: the order of the last step is nearly right.
   for (size_t i = 1; i < order_.size(); ++i) {
     const SortEntry e = order_[i];
     size_t j = i;
-    while (j > 0 && order_[j - 1].minX > e.minX) {
+    while (j > 0 && order_[j - 1].bounds.min.x > e.bounds.min.x) {
       order_[j] = order_[j - 1];
       --j;
     }
@@ -221,10 +251,13 @@ template <class Fn>
 void Physics::Query(const Aabb& box, Fn&& fn) const {
   const float from = box.min.x - maxExtent_;
   auto it = std::lower_bound(order_.begin(), order_.end(), from,
-                             [](const SortEntry& e, float v) { return e.minX < v; });
-  for (; it != order_.end() && it->minX <= box.max.x; ++it) {
-    const ColliderSlot& s = slots_[it->slot];
-    if (s.live && !s.large && s.shape.Bounds().Overlaps(box)) fn(it->slot);
+                             [](const SortEntry& e, float v) { return e.bounds.min.x < v; });
+  for (; it != order_.end() && it->bounds.min.x <= box.max.x; ++it) {
+    // Without branches until the end: most candidates fail, in no predictable pattern.
+    const Aabb& b = it->bounds;
+    const bool hit = it->searchable & (b.max.x >= box.min.x) & (b.min.y <= box.max.y) &
+                     (b.max.y >= box.min.y) & (b.min.z <= box.max.z) & (b.max.z >= box.min.z);
+    if (hit) fn(it->slot);
   }
   for (uint32_t i : large_)
     if (slots_[i].shape.Bounds().Overlaps(box)) fn(i);

@@ -20,6 +20,7 @@
 // candidates that can reach them. Very wide colliders are checked apart.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -69,6 +70,18 @@ class Physics {
     int bodySlot = -1;
     ObjectId parentId;
     uint64_t bodyEpoch = 0;
+    // What the shape was last built from: the local poses from the collider's node up
+    // (a few levels) and the collider's numbers. Unchanged, the shape is kept.
+    struct PoseKey {
+      Vec3 position;
+      Quat rotation;
+      Vec3 scale;
+      ObjectId parent;
+    };
+    static constexpr int kKeyDepth = 4;
+    PoseKey key[kKeyDepth];
+    std::array<float, 8> params{};
+    bool keyValid = false;
     // This step's state.
     Shape shape;
     bool live = false;  // false: destroyed, waiting for its disable step
@@ -79,9 +92,11 @@ class Physics {
     Handle<Rigidbody> body;
     ObjectId bodyId;
   };
+  // The broad phase reads only these, so its scans stay in a few cache lines.
   struct SortEntry {
-    float minX;
+    Aabb bounds;
     uint32_t slot;
+    bool searchable;  // live and not too wide
   };
   // Two overlapping colliders, by registration numbers (lo < hi).
   struct ColliderPair {
@@ -112,6 +127,7 @@ class Physics {
   };
 
   void Refresh();
+  static bool ShapeUnchanged(ColliderSlot& slot, const Collider& collider);
   void SortOrder();
   template <class Fn>
   void Query(const Aabb& box, Fn&& fn) const;
@@ -129,7 +145,9 @@ class Physics {
   std::vector<ColliderSlot> slots_;
   std::vector<BodySlot> bodies_;
   std::vector<SortEntry> order_;  // every slot, by lowest x
-  std::vector<uint32_t> large_;   // slots too wide for the window, checked against every body
+  std::vector<Aabb> bounds_;      // by slot: this step's bounds, compact for the sort
+  std::vector<uint8_t> searchable_;
+  std::vector<uint32_t> large_;  // slots too wide for the window, checked against every body
   std::vector<uint32_t> bodyColliders_;
   float maxExtent_ = 0;
   uint64_t nextSeq_ = 1;

@@ -86,11 +86,14 @@ float SegmentBoxDist2(const Vec3& a, const Vec3& b, const Vec3& center, const Ve
 
 // Separating-axis test of two oriented boxes; touching faces count as separated.
 bool BoxBoxOverlap(const Shape& A, const Shape& B) {
-  float R[3][3], absR[3][3];
+  // The face axes use exact |R| so that touching faces separate; the edge axes add a
+  // little, or parallel edges would give a zero axis that separates anything.
+  float R[3][3], absR[3][3], absRe[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
       R[i][j] = glm::dot(A.Axis(i), B.Axis(j));
-      absR[i][j] = std::abs(R[i][j]) + 1e-6f;
+      absR[i][j] = std::abs(R[i][j]);
+      absRe[i][j] = absR[i][j] + 1e-6f;
     }
   const Vec3 d = B.Center() - A.Center();
   const Vec3 t{glm::dot(d, A.Axis(0)), glm::dot(d, A.Axis(1)), glm::dot(d, A.Axis(2))};
@@ -108,8 +111,8 @@ bool BoxBoxOverlap(const Shape& A, const Shape& B) {
     const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
     for (int j = 0; j < 3; ++j) {
       const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-      const float ra = a[i1] * absR[i2][j] + a[i2] * absR[i1][j];
-      const float rb = b[j1] * absR[i][j2] + b[j2] * absR[i][j1];
+      const float ra = a[i1] * absRe[i2][j] + a[i2] * absRe[i1][j];
+      const float rb = b[j1] * absRe[i][j2] + b[j2] * absRe[i][j1];
       const float dist = std::abs(t[i2] * R[i1][j] - t[i1] * R[i2][j]);
       if (dist >= ra + rb) return false;
     }
@@ -130,9 +133,10 @@ Shape Shape::Box(const Vec3& center, const Quat& rotation, const Vec3& halfExten
   Shape s;
   s.kind_ = Kind::Box;
   s.center_ = center;
-  s.axes_[0] = glm::normalize(rotation * kRight);
-  s.axes_[1] = glm::normalize(rotation * kUp);
-  s.axes_[2] = glm::normalize(rotation * kForward);
+  const glm::mat3 m = glm::mat3_cast(rotation);
+  s.axes_[0] = m[0];
+  s.axes_[1] = m[1];
+  s.axes_[2] = m[2];
   s.half_ = glm::abs(halfExtents);
   s.ComputeBounds();
   return s;

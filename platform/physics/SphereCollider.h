@@ -18,6 +18,7 @@ class SphereCollider : public Collider {
   }
 
   Shape WorldShape(const Pose& nodePose) const override;
+  Params ShapeParams() const override { return {center.x, center.y, center.z, radius, 0, 0, 0, 0}; }
 };
 
 }  // namespace engine

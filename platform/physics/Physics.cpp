@@ -210,18 +210,13 @@ bool Physics::ShapeUnchanged(ColliderSlot& s, const Collider& collider) {
     s.params = params;
     same = false;
   }
-  const Node* n = &collider.GetNode();
-  for (int d = 0; d < ColliderSlot::kKeyDepth && n; ++d, n = n->Parent()) {
-    ColliderSlot::PoseKey& k = s.key[d];
-    const ObjectId parent = n->Parent() ? n->Parent()->Id() : ObjectId{};
-    if (k.position != n->LocalPosition() || k.rotation != n->LocalRotation() ||
-        k.scale != n->LocalScale() || k.parent != parent) {
-      k = {n->LocalPosition(), n->LocalRotation(), n->LocalScale(), parent};
-      same = false;
-    }
+  const uint64_t stamp = collider.GetNode().PoseStamp();
+  if (stamp != s.poseStamp) {
+    s.poseStamp = stamp;
+    same = false;
   }
-  s.keyValid = n == nullptr;  // deeper trees are rebuilt every step
-  return same && s.keyValid;
+  s.keyValid = true;
+  return same;
 }
 
 void Physics::SortOrder() {

@@ -70,16 +70,9 @@ class Physics {
     int bodySlot = -1;
     ObjectId parentId;
     uint64_t bodyEpoch = 0;
-    // What the shape was last built from: the local poses from the collider's node up
-    // (a few levels) and the collider's numbers. Unchanged, the shape is kept.
-    struct PoseKey {
-      Vec3 position;
-      Quat rotation;
-      Vec3 scale;
-      ObjectId parent;
-    };
-    static constexpr int kKeyDepth = 4;
-    PoseKey key[kKeyDepth];
+    // What the shape was last built from: the node's pose stamp (which changes
+    // with any pose change on the way to the root) and the collider's numbers.
+    uint64_t poseStamp = 0;
     std::array<float, 8> params{};
     bool keyValid = false;
     // This step's state.

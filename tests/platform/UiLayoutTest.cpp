@@ -2,6 +2,7 @@
 // sizes; the node transform as the truth for placement; world canvases.
 #include <gtest/gtest.h>
 
+#include "platform/ui/Text3D.h"
 #include "tests/platform/UiTestWorld.h"
 
 namespace engine::test {
@@ -121,6 +122,13 @@ TEST_F(UiLayout, WorldCanvasIsPlacedByItsNodeInUnitsPerPixel) {
   EXPECT_NEAR(w[kTR].x, 4.0f, 1e-5f);
   EXPECT_NEAR(w[kTR].y, 2.2f, 1e-5f);
   EXPECT_NEAR(w[kBL].z, 1.0f, 1e-5f);
+  // The renderer gets the same world corners, and a canvas unit's world size.
+  auto items = Ui().DrawList(wc);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_NEAR(items[0].corners[kTR].x, 4.0f, 1e-5f);
+  EXPECT_NEAR(items[0].unitScale, 0.01f, 1e-6f);
+  // World canvases are never hit.
+  EXPECT_TRUE(Ui().RaycastAll(Px({0, 0})).empty());
 
   // A label re-parented under it keeping its world pose stays where it was,
   // and a world-height move reads back as an anchored move.
@@ -136,6 +144,21 @@ TEST_F(UiLayout, WorldCanvasIsPlacedByItsNodeInUnitsPerPixel) {
   runner.Frame();
   EXPECT_NEAR(label.Position().y, 3.0f, 1e-4f);
   EXPECT_NEAR(label.GetComponent<RectTransform>()->AnchoredPosition().y, 100, 1e-2f);
+}
+
+TEST_F(UiLayout, Texts3DListsTheLiveEnabledOnes) {
+  Node& pad = world.CreateNode("pad");
+  Text3D& price = pad.AddComponent<Text3D>();
+  price.text = "10";
+  Node& other = world.CreateNode("other");
+  other.AddComponent<Text3D>();
+  EXPECT_EQ(Ui().Texts3D().size(), 2u);
+  other.SetActive(false);
+  ASSERT_EQ(Ui().Texts3D().size(), 1u);
+  EXPECT_EQ(Ui().Texts3D()[0]->text, "10");
+  pad.Destroy();
+  runner.Frame();
+  EXPECT_TRUE(Ui().Texts3D().empty());
 }
 
 }  // namespace

@@ -43,11 +43,11 @@ std::unique_ptr<DesktopApp> DesktopApp::Create(World& world, DesktopAppConfig co
   app->window_ = DesktopWindow::Create(app->config_.window, error);
   if (!app->window_) return nullptr;
 
-  app->controllers_ = std::make_unique<SdlControllers>();
+  app->controllers_ = std::make_shared<SdlControllers>();
   if (app->subsystems_ & SDL_INIT_GAMECONTROLLER) app->controllers_->OpenAttached();
   app->translator_ =
       std::make_unique<SdlInputTranslator>(world.GetInput(), app->controllers_.get());
-  app->rumble_ = std::make_unique<SdlRumbleVibrator>(*app->controllers_);
+  app->rumble_ = std::make_unique<SdlRumbleVibrator>(app->controllers_);
   app->clock_ = std::make_unique<DesktopFrameClock>(app->config_.maxFrameTime, app->config_.counter,
                                                     app->config_.counterFrequency);
 

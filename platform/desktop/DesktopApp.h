@@ -73,7 +73,7 @@ class DesktopApp {
   DesktopAppConfig config_;
   uint32_t subsystems_ = 0;
   std::unique_ptr<DesktopWindow> window_;
-  std::unique_ptr<SdlControllers> controllers_;
+  std::shared_ptr<SdlControllers> controllers_;  // shared with the rumble vibrator
   std::unique_ptr<SdlInputTranslator> translator_;
   std::unique_ptr<SdlRumbleVibrator> rumble_;
   std::unique_ptr<DesktopFrameClock> clock_;

@@ -1,10 +1,12 @@
 // SdlRumbleVibrator: the haptics bridge's vibrator on a desktop, as a rumble
 // of the connected game controllers. Supported only while a controller that
 // can rumble is plugged in; without one a pulse is silently dropped, as on a
-// phone without a vibrator.
+// phone without a vibrator. The World's haptics bridge owns it and may
+// outlive the desktop app, so it holds the controllers weakly.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace engine {
 
@@ -15,14 +17,15 @@ class SdlRumbleVibrator {
   static constexpr int64_t kDefaultMs = 400;  // about a phone's default buzz
   static constexpr uint32_t kMaxMs = 5000;    // a stray huge duration must not rumble on and on
 
-  explicit SdlRumbleVibrator(SdlControllers& controllers) : controllers_(controllers) {}
+  explicit SdlRumbleVibrator(std::weak_ptr<SdlControllers> controllers)
+      : controllers_(std::move(controllers)) {}
 
   bool Supported();
   void Vibrate(int64_t ms);  // nothing for ms <= 0
   void VibrateDefault() { Vibrate(kDefaultMs); }
 
  private:
-  SdlControllers& controllers_;
+  std::weak_ptr<SdlControllers> controllers_;
 };
 
 }  // namespace engine

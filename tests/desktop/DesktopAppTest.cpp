@@ -1,10 +1,9 @@
 // The desktop loop on the offscreen video driver: a real window and GL
 // context, no display. Frame times come from an injected tick counter, so
 // nothing here depends on the wall clock.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "platform/desktop/DesktopFrameClock.h"
 #include "platform/headless/MemoryStoreBackend.h"
 #include "platform/render/RenderBackend.h"
+#include "tests/desktop/DesktopDriverPins.h"
 
 namespace engine {
 namespace {
@@ -58,6 +58,7 @@ class DesktopAppTest : public ::testing::Test {
     std::string error;
     app = DesktopApp::Create(*world, std::move(config), &error);
     ASSERT_TRUE(app) << error;
+    PinLoadedLibraries();
     world->SetRenderBackend(&renderer);
   }
 
@@ -154,12 +155,14 @@ TEST_F(DesktopAppTest, AStallDoesNotFastForwardTheGame) {
 
 TEST(DesktopFrameClockTest, MeasuresAndClamps) {
   uint64_t now = 1000;
-  DesktopFrameClock clock(0.1f, [&] { return now; }, 1000);
+  DesktopFrameClock clock(
+      0.1f, [&] { return now; }, 1000);
   EXPECT_FLOAT_EQ(clock.Next(), 1.0f / 60);
   const struct {
     int64_t ticks;
     float dt;
-  } cases[] = {{16, 0.016f}, {0, 0}, {100, 0.1f}, {101, 0.1f}, {3600000, 0.1f}, {-5, 0}, {33, 0.033f}};
+  } cases[] = {{16, 0.016f},    {0, 0},  {100, 0.1f}, {101, 0.1f},
+               {3600000, 0.1f}, {-5, 0}, {33, 0.033f}};
   for (const auto& c : cases) {
     now += c.ticks;
     EXPECT_NEAR(clock.Next(), c.dt, 1e-6f) << c.ticks;

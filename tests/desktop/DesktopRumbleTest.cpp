@@ -1,10 +1,10 @@
 // Controllers end to end through SDL's virtual joysticks: hot-plug opens and
 // closes them, their left stick reaches Input::Stick, and the rumble vibrator
 // drives their motors only while one that can rumble is plugged in.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
+#include <memory>
 #include <vector>
 
 #include "platform/core/Input.h"
@@ -31,9 +31,10 @@ class DesktopRumbleTest : public ::testing::Test {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
   void TearDown() override {
+    pads.reset();  // closes what is still open before the subsystem goes
     for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
       if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
-    Pump();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_QuitSubSystem(kSystems);
   }
 
@@ -62,9 +63,10 @@ class DesktopRumbleTest : public ::testing::Test {
 
   static constexpr Uint32 kSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
   Input input;
-  SdlControllers controllers;
-  SdlInputTranslator translator{input, &controllers};
-  SdlRumbleVibrator vibrator{controllers};
+  std::shared_ptr<SdlControllers> pads = std::make_shared<SdlControllers>();
+  SdlControllers& controllers = *pads;
+  SdlInputTranslator translator{input, pads.get()};
+  SdlRumbleVibrator vibrator{pads};
 };
 
 TEST_F(DesktopRumbleTest, HotPluggedPadSteersAndRumbles) {
@@ -113,6 +115,18 @@ TEST_F(DesktopRumbleTest, PadWithoutMotorsIsNoVibrator) {
   EXPECT_TRUE(vibrator.Supported());
   vibrator.VibrateDefault();
   EXPECT_EQ(motors.calls.size(), 1u);
+}
+
+TEST_F(DesktopRumbleTest, VibratorOutlivingTheControllersIsUnsupported) {
+  Motors motors;
+  Attach(&motors);
+  ASSERT_TRUE(vibrator.Supported());
+  // The app (and its controllers) goes first; the World's bridge keeps the vibrator.
+  SdlRumbleVibrator orphan{std::weak_ptr<SdlControllers>(pads)};
+  pads.reset();
+  EXPECT_FALSE(orphan.Supported());
+  orphan.Vibrate(50);
+  EXPECT_TRUE(motors.calls.empty());
 }
 
 TEST_F(DesktopRumbleTest, PadsAttachedBeforeListeningAreOpenedOnce) {

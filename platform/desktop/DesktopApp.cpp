@@ -4,11 +4,14 @@
 
 #include <csignal>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 #include "platform/desktop/DesktopFrameClock.h"
+#include "platform/desktop/OpenAlAudioDevice.h"
 #include "platform/desktop/SdlControllers.h"
 #include "platform/desktop/SdlInputTranslator.h"
 #include "platform/desktop/SdlRumbleVibrator.h"
+#include "platform/haptics/VibratorBridge.h"
 
 namespace engine {
 
@@ -47,7 +50,8 @@ std::unique_ptr<DesktopApp> DesktopApp::Create(World& world, DesktopAppConfig co
   if (app->subsystems_ & SDL_INIT_GAMECONTROLLER) app->controllers_->OpenAttached();
   app->translator_ =
       std::make_unique<SdlInputTranslator>(world.GetInput(), app->controllers_.get());
-  app->rumble_ = std::make_unique<SdlRumbleVibrator>(app->controllers_);
+  world.GetVibrator().SetBackend(std::make_unique<SdlRumbleVibrator>(app->controllers_));
+  if (app->config_.openAudio) world.GetAudio().SetDevice(std::make_unique<OpenAlAudioDevice>());
   app->clock_ = std::make_unique<DesktopFrameClock>(app->config_.maxFrameTime, app->config_.counter,
                                                     app->config_.counterFrequency);
 
@@ -71,7 +75,6 @@ DesktopApp::~DesktopApp() {
     sigaction(SIGTERM, &gOldTerm, nullptr);
   }
   // Controllers and the window close before their subsystems go.
-  rumble_.reset();
   translator_.reset();
   controllers_.reset();
   window_.reset();

@@ -26,12 +26,12 @@ class World;
 class DesktopFrameClock;
 class SdlControllers;
 class SdlInputTranslator;
-class SdlRumbleVibrator;
 
 struct DesktopAppConfig {
   DesktopWindowConfig window;
   float maxFrameTime = 0.1f;  // seconds; longer frames are cut to this
   bool handleSignals = true;  // SIGINT and SIGTERM close the loop
+  bool openAudio = true;      // OpenAL output; the game plays on silent without a device
   // Tick source for frame times (tests inject one); SDL's performance counter when empty.
   std::function<uint64_t()> counter;
   uint64_t counterFrequency = 0;  // ticks per second of `counter`; SDL's when 0
@@ -62,7 +62,6 @@ class DesktopApp {
   glm::ivec2 DrawableSize() const { return drawable_; }  // as of the current frame
   SdlInputTranslator& Translator() { return *translator_; }
   SdlControllers& Controllers() { return *controllers_; }
-  SdlRumbleVibrator& Rumble() { return *rumble_; }
   World& GetWorld() { return world_; }
   float LastFrameTime() const { return lastDt_; }
 
@@ -75,7 +74,6 @@ class DesktopApp {
   std::unique_ptr<DesktopWindow> window_;
   std::shared_ptr<SdlControllers> controllers_;  // shared with the rumble vibrator
   std::unique_ptr<SdlInputTranslator> translator_;
-  std::unique_ptr<SdlRumbleVibrator> rumble_;
   std::unique_ptr<DesktopFrameClock> clock_;
   glm::ivec2 drawable_{0};
   float lastDt_ = 0;

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/haptics/VibratorBackend.h"
+
 namespace engine {
 
 class SdlControllers;
 
-class SdlRumbleVibrator {
+class SdlRumbleVibrator final : public VibratorBackend {
  public:
   static constexpr int64_t kDefaultMs = 400;  // about a phone's default buzz
   static constexpr uint32_t kMaxMs = 5000;    // a stray huge duration must not rumble on and on
@@ -20,9 +22,9 @@ class SdlRumbleVibrator {
   explicit SdlRumbleVibrator(std::weak_ptr<SdlControllers> controllers)
       : controllers_(std::move(controllers)) {}
 
-  bool Supported();
-  void Vibrate(int64_t ms);  // nothing for ms <= 0
-  void VibrateDefault() { Vibrate(kDefaultMs); }
+  bool Supported() override;
+  void Vibrate(int64_t ms) override;  // nothing for ms <= 0
+  void VibrateDefault() override { Vibrate(kDefaultMs); }
 
  private:
   std::weak_ptr<SdlControllers> controllers_;

@@ -9,9 +9,12 @@
 #include <functional>
 #include <memory>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopFrameClock.h"
+#include "platform/haptics/RecordingVibratorBackend.h"
+#include "platform/haptics/VibratorBridge.h"
 #include "platform/headless/MemoryStoreBackend.h"
 #include "platform/render/RenderBackend.h"
 #include "tests/desktop/DesktopDriverPins.h"
@@ -197,6 +200,42 @@ TEST_F(DesktopAppTest, ResizedWindowReachesInputAndDrawableSize) {
   EXPECT_EQ(world->GetInput().WindowSize(), Vec2(800, 600));
   EXPECT_GE(app->DrawableSize().x, 800);
   EXPECT_GE(app->DrawableSize().y, 600);
+}
+
+int SDLCALL CountRumble(void* userdata, Uint16, Uint16) {
+  ++*static_cast<int*>(userdata);
+  return 0;
+}
+
+TEST_F(DesktopAppTest, ControllerRumbleIsTheWorldsVibrator) {
+  Open();
+  EXPECT_EQ(world->GetVibrator().Recorder(), nullptr);
+  EXPECT_EQ(world->GetAudio().Recorder(), nullptr) << "the OpenAL output is installed";
+  ASSERT_TRUE(app->Step());
+  EXPECT_FALSE(world->GetVibrator().Supported()) << "no pad plugged in";
+
+  int rumbles = 0;
+  SDL_VirtualJoystickDesc d{};
+  d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  d.naxes = SDL_CONTROLLER_AXIS_MAX;
+  d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  d.userdata = &rumbles;
+  d.Rumble = CountRumble;
+  const int index = SDL_JoystickAttachVirtualEx(&d);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  ASSERT_TRUE(app->Step());  // the loop sees the pad arrive
+  EXPECT_TRUE(world->GetVibrator().Supported());
+  VibratorBridge::HandheldVibrate();  // the game's way in
+  EXPECT_EQ(rumbles, 1);
+
+  SDL_JoystickDetachVirtual(index);
+  ASSERT_TRUE(app->Step());
+  EXPECT_FALSE(world->GetVibrator().Supported());
+  // The World outlives the app: its vibrator then has nothing to shake.
+  app.reset();
+  EXPECT_FALSE(world->GetVibrator().Supported());
+  world->GetVibrator().Vibrate(30);
 }
 
 }  // namespace

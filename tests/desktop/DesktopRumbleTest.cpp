@@ -62,6 +62,8 @@ class DesktopRumbleTest : public ::testing::Test {
   }
 
   static constexpr Uint32 kSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
+  // Closing a rumbling pad stops its motors, so they outlive the pads.
+  Motors motors, moreMotors;
   Input input;
   std::shared_ptr<SdlControllers> pads = std::make_shared<SdlControllers>();
   SdlControllers& controllers = *pads;
@@ -73,7 +75,6 @@ TEST_F(DesktopRumbleTest, HotPluggedPadSteersAndRumbles) {
   EXPECT_FALSE(vibrator.Supported());
   vibrator.Vibrate(50);  // nobody to shake: no effect, no error
 
-  Motors motors;
   const int index = Attach(&motors);
   ASSERT_EQ(controllers.Count(), 1u) << "the added event opens the pad";
   EXPECT_TRUE(vibrator.Supported());
@@ -109,16 +110,14 @@ TEST_F(DesktopRumbleTest, PadWithoutMotorsIsNoVibrator) {
   Attach(nullptr);
   ASSERT_EQ(controllers.Count(), 1u);
   EXPECT_FALSE(vibrator.Supported());
-  Motors motors;
-  Attach(&motors);
+  Attach(&moreMotors);
   ASSERT_EQ(controllers.Count(), 2u);
   EXPECT_TRUE(vibrator.Supported());
   vibrator.VibrateDefault();
-  EXPECT_EQ(motors.calls.size(), 1u);
+  EXPECT_EQ(moreMotors.calls.size(), 1u);
 }
 
 TEST_F(DesktopRumbleTest, VibratorOutlivingTheControllersIsUnsupported) {
-  Motors motors;
   Attach(&motors);
   ASSERT_TRUE(vibrator.Supported());
   // The app (and its controllers) goes first; the World's bridge keeps the vibrator.

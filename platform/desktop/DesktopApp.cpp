@@ -111,6 +111,11 @@ bool DesktopApp::Step() {
   lastDt_ = clock_->Next();
   world_.Frame(lastDt_);
   window_->Swap();
+  if (config_.minFrameTime > 0) {
+    const float busy = clock_->SinceLast();
+    if (busy < config_.minFrameTime)
+      SDL_Delay(static_cast<Uint32>((config_.minFrameTime - busy) * 1000.0f));
+  }
   return true;
 }
 

@@ -30,6 +30,9 @@ class SdlInputTranslator;
 struct DesktopAppConfig {
   DesktopWindowConfig window;
   float maxFrameTime = 0.1f;  // seconds; longer frames are cut to this
+  // Frames quicker than this sleep out the rest: vsync does not throttle
+  // everywhere (offscreen, minimised windows, some drivers). 0 never sleeps.
+  float minFrameTime = 0.004f;
   bool handleSignals = true;  // SIGINT and SIGTERM close the loop
   bool openAudio = true;      // OpenAL output; the game plays on silent without a device
   // Tick source for frame times (tests inject one); SDL's performance counter when empty.

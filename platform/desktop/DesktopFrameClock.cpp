@@ -27,4 +27,11 @@ float DesktopFrameClock::Next() {
   return static_cast<float>(std::min(seconds, static_cast<double>(max_)));
 }
 
+float DesktopFrameClock::SinceLast() const {
+  if (!started_) return 0;
+  const uint64_t now = counter_();
+  const uint64_t ticks = now >= last_ ? now - last_ : 0;
+  return static_cast<float>(static_cast<double>(ticks) / static_cast<double>(frequency_));
+}
+
 }  // namespace engine

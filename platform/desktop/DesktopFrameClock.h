@@ -20,6 +20,8 @@ class DesktopFrameClock {
   // Seconds since the previous call, within [0, maxFrameTime]; the first call
   // has no previous frame and gives kFirstFrame.
   float Next();
+  // Seconds since the last Next (unclamped), without starting a new frame.
+  float SinceLast() const;
   float MaxFrameTime() const { return max_; }
 
  private:

@@ -56,6 +56,7 @@ class DesktopAppTest : public ::testing::Test {
   }
   void Open(DesktopAppConfig config = {}) {
     config.window.hidden = true;
+    config.minFrameTime = 0;  // simulated time: never sleep
     config.counter = [this] { return ticks; };
     config.counterFrequency = kTicksPerSecond;
     std::string error;
@@ -168,6 +169,7 @@ TEST(DesktopFrameClockTest, MeasuresAndClamps) {
                {3600000, 0.1f}, {-5, 0}, {33, 0.033f}};
   for (const auto& c : cases) {
     now += c.ticks;
+    EXPECT_NEAR(clock.SinceLast(), c.ticks > 0 ? c.ticks / 1000.0f : 0, 1e-6f) << c.ticks;
     EXPECT_NEAR(clock.Next(), c.dt, 1e-6f) << c.ticks;
   }
 }

@@ -71,6 +71,7 @@ void Node::SetParent(Node* parent, bool keepWorldPose) {
   }
   DetachFromParent();
   parent_ = parent;
+  TouchPose();
   if (parent)
     parent->children_.push_back(this);
   else
@@ -81,6 +82,7 @@ void Node::SetParent(Node* parent, bool keepWorldPose) {
     const Vec3 ps = parent ? parent->LossyScale() : Vec3(1);
     localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                        ps.z != 0 ? ws.z / ps.z : ws.z);
+    TouchPose();
   }
   if (IsDestroyed()) return;
   const bool nowActive = ActiveInHierarchy();
@@ -128,6 +130,14 @@ bool Node::IsChildOf(const Node& ancestor) const {
 void Node::SetRotation(const Quat& q) {
   localRotation_ =
       parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q);
+  TouchPose();
+}
+
+void Node::TouchChildren(uint64_t stamp) {
+  for (Node* c : children_) {
+    c->poseStamp_ = stamp;
+    if (!c->children_.empty()) c->TouchChildren(stamp);
+  }
 }
 
 Vec3 Node::LossyScale() const {

@@ -35,6 +35,7 @@ TweenManager::TweenManager() {
   static_assert(sizeof(Slot) == 64, "one cache line per running tween");
   hot_.push_back(std::make_unique<Slot[]>(kChunkSize));
   cold_.push_back(std::make_unique<Cold[]>(kChunkSize));
+  floats_.push_back(std::make_unique<std::function<void(float)>[]>(kChunkSize));
   capacity_ = 1;  // slot 0 means none
 }
 
@@ -63,6 +64,7 @@ Tween TweenManager::Create(Kind kind, ObjectId target, float duration) {
     if (capacity_ == hot_.size() * kChunkSize) {
       hot_.push_back(std::make_unique<Slot[]>(kChunkSize));
       cold_.push_back(std::make_unique<Cold[]>(kChunkSize));
+      floats_.push_back(std::make_unique<std::function<void(float)>[]>(kChunkSize));
     }
     i = capacity_++;
   }
@@ -97,7 +99,6 @@ void TweenManager::ResetCold(Cold& c) {
   c.onUpdate = nullptr;
   c.onComplete = nullptr;
   c.onWaypoint = nullptr;
-  c.onFloat = nullptr;
   c.get = nullptr;
   c.set = nullptr;
   c.valueKind = ValueKind::Float;
@@ -122,7 +123,10 @@ void TweenManager::Reclaim() {
       std::erase_if(active_, [this](uint32_t i) { return (At(i).flags & (kDead | kNested)) != 0; });
     }
     const size_t batch = released_.size();
-    for (size_t k = 0; k < batch; ++k) ResetCold(ColdAt(released_[k]));
+    for (size_t k = 0; k < batch; ++k) {
+      ResetCold(ColdAt(released_[k]));
+      FloatAt(released_[k]) = nullptr;
+    }
     for (size_t k = 0; k < batch; ++k) free_.push_back(released_[k]);
     released_.erase(released_.begin(), released_.begin() + static_cast<std::ptrdiff_t>(batch));
   }
@@ -177,7 +181,7 @@ Tween TweenManager::CreateFloat(ObjectId target, float from, float to, float dur
   Slot& s = At(t.index_);
   s.from.x = from;
   s.to.x = to;
-  ColdAt(t.index_).onFloat = std::move(onValue);
+  FloatAt(t.index_) = std::move(onValue);
   return t;
 }
 
@@ -354,7 +358,7 @@ void TweenManager::Apply(uint32_t i, Slot& s, Object* target, float e) {
       AsNode(target).SetLocalScale(glm::mix(Vec3(s.from), Vec3(s.to), e));
       break;
     case Kind::Float: {
-      const auto& fn = ColdAt(i).onFloat;
+      const auto& fn = FloatAt(i);
       if (fn) fn(s.from.x + (s.to.x - s.from.x) * e);
       break;
     }
@@ -582,12 +586,39 @@ void TweenManager::ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forw
 
 // ---------------------------------------------------------------- the frame
 
+void TweenManager::Prefetch(size_t k, size_t count, const ObjectTable& table) {
+  constexpr size_t kStage = 4;
+  if (k + 3 * kStage < count) __builtin_prefetch(&At(active_[k + 3 * kStage]));
+  if (k + 2 * kStage < count) {
+    const uint32_t i = active_[k + 2 * kStage];
+    if (At(i).kind == Kind::Float) __builtin_prefetch(&FloatAt(i));
+  }
+  if (k + kStage < count) {
+    const Slot& s = At(active_[k + kStage]);
+    if (s.target) {
+      if (const Object* o = table.Resolve(s.target)) {
+        if (s.kind <= Kind::LocalPath) {
+          // The lines a pose write touches: the parent link (just before the
+          // children) and the local pose.
+          const Node* n = static_cast<const Node*>(o);
+          const char* links = reinterpret_cast<const char*>(&n->Children());
+          __builtin_prefetch(links - sizeof(Node*), 0);
+          __builtin_prefetch(&n->LocalPosition(), 1);
+        } else {
+          __builtin_prefetch(o, 1);
+        }
+      }
+    }
+  }
+}
+
 void TweenManager::Advance(float dt) {
   advancing_ = true;
   ObjectTable& table = ObjectTable::Get();
   // Tweens made by callbacks below land past `count` and wait for the next frame.
   const size_t count = active_.size();
   for (size_t k = 0; k < count; ++k) {
+    Prefetch(k, count, table);
     const uint32_t i = active_[k];
     Slot& s = At(i);
     if (s.flags & (kDead | kNested)) continue;
@@ -596,6 +627,23 @@ void TweenManager::Advance(float dt) {
       target = table.Resolve(s.target);
       if (!target) {
         KillSlot(i);  // its target is gone: no callbacks
+        continue;
+      }
+    }
+    // Fast path: a running position or number tween inside a pass, no callbacks due.
+    if ((s.flags & (kStarted | kHasUpdate | kPaused)) == kStarted &&
+        (s.kind == Kind::Move || s.kind == Kind::Float)) {
+      const float elapsed = s.elapsed + dt;
+      if (elapsed + kEps < s.duration) {
+        s.elapsed = elapsed;
+        float u = elapsed / s.duration;
+        if ((s.flags & kPingPong) && (s.pass & 1)) u = 1.0f - u;
+        const float e = EvaluateEase(s.ease, u);
+        if (s.kind == Kind::Move) {
+          static_cast<Node*>(target)->SetPosition(Vec3(s.from) + (Vec3(s.to) - Vec3(s.from)) * e);
+        } else if (const auto& fn = FloatAt(i)) {
+          fn(s.from.x + (s.to.x - s.from.x) * e);
+        }
         continue;
       }
     }

@@ -5,9 +5,10 @@
 // Layout for speed: each tween is one 64-byte hot record (target, from/to,
 // timing, curve, flags) in chunked storage that never moves, plus a cold
 // record (callbacks, path tables, sequence items) touched only when a flag
-// says so. Slots, path tables and item lists are reused, so a steady game
-// allocates nothing per tween (callbacks whose captures exceed std::function's
-// small buffer aside).
+// says so. The frame loop prefetches a few tweens ahead (its record, then
+// its target), as the targets lie scattered. Slots, path tables and item lists are reused, so a
+// steady game allocates nothing per tween (callbacks whose captures exceed std::function's small
+// buffer aside).
 //
 // Lifetime rules: a tween's target is held by id; when it is destroyed the
 // tween dies without callbacks. Killed tweens are released only at the end of
@@ -109,7 +110,6 @@ class TweenManager {
   struct Cold {
     std::function<void()> onStart, onUpdate, onComplete;
     std::function<void(int)> onWaypoint;
-    std::function<void(float)> onFloat;
     std::function<Vec4(Object&)> get;
     std::function<void(Object&, const Vec4&)> set;
     ValueKind valueKind = ValueKind::Float;
@@ -134,6 +134,10 @@ class TweenManager {
   Slot& At(uint32_t i) { return hot_[i >> kChunkBits][i & (kChunkSize - 1)]; }
   const Slot& At(uint32_t i) const { return hot_[i >> kChunkBits][i & (kChunkSize - 1)]; }
   Cold& ColdAt(uint32_t i) { return cold_[i >> kChunkBits][i & (kChunkSize - 1)]; }
+  std::function<void(float)>& FloatAt(uint32_t i) {
+    return floats_[i >> kChunkBits][i & (kChunkSize - 1)];
+  }
+  void Prefetch(size_t k, size_t count, const ObjectTable& table);
   // The slot the handle names, or null when it is no longer running.
   Slot* Find(const Tween& t);
   const Slot* Find(const Tween& t) const;
@@ -178,6 +182,8 @@ class TweenManager {
 
   std::vector<std::unique_ptr<Slot[]>> hot_;
   std::vector<std::unique_ptr<Cold[]>> cold_;
+  // Value callbacks of float tweens, dense so that 32 bytes a tween stream by.
+  std::vector<std::unique_ptr<std::function<void(float)>[]>> floats_;
   uint32_t capacity_ = 0;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> active_;    // top-level tweens in creation order

@@ -401,10 +401,9 @@ void TweenManager::Finish(uint32_t i, Object* target) {
   if (s.loops >= 0) s.pass = static_cast<int16_t>(s.loops - 1);
   Render(i, target, s.pass, 1.0f);
   if (!Alive(i, generation)) return;
-  if (s.flags & kHasUpdate) Fire(ColdAt(i).onUpdate);
-  if (!Alive(i, generation)) return;
-  // Dead before its completion runs: a Kill or Complete from inside it is a no-op.
+  // Ended before its last callbacks run: a Kill or Complete from inside them is a no-op.
   KillSlot(i);
+  if (s.flags & kHasUpdate) Fire(ColdAt(i).onUpdate);
   Fire(ColdAt(i).onComplete);
 }
 
@@ -478,9 +477,9 @@ void TweenManager::DriveChild(uint32_t i, uint32_t generation, float time, float
   if (t + kEps >= s.duration * static_cast<float>(passes)) {
     Render(i, target, passes - 1, 1.0f);
     if (!Alive(i, generation)) return;
+    s.flags |= kChildDone;
     if (s.flags & kHasUpdate) Fire(c.onUpdate);
     if (!Alive(i, generation)) return;
-    s.flags |= kChildDone;
     Fire(c.onComplete);
     return;
   }

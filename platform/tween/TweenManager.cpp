@@ -384,6 +384,12 @@ void TweenManager::StepTween(uint32_t i, Object* target, float dt) {
     for (;;) {
       const bool last = s.duration <= kEps || (s.loops >= 0 && s.pass + 1 >= s.loops);
       if (last) return Finish(i, target);
+      if ((s.kind == Kind::Path || s.kind == Kind::LocalPath) && ColdAt(i).onWaypoint) {
+        // The pass's end is never shown, but its last waypoints were reached.
+        const uint32_t generation = s.generation;
+        Render(i, target, s.pass, 1.0f);
+        if (!Alive(i, generation)) return;
+      }
       s.elapsed = std::max(0.0f, s.elapsed - s.duration);
       s.pass = static_cast<int16_t>(s.loops < 0 ? (s.pass + 1) & 1 : s.pass + 1);
       ColdAt(i).reached = 0;

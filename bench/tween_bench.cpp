@@ -50,7 +50,7 @@ void BM_TweenUpdate(benchmark::State& state) {
   engine::TweenManager& tweens = world.GetTweens();
   Measure(state, tweens, [&] { benchmark::DoNotOptimize(nodes[0]->LocalPosition()); });
 }
-BENCHMARK(BM_TweenUpdate)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenUpdate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_TweenFloatUpdate(benchmark::State& state) {
   engine::World world;
@@ -66,7 +66,7 @@ void BM_TweenFloatUpdate(benchmark::State& state) {
   engine::TweenManager& tweens = world.GetTweens();
   Measure(state, tweens, [&] { benchmark::DoNotOptimize(values[0]); });
 }
-BENCHMARK(BM_TweenFloatUpdate)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenFloatUpdate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,8 +1,755 @@
 #include "platform/tween/TweenManager.h"
 
+#include <algorithm>
+
+#include "platform/core/Node.h"
+
 namespace engine {
 
-void TweenManager::Advance(float) {}
-void TweenManager::KillAll() {}
+namespace {
+
+// Float steps of 1/60 s do not add up exactly; this keeps a 0.5-s tween at 30 frames.
+constexpr float kEps = 1e-5f;
+
+// Generations are unique in the process, so a handle kept from another World
+// (or an earlier one) can never name a tween of this one.
+uint32_t NextGeneration() {
+  static uint32_t next = 0;
+  if (++next == 0) ++next;
+  return next;
+}
+
+Vec4 Pack(const Quat& q) {
+  return Vec4(q.x, q.y, q.z, q.w);
+}
+Quat AsQuat(const Vec4& v) {
+  return Quat(v.w, v.x, v.y, v.z);
+}
+Node& AsNode(Object* o) {
+  return *static_cast<Node*>(o);
+}
+
+}  // namespace
+
+TweenManager::TweenManager() {
+  static_assert(sizeof(Slot) == 64, "one cache line per running tween");
+  hot_.push_back(std::make_unique<Slot[]>(kChunkSize));
+  cold_.push_back(std::make_unique<Cold[]>(kChunkSize));
+  floats_.push_back(std::make_unique<std::function<void(float)>[]>(kChunkSize));
+  capacity_ = 1;  // slot 0 means none
+}
+
+TweenManager::~TweenManager() = default;
+
+// ---------------------------------------------------------------- slots
+
+TweenManager::Slot* TweenManager::Find(const Tween& t) {
+  if (t.index_ == 0 || t.index_ >= capacity_) return nullptr;
+  Slot& s = At(t.index_);
+  return s.generation == t.generation_ ? &s : nullptr;
+}
+
+const TweenManager::Slot* TweenManager::Find(const Tween& t) const {
+  if (t.index_ == 0 || t.index_ >= capacity_) return nullptr;
+  const Slot& s = At(t.index_);
+  return s.generation == t.generation_ ? &s : nullptr;
+}
+
+Tween TweenManager::Create(Kind kind, ObjectId target, float duration) {
+  uint32_t i;
+  if (!free_.empty()) {
+    i = free_.back();
+    free_.pop_back();
+  } else {
+    if (capacity_ == hot_.size() * kChunkSize) {
+      hot_.push_back(std::make_unique<Slot[]>(kChunkSize));
+      cold_.push_back(std::make_unique<Cold[]>(kChunkSize));
+      floats_.push_back(std::make_unique<std::function<void(float)>[]>(kChunkSize));
+    }
+    i = capacity_++;
+  }
+  Slot& s = At(i);
+  s = Slot{};
+  s.target = target;
+  s.duration = std::max(0.0f, duration);
+  s.kind = kind;
+  s.generation = NextGeneration();
+  active_.push_back(i);
+  return Tween(i, s.generation);
+}
+
+void TweenManager::KillSlot(uint32_t i) {
+  Slot& s = At(i);
+  if (s.flags & kDead) return;
+  s.flags |= kDead;
+  s.generation = NextGeneration();  // handles read inactive at once
+  released_.push_back(i);
+  dirty_ = true;
+  if (s.kind == Kind::Sequence) {
+    Cold& c = ColdAt(i);
+    for (size_t k = 0; k < c.items.size(); ++k) {
+      const Item& it = c.items[k];
+      if (it.child && Alive(it.child, it.childGeneration)) KillSlot(it.child);
+    }
+  }
+}
+
+void TweenManager::ResetCold(Cold& c) {
+  c.onStart = nullptr;
+  c.onUpdate = nullptr;
+  c.onComplete = nullptr;
+  c.onWaypoint = nullptr;
+  c.get = nullptr;
+  c.set = nullptr;
+  c.valueKind = ValueKind::Float;
+  c.points.clear();  // capacity stays for the next path
+  c.lengths.clear();
+  c.lookAhead = 0;
+  c.reached = 0;
+  c.catmullRom = false;
+  c.up = kUp;
+  c.items.clear();
+  c.seqDuration = 0;
+  c.seqPrevious = -1;
+  c.lastAppendStart = 0;
+}
+
+void TweenManager::Reclaim() {
+  if (advancing_ || depth_ > 0) return;
+  // Releasing a callback destroys its captures; should that kill more, go round again.
+  while (dirty_ || !released_.empty()) {
+    if (dirty_) {
+      dirty_ = false;
+      std::erase_if(active_, [this](uint32_t i) { return (At(i).flags & (kDead | kNested)) != 0; });
+    }
+    const size_t batch = released_.size();
+    for (size_t k = 0; k < batch; ++k) {
+      ResetCold(ColdAt(released_[k]));
+      FloatAt(released_[k]) = nullptr;
+    }
+    for (size_t k = 0; k < batch; ++k) free_.push_back(released_[k]);
+    released_.erase(released_.begin(), released_.begin() + static_cast<std::ptrdiff_t>(batch));
+  }
+}
+
+Object* TweenManager::ResolveTarget(const Slot& s, bool& lost) const {
+  lost = false;
+  if (!s.target) return nullptr;
+  Object* o = ObjectTable::Get().Resolve(s.target);
+  lost = o == nullptr;
+  return o;
+}
+
+void TweenManager::Fire(const std::function<void()>& fn) {
+  if (!fn || muted_ > 0) return;
+  ++depth_;
+  fn();
+  --depth_;
+}
+
+void TweenManager::FireWaypoint(const std::function<void(int)>& fn, int index) {
+  if (!fn || muted_ > 0) return;
+  ++depth_;
+  fn(index);
+  --depth_;
+}
+
+// ---------------------------------------------------------------- creation
+
+Tween TweenManager::CreateNode(Kind kind, Node& node, const Vec4& to, float duration,
+                               uint8_t axis) {
+  Tween t = Create(kind, node.Id(), duration);
+  Slot& s = At(t.index_);
+  s.to = to;
+  s.axis = axis;
+  return t;
+}
+
+Tween TweenManager::CreatePath(Kind kind, Node& node, std::span<const Vec3> waypoints,
+                               float duration, PathType type) {
+  Tween t = Create(kind, node.Id(), duration);
+  Cold& c = ColdAt(t.index_);
+  c.points.resize(1);  // the start, filled in when the path starts
+  c.points.insert(c.points.end(), waypoints.begin(), waypoints.end());
+  c.catmullRom = type == PathType::CatmullRom;
+  return t;
+}
+
+Tween TweenManager::CreateFloat(ObjectId target, float from, float to, float duration,
+                                std::function<void(float)> onValue) {
+  Tween t = Create(Kind::Float, target, duration);
+  Slot& s = At(t.index_);
+  s.from.x = from;
+  s.to.x = to;
+  FloatAt(t.index_) = std::move(onValue);
+  return t;
+}
+
+Tween TweenManager::CreateValue(Object& target, ValueKind kind, const Vec4& to, float duration,
+                                std::function<Vec4(Object&)> get,
+                                std::function<void(Object&, const Vec4&)> set) {
+  Tween t = Create(Kind::Value, target.Id(), duration);
+  At(t.index_).to = to;
+  Cold& c = ColdAt(t.index_);
+  c.valueKind = kind;
+  c.get = std::move(get);
+  c.set = std::move(set);
+  return t;
+}
+
+Sequence TweenManager::CreateSequence(ObjectId target) {
+  Tween t = Create(Kind::Sequence, target, 0);
+  return Sequence(t.index_, t.generation_);
+}
+
+float TweenManager::LengthOf(uint32_t i) {
+  const Slot& s = At(i);
+  if (s.kind == Kind::Sequence) return s.delay + ColdAt(i).seqDuration;
+  const int passes = s.loops < 0 ? 1 : std::max<int>(1, s.loops);
+  return s.delay + s.duration * static_cast<float>(passes);
+}
+
+void TweenManager::AddToSequence(const Sequence& seq, Placement where, float time,
+                                 const Tween& child) {
+  Slot* q = Find(seq);
+  Slot* c = Find(child);
+  if (!q || !c || q == c || (q->flags & kStarted) || (c->flags & (kStarted | kNested))) return;
+  Cold& qc = ColdAt(seq.index_);
+  float start = 0;
+  switch (where) {
+    case Placement::Append:
+      start = qc.seqDuration;
+      qc.lastAppendStart = start;
+      break;
+    case Placement::Join:
+      start = qc.lastAppendStart;
+      break;
+    case Placement::Insert:
+      start = std::max(0.0f, time);
+      break;
+  }
+  const float length = LengthOf(child.index_);
+  c->flags |= kNested;
+  dirty_ = true;
+  if (!q->target) q->target = c->target;
+  qc.items.push_back(Item{start, length, child.index_, child.generation_, {}});
+  qc.seqDuration = std::max(qc.seqDuration, start + length);
+  q->duration = qc.seqDuration;
+}
+
+void TweenManager::AddCallback(const Sequence& seq, float time, std::function<void()> fn) {
+  Slot* q = Find(seq);
+  if (!q || (q->flags & kStarted)) return;
+  Cold& qc = ColdAt(seq.index_);
+  time = std::max(0.0f, time);
+  qc.items.push_back(Item{time, 0, 0, 0, std::move(fn)});
+  qc.seqDuration = std::max(qc.seqDuration, time);
+  q->duration = qc.seqDuration;
+}
+
+// ---------------------------------------------------------------- running
+
+bool TweenManager::Begin(uint32_t i, Object* target) {
+  Slot& s = At(i);
+  Cold& c = ColdAt(i);
+  s.flags |= kStarted;
+  switch (s.kind) {
+    case Kind::Move:
+      s.from = Vec4(AsNode(target).Position(), 0);
+      break;
+    case Kind::LocalMove:
+      s.from = Vec4(AsNode(target).LocalPosition(), 0);
+      break;
+    case Kind::MoveAxis:
+      s.from.x = AsNode(target).Position()[s.axis];
+      break;
+    case Kind::LocalMoveAxis:
+      s.from.x = AsNode(target).LocalPosition()[s.axis];
+      break;
+    case Kind::Rotate:
+      s.from = Pack(AsNode(target).Rotation());
+      break;
+    case Kind::LocalRotate:
+      s.from = Pack(AsNode(target).LocalRotation());
+      break;
+    case Kind::RotateEuler:
+      s.from = Vec4(AsNode(target).EulerAngles(), 0);
+      break;
+    case Kind::LocalRotateEuler:
+      s.from = Vec4(AsNode(target).LocalEulerAngles(), 0);
+      break;
+    case Kind::LookAt: {
+      Node& n = AsNode(target);
+      s.from = Pack(n.Rotation());
+      s.to = Pack(LookRotation(Vec3(s.to) - n.Position(), c.up));
+      break;
+    }
+    case Kind::Scale:
+      s.from = Vec4(AsNode(target).LocalScale(), 0);
+      break;
+    case Kind::Path:
+      c.points[0] = AsNode(target).Position();
+      BuildPath(c);
+      break;
+    case Kind::LocalPath:
+      c.points[0] = AsNode(target).LocalPosition();
+      BuildPath(c);
+      break;
+    case Kind::Value:
+      s.from = c.get(*target);
+      break;
+    case Kind::Float:
+    case Kind::Sequence:
+      break;
+  }
+  const uint32_t generation = s.generation;
+  Fire(c.onStart);
+  return Alive(i, generation);
+}
+
+void TweenManager::Render(uint32_t i, Object* target, int pass, float u) {
+  Slot& s = At(i);
+  const bool backward = (s.flags & kPingPong) && (pass & 1);
+  float p = std::clamp(u, 0.0f, 1.0f);
+  if (backward) p = 1.0f - p;
+  const float e = EvaluateEase(s.ease, p);
+  if (s.kind == Kind::Path || s.kind == Kind::LocalPath)
+    ApplyPath(i, s, AsNode(target), e, !backward);
+  else
+    Apply(i, s, target, e);
+}
+
+void TweenManager::Apply(uint32_t i, Slot& s, Object* target, float e) {
+  switch (s.kind) {
+    case Kind::Move:
+      AsNode(target).SetPosition(glm::mix(Vec3(s.from), Vec3(s.to), e));
+      break;
+    case Kind::LocalMove:
+      AsNode(target).SetLocalPosition(glm::mix(Vec3(s.from), Vec3(s.to), e));
+      break;
+    case Kind::MoveAxis: {
+      Node& n = AsNode(target);
+      Vec3 p = n.Position();
+      p[s.axis] = s.from.x + (s.to.x - s.from.x) * e;
+      n.SetPosition(p);
+      break;
+    }
+    case Kind::LocalMoveAxis: {
+      Node& n = AsNode(target);
+      Vec3 p = n.LocalPosition();
+      p[s.axis] = s.from.x + (s.to.x - s.from.x) * e;
+      n.SetLocalPosition(p);
+      break;
+    }
+    case Kind::Rotate:
+    case Kind::LookAt:
+      AsNode(target).SetRotation(glm::slerp(AsQuat(s.from), AsQuat(s.to), e));
+      break;
+    case Kind::LocalRotate:
+      AsNode(target).SetLocalRotation(glm::slerp(AsQuat(s.from), AsQuat(s.to), e));
+      break;
+    case Kind::RotateEuler:
+      AsNode(target).SetEulerAngles(glm::mix(Vec3(s.from), Vec3(s.to), e));
+      break;
+    case Kind::LocalRotateEuler:
+      AsNode(target).SetLocalEulerAngles(glm::mix(Vec3(s.from), Vec3(s.to), e));
+      break;
+    case Kind::Scale:
+      AsNode(target).SetLocalScale(glm::mix(Vec3(s.from), Vec3(s.to), e));
+      break;
+    case Kind::Float: {
+      const auto& fn = FloatAt(i);
+      if (fn) fn(s.from.x + (s.to.x - s.from.x) * e);
+      break;
+    }
+    case Kind::Value: {
+      Cold& c = ColdAt(i);
+      const Vec4 v = c.valueKind == ValueKind::Quat
+                         ? Pack(glm::slerp(AsQuat(s.from), AsQuat(s.to), e))
+                         : glm::mix(s.from, s.to, e);
+      c.set(*target, v);
+      break;
+    }
+    case Kind::Path:
+    case Kind::LocalPath:
+    case Kind::Sequence:
+      break;
+  }
+}
+
+void TweenManager::StepTween(uint32_t i, Object* target, float dt) {
+  Slot& s = At(i);
+  s.elapsed += dt;
+  if (s.elapsed + kEps >= s.duration) {
+    for (;;) {
+      const bool last = s.duration <= kEps || (s.loops >= 0 && s.pass + 1 >= s.loops);
+      if (last) return Finish(i, target);
+      if ((s.kind == Kind::Path || s.kind == Kind::LocalPath) && ColdAt(i).onWaypoint) {
+        // The pass's end is never shown, but its last waypoints were reached.
+        const uint32_t generation = s.generation;
+        Render(i, target, s.pass, 1.0f);
+        if (!Alive(i, generation)) return;
+      }
+      s.elapsed = std::max(0.0f, s.elapsed - s.duration);
+      s.pass = static_cast<int16_t>(s.loops < 0 ? (s.pass + 1) & 1 : s.pass + 1);
+      ColdAt(i).reached = 0;
+      if (s.elapsed + kEps < s.duration) break;
+    }
+  }
+  const uint32_t generation = s.generation;
+  Render(i, target, s.pass, s.elapsed / s.duration);
+  if ((s.flags & kHasUpdate) && Alive(i, generation)) Fire(ColdAt(i).onUpdate);
+}
+
+void TweenManager::Finish(uint32_t i, Object* target) {
+  Slot& s = At(i);
+  const uint32_t generation = s.generation;
+  if (s.loops >= 0) s.pass = static_cast<int16_t>(s.loops - 1);
+  Render(i, target, s.pass, 1.0f);
+  if (!Alive(i, generation)) return;
+  // Ended before its last callbacks run: a Kill or Complete from inside them is a no-op.
+  KillSlot(i);
+  if (s.flags & kHasUpdate) Fire(ColdAt(i).onUpdate);
+  Fire(ColdAt(i).onComplete);
+}
+
+void TweenManager::StepSequence(uint32_t i, float dt) {
+  Slot& s = At(i);
+  Cold& c = ColdAt(i);
+  const uint32_t generation = s.generation;
+  const float length = c.seqDuration;
+  float t = s.elapsed + dt;
+  for (;;) {
+    if (t + kEps >= length) {
+      if (!RenderSequence(i, c.seqPrevious, length)) return;
+      const bool last = length <= kEps || (s.loops >= 0 && s.pass + 1 >= s.loops);
+      if (last) {
+        KillSlot(i);
+        Fire(c.onComplete);
+        return;
+      }
+      s.pass = static_cast<int16_t>(s.loops < 0 ? 0 : s.pass + 1);
+      t = std::max(0.0f, t - length);
+      c.seqPrevious = -1;
+      ResetChildren(i);
+      continue;
+    }
+    if (!RenderSequence(i, c.seqPrevious, t)) return;
+    c.seqPrevious = t;
+    s.elapsed = t;
+    break;
+  }
+  if ((s.flags & kHasUpdate) && Alive(i, generation)) Fire(c.onUpdate);
+}
+
+bool TweenManager::RenderSequence(uint32_t i, float from, float to) {
+  Cold& c = ColdAt(i);
+  const uint32_t generation = At(i).generation;
+  // Items are fixed once the sequence runs, so indexing stays valid through callbacks.
+  for (size_t k = 0; k < c.items.size(); ++k) {
+    const Item& it = c.items[k];
+    if (it.child == 0) {
+      if (from + kEps < it.start && it.start <= to + kEps) Fire(it.callback);
+    } else if (to + kEps >= it.start) {
+      DriveChild(it.child, it.childGeneration, to - it.start, it.length);
+    }
+    if (!Alive(i, generation)) return false;
+  }
+  return true;
+}
+
+void TweenManager::DriveChild(uint32_t i, uint32_t generation, float time, float length) {
+  if (!Alive(i, generation)) return;
+  Slot& s = At(i);
+  if (s.flags & kChildDone) return;
+  bool lost;
+  Object* target = ResolveTarget(s, lost);
+  if (lost) return KillSlot(i);
+  const float t = std::max(0.0f, std::min(time, length) - s.delay);
+  if (time + kEps < s.delay) return;
+  if (!(s.flags & kStarted) && !Begin(i, target)) return;
+  Cold& c = ColdAt(i);
+  if (s.kind == Kind::Sequence) {
+    const float end = std::min(t, c.seqDuration);
+    if (!RenderSequence(i, c.seqPrevious, end)) return;
+    c.seqPrevious = end;
+    if (end + kEps >= c.seqDuration) {
+      s.flags |= kChildDone;
+      Fire(c.onComplete);
+    }
+    return;
+  }
+  const int passes = s.loops < 0 ? 1 : std::max<int>(1, s.loops);
+  if (t + kEps >= s.duration * static_cast<float>(passes)) {
+    Render(i, target, passes - 1, 1.0f);
+    if (!Alive(i, generation)) return;
+    s.flags |= kChildDone;
+    if (s.flags & kHasUpdate) Fire(c.onUpdate);
+    if (!Alive(i, generation)) return;
+    Fire(c.onComplete);
+    return;
+  }
+  const int pass = std::min(passes - 1, static_cast<int>(t / s.duration));
+  if (pass != s.pass) {
+    s.pass = static_cast<int16_t>(pass);
+    c.reached = 0;
+  }
+  Render(i, target, pass, (t - static_cast<float>(pass) * s.duration) / s.duration);
+  if ((s.flags & kHasUpdate) && Alive(i, generation)) Fire(c.onUpdate);
+}
+
+void TweenManager::ResetChildren(uint32_t i) {
+  Cold& c = ColdAt(i);
+  for (const Item& it : c.items) {
+    if (!it.child || !Alive(it.child, it.childGeneration)) continue;
+    Slot& s = At(it.child);
+    s.flags &= static_cast<uint8_t>(~kChildDone);
+    s.pass = 0;
+    Cold& cc = ColdAt(it.child);
+    cc.reached = 0;
+    if (s.kind == Kind::Sequence) {
+      cc.seqPrevious = -1;
+      ResetChildren(it.child);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- paths
+
+static Vec3 SegmentPoint(const std::vector<Vec3>& p, bool catmullRom, int seg, float t) {
+  const int last = static_cast<int>(p.size()) - 1;
+  const Vec3& p1 = p[seg];
+  const Vec3& p2 = p[std::min(seg + 1, last)];
+  if (!catmullRom) return p1 + (p2 - p1) * t;
+  // The end points double as their own outer control points.
+  const Vec3& p0 = p[std::max(seg - 1, 0)];
+  const Vec3& p3 = p[std::min(seg + 2, last)];
+  const float t2 = t * t;
+  const float t3 = t2 * t;
+  return 0.5f * ((2.0f * p1) + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
+                 (3.0f * p1 - p0 - 3.0f * p2 + p3) * t3);
+}
+
+void TweenManager::BuildPath(Cold& c) {
+  const int segments = static_cast<int>(c.points.size()) - 1;
+  c.lengths.assign(static_cast<size_t>(std::max(segments, 0) * kPathResolution + 1), 0.0f);
+  Vec3 previous = c.points[0];
+  float total = 0;
+  for (int j = 1; j <= segments * kPathResolution; ++j) {
+    const int seg = std::min((j - 1) / kPathResolution, segments - 1);
+    const float t = static_cast<float>(j - seg * kPathResolution) / kPathResolution;
+    const Vec3 p = SegmentPoint(c.points, c.catmullRom, seg, t);
+    total += glm::length(p - previous);
+    c.lengths[j] = total;
+    previous = p;
+  }
+}
+
+Vec3 TweenManager::PathPoint(const Cold& c, float length) const {
+  const int segments = static_cast<int>(c.points.size()) - 1;
+  if (segments <= 0 || c.lengths.back() <= 0) return c.points.back();
+  const int samples = segments * kPathResolution;
+  const auto it = std::upper_bound(c.lengths.begin(), c.lengths.end(), length);
+  const int k = std::clamp(static_cast<int>(it - c.lengths.begin()) - 1, 0, samples - 1);
+  const float span = c.lengths[k + 1] - c.lengths[k];
+  const float f = span > 0 ? std::clamp((length - c.lengths[k]) / span, 0.0f, 1.0f) : 0.0f;
+  const float param = (static_cast<float>(k) + f) / kPathResolution;
+  const int seg = std::min(static_cast<int>(param), segments - 1);
+  return SegmentPoint(c.points, c.catmullRom, seg, param - static_cast<float>(seg));
+}
+
+void TweenManager::ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forward) {
+  Cold& c = ColdAt(i);
+  const bool local = s.kind == Kind::LocalPath;
+  const float u = std::clamp(e, 0.0f, 1.0f);
+  const float total = c.lengths.back();
+  const float at = u * total;
+  const Vec3 p = PathPoint(c, at);
+  if (local)
+    node.SetLocalPosition(p);
+  else
+    node.SetPosition(p);
+  if (c.lookAhead > 0) {
+    const Vec3 dir = PathPoint(c, std::min(u + c.lookAhead, 1.0f) * total) - p;
+    if (glm::dot(dir, dir) > 1e-10f) {
+      const Quat q = LookRotation(dir, kUp);
+      if (local)
+        node.SetLocalRotation(q);
+      else
+        node.SetRotation(q);
+    }
+  }
+  if (!forward || !c.onWaypoint) return;
+  const uint32_t generation = s.generation;
+  const int segments = static_cast<int>(c.points.size()) - 1;
+  while (c.reached < segments && at + kEps >= c.lengths[(c.reached + 1) * kPathResolution]) {
+    ++c.reached;
+    FireWaypoint(c.onWaypoint, c.reached - 1);
+    if (!Alive(i, generation)) return;
+  }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void TweenManager::Prefetch(size_t k, size_t count, const ObjectTable& table) {
+  constexpr size_t kStage = 4;
+  if (k + 3 * kStage < count) __builtin_prefetch(&At(active_[k + 3 * kStage]));
+  if (k + 2 * kStage < count) {
+    const uint32_t i = active_[k + 2 * kStage];
+    if (At(i).kind == Kind::Float) __builtin_prefetch(&FloatAt(i));
+  }
+  if (k + kStage < count) {
+    const Slot& s = At(active_[k + kStage]);
+    if (s.target) {
+      if (const Object* o = table.Resolve(s.target)) {
+        if (s.kind <= Kind::LocalPath) {
+          // The lines a pose write touches: the parent link (just before the
+          // children) and the local pose.
+          const Node* n = static_cast<const Node*>(o);
+          const char* links = reinterpret_cast<const char*>(&n->Children());
+          __builtin_prefetch(links - sizeof(Node*), 0);
+          __builtin_prefetch(&n->LocalPosition(), 1);
+        } else {
+          __builtin_prefetch(o, 1);
+        }
+      }
+    }
+  }
+}
+
+void TweenManager::Advance(float dt) {
+  advancing_ = true;
+  ObjectTable& table = ObjectTable::Get();
+  // Tweens made by callbacks below land past `count` and wait for the next frame.
+  const size_t count = active_.size();
+  for (size_t k = 0; k < count; ++k) {
+    Prefetch(k, count, table);
+    const uint32_t i = active_[k];
+    Slot& s = At(i);
+    if (s.flags & (kDead | kNested)) continue;
+    Object* target = nullptr;
+    if (s.target) {
+      target = table.Resolve(s.target);
+      if (!target) {
+        KillSlot(i);  // its target is gone: no callbacks
+        continue;
+      }
+    }
+    // Fast path: a running position or number tween inside a pass, no callbacks due.
+    if ((s.flags & (kStarted | kHasUpdate | kPaused)) == kStarted &&
+        (s.kind == Kind::Move || s.kind == Kind::Float)) {
+      const float elapsed = s.elapsed + dt;
+      if (elapsed + kEps < s.duration) {
+        s.elapsed = elapsed;
+        float u = elapsed / s.duration;
+        if ((s.flags & kPingPong) && (s.pass & 1)) u = 1.0f - u;
+        const float e = EvaluateEase(s.ease, u);
+        if (s.kind == Kind::Move) {
+          static_cast<Node*>(target)->SetPosition(Vec3(s.from) + (Vec3(s.to) - Vec3(s.from)) * e);
+        } else if (const auto& fn = FloatAt(i)) {
+          fn(s.from.x + (s.to.x - s.from.x) * e);
+        }
+        continue;
+      }
+    }
+    if (s.flags & kPaused) continue;
+    float step = dt;
+    if (s.delay > 0) {
+      s.delay -= step;
+      if (s.delay > kEps) continue;
+      step = std::max(0.0f, -s.delay);
+      s.delay = 0;
+    }
+    if (!(s.flags & kStarted)) {
+      if (!Begin(i, target)) continue;
+      if (s.target && !table.Resolve(s.target)) {
+        KillSlot(i);
+        continue;
+      }
+    }
+    if (s.kind == Kind::Sequence)
+      StepSequence(i, step);
+    else
+      StepTween(i, target, step);
+  }
+  advancing_ = false;
+  Reclaim();
+}
+
+void TweenManager::CompleteSlot(uint32_t i, bool withCallbacks) {
+  Slot& s = At(i);
+  if (s.flags & (kDead | kNested)) return;
+  ++depth_;
+  if (!withCallbacks) ++muted_;
+  bool lost;
+  Object* target = ResolveTarget(s, lost);
+  if (lost) {
+    KillSlot(i);
+  } else {
+    bool ready = true;
+    if (!(s.flags & kStarted)) {
+      s.delay = 0;
+      ready = Begin(i, target);
+    }
+    if (ready && s.kind != Kind::Sequence) {
+      Finish(i, target);
+    } else if (ready) {
+      Cold& c = ColdAt(i);
+      if (RenderSequence(i, c.seqPrevious, c.seqDuration)) {
+        KillSlot(i);
+        Fire(c.onComplete);
+      }
+    }
+  }
+  if (!withCallbacks) --muted_;
+  --depth_;
+}
+
+void TweenManager::KillAll() {
+  for (size_t k = 0; k < active_.size(); ++k) KillSlot(active_[k]);
+  Reclaim();
+}
+
+void TweenManager::Kill(const Object& target, bool complete) {
+  const ObjectId id = target.Id();
+  const size_t count = active_.size();
+  for (size_t k = 0; k < count; ++k) {
+    const uint32_t i = active_[k];
+    const Slot& s = At(i);
+    if ((s.flags & (kDead | kNested)) || !(s.target == id)) continue;
+    if (complete)
+      CompleteSlot(i, true);
+    else
+      KillSlot(i);
+  }
+}
+
+void TweenManager::Complete(const Object& target, bool withCallbacks) {
+  const ObjectId id = target.Id();
+  const size_t count = active_.size();
+  for (size_t k = 0; k < count; ++k) {
+    const uint32_t i = active_[k];
+    const Slot& s = At(i);
+    if ((s.flags & (kDead | kNested)) || !(s.target == id)) continue;
+    CompleteSlot(i, withCallbacks);
+  }
+}
+
+int TweenManager::CountOn(const Object& target) const {
+  const ObjectId id = target.Id();
+  int n = 0;
+  for (uint32_t i : active_) {
+    const Slot& s = At(i);
+    if (!(s.flags & (kDead | kNested)) && s.target == id) ++n;
+  }
+  return n;
+}
+
+size_t TweenManager::ActiveCount() const {
+  size_t n = 0;
+  for (uint32_t i : active_)
+    if (!(At(i).flags & (kDead | kNested))) ++n;
+  return n;
+}
 
 }  // namespace engine

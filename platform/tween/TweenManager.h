@@ -1,12 +1,197 @@
-// TweenManager: runs every tween of a World (placeholder until the tween facility lands).
+// TweenManager: runs every tween of a World in frame phase 6. Game code makes
+// tweens through the Tweens helpers and controls them through Tween handles;
+// this class is the pool behind both.
+//
+// Layout for speed: each tween is one 64-byte hot record (target, from/to,
+// timing, curve, flags) in chunked storage that never moves, plus a cold
+// record (callbacks, path tables, sequence items) touched only when a flag
+// says so. The frame loop prefetches a few tweens ahead (its record, then
+// its target), as the targets lie scattered. Slots, path tables and item lists are reused, so a
+// steady game allocates nothing per tween (callbacks whose captures exceed std::function's small
+// buffer aside).
+//
+// Lifetime rules: a tween's target is held by id; when it is destroyed the
+// tween dies without callbacks. Killed tweens are released only at the end of
+// Advance, never while one of their callbacks runs, so killing or completing
+// anything from inside any callback is safe. Tweens made inside a callback
+// take their first step in the next frame.
 #pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/tween/Sequence.h"
+#include "platform/tween/Tween.h"
 
 namespace engine {
 
+class Node;
+
 class TweenManager {
  public:
+  TweenManager();
+  ~TweenManager();
+  TweenManager(const TweenManager&) = delete;
+  TweenManager& operator=(const TweenManager&) = delete;
+
   void Advance(float dt);  // frame phase 6
   void KillAll();          // without completing: no callbacks run
+
+  // Every running tween (and sequence) whose target is `target`.
+  void Kill(const Object& target, bool complete = false);
+  void Complete(const Object& target, bool withCallbacks = true);
+  int CountOn(const Object& target) const;  // running tweens on it
+  size_t ActiveCount() const;               // running tweens, sequences count once
+
+ private:
+  friend class Tween;
+  friend class Sequence;
+  friend class Tweens;
+
+  enum class Kind : uint8_t {
+    Move,
+    LocalMove,
+    MoveAxis,
+    LocalMoveAxis,
+    Rotate,
+    LocalRotate,
+    RotateEuler,
+    LocalRotateEuler,
+    LookAt,
+    Scale,
+    Path,
+    LocalPath,
+    Float,
+    Value,
+    Sequence,
+  };
+  // The shapes a generic value tween can carry, packed into a Vec4.
+  enum class ValueKind : uint8_t { Float, Vec2, Vec3, Vec4, Quat };
+
+  enum Flag : uint8_t {
+    kDead = 1,
+    kPaused = 2,
+    kStarted = 4,
+    kNested = 8,      // driven by a sequence
+    kHasUpdate = 16,  // has an update callback
+    kChildDone = 32,  // a nested tween finished in its sequence's current pass
+    kPingPong = 64,
+  };
+
+  struct Slot {
+    ObjectId target;
+    Vec4 from{0};
+    Vec4 to{0};
+    float elapsed = 0;  // seconds into the current pass
+    float duration = 0;
+    float delay = 0;  // seconds still to wait
+    uint32_t generation = 0;
+    int16_t loops = 1;  // passes in all, -1 for ever
+    int16_t pass = 0;   // passes finished (only its parity when for ever)
+    Kind kind = Kind::Move;
+    Ease ease = kDefaultEase;
+    uint8_t axis = 0;
+    uint8_t flags = 0;
+  };
+
+  struct Item {  // one entry of a sequence's time line
+    float start = 0;
+    float length = 0;
+    uint32_t child = 0;  // slot of a nested tween, 0 for a callback
+    uint32_t childGeneration = 0;
+    std::function<void()> callback;
+  };
+
+  struct Cold {
+    std::function<void()> onStart, onUpdate, onComplete;
+    std::function<void(int)> onWaypoint;
+    std::function<Vec4(Object&)> get;
+    std::function<void(Object&, const Vec4&)> set;
+    ValueKind valueKind = ValueKind::Float;
+    // paths: points[0] is where the node stood when the path started
+    std::vector<Vec3> points;
+    std::vector<float> lengths;  // arc length at each sample, kPathResolution per segment
+    float lookAhead = 0;
+    int reached = 0;  // last point reached on this pass
+    bool catmullRom = false;
+    Vec3 up{0, 1, 0};
+    // sequences
+    std::vector<Item> items;
+    float seqDuration = 0;
+    float seqPrevious = -1;     // time of the last step in this pass, -1 before the first
+    float lastAppendStart = 0;  // where Join puts a tween
+  };
+
+  static constexpr int kPathResolution = 10;
+  static constexpr uint32_t kChunkBits = 10;
+  static constexpr uint32_t kChunkSize = 1u << kChunkBits;
+
+  Slot& At(uint32_t i) { return hot_[i >> kChunkBits][i & (kChunkSize - 1)]; }
+  const Slot& At(uint32_t i) const { return hot_[i >> kChunkBits][i & (kChunkSize - 1)]; }
+  Cold& ColdAt(uint32_t i) { return cold_[i >> kChunkBits][i & (kChunkSize - 1)]; }
+  std::function<void(float)>& FloatAt(uint32_t i) {
+    return floats_[i >> kChunkBits][i & (kChunkSize - 1)];
+  }
+  void Prefetch(size_t k, size_t count, const ObjectTable& table);
+  // The slot the handle names, or null when it is no longer running.
+  Slot* Find(const Tween& t);
+  const Slot* Find(const Tween& t) const;
+
+  Tween Create(Kind kind, ObjectId target, float duration);
+  Tween CreateNode(Kind kind, Node& node, const Vec4& to, float duration, uint8_t axis = 0);
+  Tween CreatePath(Kind kind, Node& node, std::span<const Vec3> waypoints, float duration,
+                   PathType type);
+  Tween CreateFloat(ObjectId target, float from, float to, float duration,
+                    std::function<void(float)> onValue);
+  Tween CreateValue(Object& target, ValueKind kind, const Vec4& to, float duration,
+                    std::function<Vec4(Object&)> get,
+                    std::function<void(Object&, const Vec4&)> set);
+  Sequence CreateSequence(ObjectId target);
+  enum class Placement : uint8_t { Append, Join, Insert };
+  void AddToSequence(const Sequence& seq, Placement where, float time, const Tween& child);
+  void AddCallback(const Sequence& seq, float time, std::function<void()> fn);
+
+  void KillSlot(uint32_t i);
+  void CompleteSlot(uint32_t i, bool withCallbacks);
+  Object* ResolveTarget(const Slot& s, bool& lost) const;
+  bool Alive(uint32_t i, uint32_t generation) const { return At(i).generation == generation; }
+  // Captures start values and runs the start callback. False if that killed it.
+  bool Begin(uint32_t i, Object* target);
+  void Render(uint32_t i, Object* target, int pass, float u);
+  void Apply(uint32_t i, Slot& s, Object* target, float e);
+  void ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forward);
+  void BuildPath(Cold& c);
+  Vec3 PathPoint(const Cold& c, float length) const;
+  void StepTween(uint32_t i, Object* target, float dt);
+  void Finish(uint32_t i, Object* target);
+  void StepSequence(uint32_t i, float dt);
+  // Runs a sequence's pass from time `from` (exclusive) to `to`. False if it died.
+  bool RenderSequence(uint32_t i, float from, float to);
+  void DriveChild(uint32_t i, uint32_t generation, float time, float length);
+  void ResetChildren(uint32_t i);
+  float LengthOf(uint32_t i);
+  void Fire(const std::function<void()>& fn);
+  void FireWaypoint(const std::function<void(int)>& fn, int index);
+  void Reclaim();
+  void ResetCold(Cold& c);
+
+  std::vector<std::unique_ptr<Slot[]>> hot_;
+  std::vector<std::unique_ptr<Cold[]>> cold_;
+  // Value callbacks of float tweens, dense so that 32 bytes a tween stream by.
+  std::vector<std::unique_ptr<std::function<void(float)>[]>> floats_;
+  uint32_t capacity_ = 0;
+  std::vector<uint32_t> free_;
+  std::vector<uint32_t> active_;    // top-level tweens in creation order
+  std::vector<uint32_t> released_;  // killed, freed at the next safe point
+  bool advancing_ = false;
+  bool dirty_ = false;  // active_ holds dead or nested entries
+  int depth_ = 0;       // callbacks running
+  int muted_ = 0;       // completing without callbacks
 };
 
 }  // namespace engine

@@ -1,0 +1,129 @@
+#include "platform/desktop/DesktopApp.h"
+
+#include <SDL.h>
+
+#include <csignal>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/World.h"
+#include "platform/desktop/DesktopFrameClock.h"
+#include "platform/desktop/OpenAlAudioDevice.h"
+#include "platform/desktop/SdlControllers.h"
+#include "platform/desktop/SdlInputTranslator.h"
+#include "platform/desktop/SdlRumbleVibrator.h"
+#include "platform/haptics/VibratorBridge.h"
+
+namespace engine {
+
+namespace {
+
+volatile std::sig_atomic_t gCloseSignal = 0;
+struct sigaction gOldInt, gOldTerm;
+
+void OnCloseSignal(int) {
+  gCloseSignal = 1;
+}
+
+}  // namespace
+
+DesktopApp::DesktopApp(World& world, DesktopAppConfig config)
+    : world_(world), config_(std::move(config)) {}
+
+std::unique_ptr<DesktopApp> DesktopApp::Create(World& world, DesktopAppConfig config,
+                                               std::string* error) {
+  std::unique_ptr<DesktopApp> app(new DesktopApp(world, std::move(config)));
+  // Our own handlers: SDL's would turn the signals into SDL_QUIT too, but
+  // only while its event subsystem is up, and it would not restore ours.
+  if (app->config_.handleSignals) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+    if (error) *error = std::string("SDL events: ") + SDL_GetError();
+    return nullptr;
+  }
+  app->subsystems_ |= SDL_INIT_EVENTS;
+  // A machine without joystick support still plays with keys and mouse.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) app->subsystems_ |= SDL_INIT_GAMECONTROLLER;
+
+  app->window_ = DesktopWindow::Create(app->config_.window, error);
+  if (!app->window_) return nullptr;
+
+  app->controllers_ = std::make_shared<SdlControllers>();
+  if (app->subsystems_ & SDL_INIT_GAMECONTROLLER) app->controllers_->OpenAttached();
+  app->translator_ =
+      std::make_unique<SdlInputTranslator>(world.GetInput(), app->controllers_.get());
+  world.GetVibrator().SetBackend(std::make_unique<SdlRumbleVibrator>(app->controllers_));
+  if (app->config_.openAudio) world.GetAudio().SetDevice(std::make_unique<OpenAlAudioDevice>());
+  app->clock_ = std::make_unique<DesktopFrameClock>(app->config_.maxFrameTime, app->config_.counter,
+                                                    app->config_.counterFrequency);
+
+  if (app->config_.handleSignals) {
+    gCloseSignal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = OnCloseSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &gOldInt);
+    sigaction(SIGTERM, &sa, &gOldTerm);
+    app->signalsInstalled_ = true;
+  }
+  world.GetInput().SetWindowSize(app->window_->WindowSize());
+  app->drawable_ = app->window_->DrawableSize();
+  return app;
+}
+
+DesktopApp::~DesktopApp() {
+  if (signalsInstalled_) {
+    sigaction(SIGINT, &gOldInt, nullptr);
+    sigaction(SIGTERM, &gOldTerm, nullptr);
+  }
+  // Controllers and the window close before their subsystems go.
+  translator_.reset();
+  controllers_.reset();
+  window_.reset();
+  if (subsystems_) SDL_QuitSubSystem(subsystems_);
+}
+
+void DesktopApp::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closing_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE && e.window.windowID == window_->Id())
+        closing_ = true;
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window_->ToggleFullscreen();
+      break;
+    default:
+      break;
+  }
+  translator_->Handle(e);
+}
+
+bool DesktopApp::Step() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  if (gCloseSignal) closing_ = true;
+  if (closing_) return false;
+
+  world_.GetInput().SetWindowSize(window_->WindowSize());
+  drawable_ = window_->DrawableSize();
+  window_->MakeCurrent();
+  lastDt_ = clock_->Next();
+  world_.Frame(lastDt_);
+  window_->Swap();
+  if (config_.minFrameTime > 0) {
+    const float busy = clock_->SinceLast();
+    if (busy < config_.minFrameTime)
+      SDL_Delay(static_cast<Uint32>((config_.minFrameTime - busy) * 1000.0f));
+  }
+  return true;
+}
+
+int DesktopApp::Run() {
+  while (Step()) {
+  }
+  world_.GetStore().Save();
+  return 0;
+}
+
+}  // namespace engine

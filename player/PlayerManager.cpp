@@ -1,0 +1,131 @@
+#include "player/PlayerManager.h"
+
+#include <string>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Singleton.h"
+#include "platform/core/World.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Text.h"
+#include "shell/LevelManager.h"
+#include "shell/UIManager.h"
+
+using VrellTemplate::LevelManager;
+using VrellTemplate::UIManager;
+
+namespace {
+constexpr int32_t kMaxUpgradeLevel = 5;
+
+void SetText(const engine::Handle<engine::Text>& label, const std::string& s) {
+  if (engine::Text* t = label.Get()) t->text = s;
+}
+
+void ShowProgress(const engine::Handle<engine::Image>& image, int32_t level) {
+  engine::Image* img = image.Get();
+  if (!img) return;
+  engine::Tweens::To<float>(
+      *img, [](engine::Image& i) { return i.fillAmount; },
+      [](engine::Image& i, float f) { i.SetFillAmount(f); }, (level - 1) * 0.25f, 0.4f)
+      .SetEase(engine::Ease::Linear);
+}
+}  // namespace
+
+void PlayerManager::OnCreate() {
+  engine::RegisterSceneSingleton(instance, *this);
+}
+
+void PlayerManager::OnStart() {
+  anim = GetNode().GetComponentInChildren<engine::Animator>();
+  if (UIManager* ui = UIManager::instance.Get())
+    joystick = ui->GetNode().GetComponentInChildren<engine::Joystick>();
+  rb = GetNode().GetComponent<engine::Rigidbody>();
+  wasteBinWfs = engine::WaitForSeconds{0.2f};
+  LoadResources();
+}
+
+std::string PlayerManager::UpgradeCostText(int32_t level) {
+  return level < kMaxUpgradeLevel ? std::to_string(15 * level + 10) : std::string("MAX");
+}
+
+void PlayerManager::LoadResources() {
+  engine::Store& store = GetWorld().GetStore();
+  UIManager* ui = UIManager::instance.Get();
+  money = store.GetInt("money", 0);
+  if (ui) SetText(ui->txtCollectedMoney, std::to_string(money));
+
+  stackAmountLevel = store.GetInt("stackAmountLevel", 1);
+  if (ui) {
+    ShowProgress(ui->stackAmountProgressImage, stackAmountLevel);
+    SetText(ui->stackAmountUpgradeCost, UpgradeCostText(stackAmountLevel));
+  }
+  stackCollectSpeedLevel = store.GetInt("stackCollectSpeedLevel", 1);
+  if (ui) {
+    ShowProgress(ui->collectSpeedProgressImage, stackCollectSpeedLevel);
+    SetText(ui->collectSpeedUpgradeCost, UpgradeCostText(stackCollectSpeedLevel));
+  }
+  const float interval = 1.0f + static_cast<float>(stackCollectSpeedLevel) * -0.1f;
+  cookieCollectDuration = interval;
+  milkCollectDuration = interval;
+}
+
+void PlayerManager::CheckGameStart() {
+  LevelManager* level = LevelManager::instance.Get();
+  if (!level || level->isGameActive) return;
+  level->StartGame();
+  engine::Joystick* stick = joystick.Get();
+  if (!stick) return;
+  // Both hints are found before either goes, so each tween removes its own.
+  engine::Node* hints[2] = {stick->GetNode().Child(1), stick->GetNode().Child(2)};
+  for (engine::Node* hint : hints) {
+    if (!hint) continue;
+    engine::Handle<engine::Node> h = hint->GetHandle();
+    engine::Tweens::Scale(*hint, engine::Vec3(0), 0.7f)
+        .SetEase(engine::Ease::InBack)
+        .OnComplete([h] {
+          if (h) h->Destroy();
+        });
+  }
+}
+
+void PlayerManager::ChangeMoneyAmount(int32_t amount) {
+  money += amount;
+  GetWorld().GetStore().SetInt("money", money);
+  if (UIManager* ui = UIManager::instance.Get())
+    SetText(ui->txtCollectedMoney, std::to_string(money));
+}
+
+void PlayerManager::OnUpdate() {
+  if (GetWorld().GetInput().GetKeyDown(engine::Key::A)) ChangeMoneyAmount(1000);
+}
+
+void PlayerManager::SendUpper(const char* withoutStack) {
+  if (engine::Animator* a = anim.Get())
+    a->SetTrigger(stackedAmount != 0 ? "UpperHold" : withoutStack);
+}
+
+void PlayerManager::OnFixedUpdate() {
+  engine::Joystick* stick = joystick.Get();
+  const engine::Vec2 d = stick ? stick->Direction() : engine::Vec2(0);
+  engine::Rigidbody* body = rb.Get();
+  if (glm::dot(d, d) < 1e-10f) {
+    if (body) body->velocity = engine::Vec3(0);
+    if (isRunning) {
+      isRunning = false;
+      if (engine::Animator* a = anim.Get()) a->SetTrigger("LowerIdle");
+      SendUpper("UpperIdle");
+    }
+    return;
+  }
+  CheckGameStart();
+  if (!isRunning) {
+    isRunning = true;
+    if (engine::Animator* a = anim.Get()) a->SetTrigger("LowerRun");
+    SendUpper("UpperRun");
+  }
+  const engine::Vec3 v = glm::normalize(engine::Vec3(d.x, 0, d.y));
+  GetNode().SetForward(v);
+  if (body) body->velocity = v * speed;
+}

@@ -1,0 +1,41 @@
+#include "shell/Panel.h"
+
+#include "platform/tween/Tweens.h"
+
+namespace VrellTemplate {
+
+namespace {
+engine::Tween FadeTo(engine::CanvasGroup& g, float alpha, float duration) {
+  engine::Tweens::Kill(g);
+  return engine::Tweens::To<float>(
+      g, [](engine::CanvasGroup& c) { return c.alpha; },
+      [](engine::CanvasGroup& c, float a) { c.alpha = a; }, alpha, duration);
+}
+}  // namespace
+
+void Panel::Active(bool isActive) {
+  engine::CanvasGroup* g = group();
+  if (!g) return;
+  engine::Tweens::Kill(*g);
+  g->alpha = isActive ? 1.0f : 0.0f;
+  GetNode().SetActive(isActive);
+}
+
+void Panel::ActiveSmooth(bool isActive, float duration, std::function<void()> onComplete) {
+  engine::CanvasGroup* g = group();
+  if (!g) return;
+  if (isActive) {
+    GetNode().SetActive(true);
+    FadeTo(*g, 1, duration).OnComplete([onComplete = std::move(onComplete)] {
+      if (onComplete) onComplete();
+    });
+    return;
+  }
+  engine::Handle<engine::Node> node = GetNode().GetHandle();
+  FadeTo(*g, 0, duration).OnComplete([node, onComplete = std::move(onComplete)] {
+    if (node) node->SetActive(false);
+    if (onComplete) onComplete();
+  });
+}
+
+}  // namespace VrellTemplate

@@ -173,20 +173,21 @@ class Node final : public Object {
   void TouchChildren(uint64_t stamp);
   void MarkTreeDestroyed();
 
-  World* world_;
-  std::string name_;
-  std::string tag_;
+  // Hot pose data first: a position write touches as few cache lines as possible.
+  Node* parent_ = nullptr;
+  Vec3 localPosition_{0};
+  uint64_t poseStamp_ = ++poseClock_;
+  std::vector<Node*> children_;
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1};
   bool activeSelf_ = true;
   bool born_ = false;        // creation steps have run (or are running)
   bool persistent_ = false;  // root kept across scene loads
-  size_t arenaIndex_ = 0;    // slot in the World's node list
-  Node* parent_ = nullptr;
-  std::vector<Node*> children_;
+  World* world_;
+  size_t arenaIndex_ = 0;  // slot in the World's node list
   std::vector<std::unique_ptr<Component>> components_;
-  Vec3 localPosition_{0};
-  Quat localRotation_{1, 0, 0, 0};
-  Vec3 localScale_{1};
-  uint64_t poseStamp_ = ++poseClock_;
+  std::string name_;
+  std::string tag_;
   static inline uint64_t poseClock_ = 0;
 };
 

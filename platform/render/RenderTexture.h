@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 
 namespace engine {
 
@@ -20,8 +20,8 @@ class RenderTexture {
   int Height() const { return height_; }
   int DepthBits() const { return depthBits_; }
   // The pixels of the last render into this target.
-  const Image& GetImage() const { return image_; }
-  Image& GetImage() { return image_; }
+  const Bitmap& GetBitmap() const { return image_; }
+  Bitmap& GetBitmap() { return image_; }
   // How many times a backend has rendered into it.
   int RenderCount() const { return renders_; }
   void MarkRendered() { ++renders_; }
@@ -30,7 +30,7 @@ class RenderTexture {
   int width_;
   int height_;
   int depthBits_;
-  Image image_;
+  Bitmap image_;
   int renders_ = 0;
 };
 

@@ -172,9 +172,9 @@ TEST(CameraModel, HeadlessRenderDrawsNothing) {
   cam.SetTargetTexture(rt);
   EXPECT_FALSE(cam.Render());  // no backend
   EXPECT_EQ(rt->RenderCount(), 0);
-  EXPECT_EQ(rt->GetImage().Width(), 4);
-  EXPECT_EQ(rt->GetImage().Height(), 3);
-  EXPECT_EQ(rt->GetImage().At(3, 2), (Image::Rgba{0, 0, 0, 0}));
+  EXPECT_EQ(rt->GetBitmap().Width(), 4);
+  EXPECT_EQ(rt->GetBitmap().Height(), 3);
+  EXPECT_EQ(rt->GetBitmap().At(3, 2), (Bitmap::Rgba{0, 0, 0, 0}));
 }
 
 TEST(PostProcessModel, OverridesAreFoundOnTheCameraFirstThenGlobally) {
@@ -200,14 +200,14 @@ TEST(PostProcessModel, OverridesAreFoundOnTheCameraFirstThenGlobally) {
   EXPECT_FLOAT_EQ(profile->Get<DepthOfField>()->FocusDistance(), 4);
 }
 
-TEST(ImageModel, PixelsAreRowMajorFromTheTopAndClipped) {
-  Image img(3, 2);
+TEST(BitmapModel, PixelsAreRowMajorFromTheTopAndClipped) {
+  Bitmap img(3, 2);
   img.Set(2, 1, {1, 2, 3, 4});
   img.Set(5, 5, {9, 9, 9, 9});  // ignored
-  EXPECT_EQ(img.At(2, 1), (Image::Rgba{1, 2, 3, 4}));
+  EXPECT_EQ(img.At(2, 1), (Bitmap::Rgba{1, 2, 3, 4}));
   EXPECT_EQ(img.Pixels()[(1 * 3 + 2) * 4 + 3], 4);
-  EXPECT_EQ(img.At(-1, 0), (Image::Rgba{0, 0, 0, 0}));
-  EXPECT_TRUE(Image(0, 5).IsEmpty());
+  EXPECT_EQ(img.At(-1, 0), (Bitmap::Rgba{0, 0, 0, 0}));
+  EXPECT_TRUE(Bitmap(0, 5).IsEmpty());
 }
 
 }  // namespace

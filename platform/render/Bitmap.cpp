@@ -1,39 +1,39 @@
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 
 #include <utility>
 
 namespace engine {
 
 namespace {
-Image::PngEncoder& Encoder() {
-  static Image::PngEncoder encoder;
+Bitmap::PngEncoder& Encoder() {
+  static Bitmap::PngEncoder encoder;
   return encoder;
 }
 }  // namespace
 
-Image::Image(int width, int height)
+Bitmap::Bitmap(int width, int height)
     : width_(width > 0 ? width : 0),
       height_(height > 0 ? height : 0),
       pixels_(static_cast<size_t>(width_) * height_ * 4, 0) {}
 
-Image::Rgba Image::At(int x, int y) const {
+Bitmap::Rgba Bitmap::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
   const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
-void Image::Set(int x, int y, const Rgba& c) {
+void Bitmap::Set(int x, int y, const Rgba& c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
   for (int i = 0; i < 4; ++i) p[i] = c[i];
 }
 
-std::vector<uint8_t> Image::EncodeToPng() const {
+std::vector<uint8_t> Bitmap::EncodeToPng() const {
   if (IsEmpty() || !Encoder()) return {};
   return Encoder()(*this);
 }
 
-void Image::SetPngEncoder(PngEncoder encoder) {
+void Bitmap::SetPngEncoder(PngEncoder encoder) {
   Encoder() = std::move(encoder);
 }
 

@@ -1,4 +1,4 @@
-// Image: RGBA pixels, 8 bits per channel, row 0 at the top. What a camera
+// Bitmap: RGBA pixels, 8 bits per channel, row 0 at the top. What a camera
 // rendered into an off-screen target reads back as, and what a screenshot
 // encodes. PNG encoding is installed by the desktop backend (headless there is
 // no encoder, and EncodeToPng gives nothing).
@@ -11,13 +11,13 @@
 
 namespace engine {
 
-class Image {
+class Bitmap {
  public:
   using Rgba = std::array<uint8_t, 4>;
-  using PngEncoder = std::function<std::vector<uint8_t>(const Image&)>;
+  using PngEncoder = std::function<std::vector<uint8_t>(const Bitmap&)>;
 
-  Image() = default;
-  Image(int width, int height);  // transparent black
+  Bitmap() = default;
+  Bitmap(int width, int height);  // transparent black
 
   int Width() const { return width_; }
   int Height() const { return height_; }

@@ -12,7 +12,8 @@ GlAtlasTexture::GlAtlasTexture() {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   std::vector<uint8_t> clear(static_cast<size_t>(kSize) * kSize * 4, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               clear.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -28,7 +29,9 @@ GlAtlasTexture::GlAtlasTexture() {
   white_.uvMax = r.uvMin + Vec2(10 * px);
 }
 
-GlAtlasTexture::~GlAtlasTexture() { glDeleteTextures(1, &texture_); }
+GlAtlasTexture::~GlAtlasTexture() {
+  glDeleteTextures(1, &texture_);
+}
 
 bool GlAtlasTexture::Add(int width, int height, const uint8_t* rgba, int pitch, Region& out) {
   if (width <= 0 || height <= 0 || width + kPad > kSize) return false;
@@ -44,7 +47,8 @@ bool GlAtlasTexture::Add(int width, int height, const uint8_t* rgba, int pitch, 
     uint8_t* dst = &premul[static_cast<size_t>(y) * width * 4];
     for (int x = 0; x < width; ++x) {
       const unsigned a = src[x * 4 + 3];
-      for (int k = 0; k < 3; ++k) dst[x * 4 + k] = static_cast<uint8_t>((src[x * 4 + k] * a + 127) / 255);
+      for (int k = 0; k < 3; ++k)
+        dst[x * 4 + k] = static_cast<uint8_t>((src[x * 4 + k] * a + 127) / 255);
       dst[x * 4 + 3] = static_cast<uint8_t>(a);
     }
   }

@@ -88,7 +88,7 @@ in float vAlpha;
 layout(location = 0) out vec4 fragColor;
 void main() {
   float d = length(vLocal);
-  float a = vAlpha * (1.0 - smoothstep(0.25, 1.0, d));
+  float a = vAlpha * (1.0 - smoothstep(0.35, 1.0, d));
   fragColor = vec4(0.22, 0.16, 0.24, a);
 }
 )";
@@ -116,10 +116,10 @@ void main() {
 
 }  // namespace
 
-GlRenderer::GlRenderer() {
-  if (!meshShader_.Build(kMeshVs, kMeshFs)) error_ += meshShader_.Log();
-  if (!shadowShader_.Build(kShadowVs, kShadowFs)) error_ += shadowShader_.Log();
-  if (!vignetteShader_.Build(kVignetteVs, kVignetteFs)) error_ += vignetteShader_.Log();
+GlRenderer::GlRenderer(GlslDialect dialect) {
+  if (!meshShader_.Build(kMeshVs, kMeshFs, dialect)) error_ += meshShader_.Log();
+  if (!shadowShader_.Build(kShadowVs, kShadowFs, dialect)) error_ += shadowShader_.Log();
+  if (!vignetteShader_.Build(kVignetteVs, kVignetteFs, dialect)) error_ += vignetteShader_.Log();
   glGenBuffers(1, &instanceBuffer_);
 
   const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -137,7 +137,7 @@ GlRenderer::GlRenderer() {
   glVertexAttribDivisor(1, 1);
   glGenVertexArrays(1, &emptyVao_);
   glBindVertexArray(0);
-  ui_ = std::make_unique<GlUiPainter>();
+  ui_ = std::make_unique<GlUiPainter>(dialect);
   if (!ui_->Ok()) error_ += ui_->Error();
 }
 
@@ -222,8 +222,8 @@ void GlRenderer::Collect(Node& node, const Mat4& parent, const Vec3& eye) {
         const float bottom = centre.y - ext.y;
         const float fade = std::clamp(1.0f - bottom / 4.0f, 0.0f, 1.0f);
         if (fade > 0)
-          shadows_.push_back({centre.x, centre.z, std::max(ext.x, ext.z) * 1.35f + 0.05f,
-                              0.5f * fade * std::min(color.w * 2, 1.0f)});
+          shadows_.push_back({centre.x, centre.z, std::max(ext.x, ext.z) * 1.5f + 0.05f,
+                              0.55f * fade * std::min(color.w * 2, 1.0f)});
       }
     } else if (!light_) {
       if (auto* l = dynamic_cast<Light*>(c.get())) light_ = l;
@@ -264,7 +264,8 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye, World&) {
   upload_.clear();
   std::sort(transparent_.begin(), transparent_.end(),
             [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
-  for (auto& [id, b] : opaque_) upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
+  for (auto& [id, b] : opaque_)
+    upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
   const size_t firstTransparent = upload_.size();
   for (const Sorted& s : transparent_) upload_.push_back(s.data);
   stats_.instances = static_cast<int>(upload_.size());

@@ -36,7 +36,8 @@ class GlRenderer : public RenderBackend {
     int uiQuads = 0;
   };
 
-  GlRenderer();
+  // The dialect the shaders are built in; ES 3.00 checks the phone/WebGL build on a desktop driver.
+  explicit GlRenderer(GlslDialect dialect = GlslDialect::Core330);
   ~GlRenderer() override;
   bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }

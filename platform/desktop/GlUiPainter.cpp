@@ -92,9 +92,8 @@ std::vector<Vec2> FillPolygon(const GlUiPainter::Fill& f) {
         if (rel > 0 && rel < 1) angles.push_back(corner);
       }
       angles.push_back(start + sweep);
-      std::sort(angles.begin() + 1, angles.end() - 1, [&](float x, float y) {
-        return (x - start) / sweep < (y - start) / sweep;
-      });
+      std::sort(angles.begin() + 1, angles.end() - 1,
+                [&](float x, float y) { return (x - start) / sweep < (y - start) / sweep; });
       std::vector<Vec2> poly = {{0.5f, 0.5f}};
       for (float deg : angles) {
         const Vec2 d(std::cos(deg * kPi / 180), std::sin(deg * kPi / 180));
@@ -110,22 +109,24 @@ std::vector<Vec2> FillPolygon(const GlUiPainter::Fill& f) {
 
 }  // namespace
 
-GlUiPainter::GlUiPainter() {
+GlUiPainter::GlUiPainter(GlslDialect dialect) {
   atlas_ = std::make_unique<GlAtlasTexture>();
   text_ = std::make_unique<TextAtlas>(*atlas_);
   icons_ = std::make_unique<IconAtlas>(*atlas_);
   if (!text_->Ok()) error_ += std::string("text font missing: ") + TextAtlas::kFontPath + "\n";
   if (!icons_->Ok()) error_ += std::string("emoji font missing: ") + IconAtlas::kFontPath + "\n";
-  if (!shader_.Build(kUiVs, kUiFs)) error_ += shader_.Log();
+  if (!shader_.Build(kUiVs, kUiFs, dialect)) error_ += shader_.Log();
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vbo_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   const GLsizei stride = sizeof(Vertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, pos)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, pos)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(Vertex, color)));
@@ -266,8 +267,8 @@ void GlUiPainter::DrawWorld(World& /*world*/, const Camera& /*camera*/, const Ma
 
 void GlUiPainter::DrawScreen(World& /*world*/, int width, int height) {
   // Window pixels, origin top left.
-  const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f,
-                                -1.0f, 1.0f);
+  const Mat4 ortho =
+      glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
   Flush(screen_, ortho, false);
   lastQuads_ = quads_;
   lastDraws_ = draws_;

@@ -41,7 +41,7 @@ class GlUiPainter {
   enum class Shape { Rect = 0, RoundedRect = 1, Circle = 2, Ring = 3 };
   using Fill = GlFill;
 
-  GlUiPainter();
+  explicit GlUiPainter(GlslDialect dialect = GlslDialect::Core330);
   ~GlUiPainter();
   bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }

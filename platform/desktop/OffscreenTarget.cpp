@@ -6,7 +6,9 @@
 
 namespace engine {
 
-OffscreenTarget::~OffscreenTarget() { Release(); }
+OffscreenTarget::~OffscreenTarget() {
+  Release();
+}
 
 void OffscreenTarget::Release() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);

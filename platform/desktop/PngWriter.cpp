@@ -32,6 +32,8 @@ bool PngWriter::Write(const Bitmap& image, const std::string& path) {
   return static_cast<bool>(f);
 }
 
-void PngWriter::Install() { Bitmap::SetPngEncoder(&PngWriter::Encode); }
+void PngWriter::Install() {
+  Bitmap::SetPngEncoder(&PngWriter::Encode);
+}
 
 }  // namespace engine

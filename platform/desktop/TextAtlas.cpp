@@ -59,7 +59,8 @@ const TextAtlas::Glyph& TextAtlas::Get(uint32_t cp) {
       SDL_Color white{255, 255, 255, 255};
       if (SDL_Surface* s = ToRgba(TTF_RenderGlyph32_Blended(font_, cp, white))) {
         SDL_LockSurface(s);
-        g.drawn = atlas_.Add(s->w, s->h, static_cast<const uint8_t*>(s->pixels), s->pitch, g.region);
+        g.drawn =
+            atlas_.Add(s->w, s->h, static_cast<const uint8_t*>(s->pixels), s->pitch, g.region);
         SDL_UnlockSurface(s);
         SDL_FreeSurface(s);
       }
@@ -105,9 +106,8 @@ TextAtlas::Layout TextAtlas::LayOut(const std::string& utf8, float size, int ali
       const Glyph& g = *placed[i].first;
       if (!g.drawn) continue;
       const float x = shift + placed[i].second + g.offsetX;
-      out.quads.push_back({Vec2(x, top) * k,
-                           Vec2(x + g.region.width, top + g.region.height) * k, g.region.uvMin,
-                           g.region.uvMax});
+      out.quads.push_back({Vec2(x, top) * k, Vec2(x + g.region.width, top + g.region.height) * k,
+                           g.region.uvMin, g.region.uvMax});
     }
   }
   out.size = Vec2(widest, lines.size() * lineSkip_) * k;

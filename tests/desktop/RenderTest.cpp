@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "platform/core/World.h"
 #include "platform/desktop/GlRenderer.h"
@@ -62,21 +63,43 @@ class RenderFixture : public testing::Test {
   std::unique_ptr<GlRenderer> renderer_;
 };
 
-int CountNear(const Bitmap& img, const Vec3& rgb, float tolerance) {
+// Pixels within `tolerance` of a colour, inside [x0, x1) x [y0, y1).
+int CountNear(const Bitmap& img, const Vec3& rgb, float tolerance, int x0 = 0, int y0 = 0,
+              int x1 = 1 << 20, int y1 = 1 << 20) {
   int n = 0;
-  for (int y = 0; y < img.Height(); ++y)
-    for (int x = 0; x < img.Width(); ++x) {
+  for (int y = std::max(y0, 0); y < std::min(y1, img.Height()); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, img.Width()); ++x) {
       const auto p = img.At(x, y);
-      if (std::abs(p[0] / 255.0f - rgb.x) < tolerance && std::abs(p[1] / 255.0f - rgb.y) < tolerance &&
+      if (std::abs(p[0] / 255.0f - rgb.x) < tolerance &&
+          std::abs(p[1] / 255.0f - rgb.y) < tolerance &&
           std::abs(p[2] / 255.0f - rgb.z) < tolerance)
         ++n;
     }
   return n;
 }
 
-TEST_F(RenderFixture, SceneWithPanelTextIconAndLabel) {
+Vec3 Rgb(const Bitmap& img, int x, int y) {
+  const auto p = img.At(x, y);
+  return Vec3(p[0], p[1], p[2]) / 255.0f;
+}
+
+float Luma(const Vec3& c) {
+  return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
+}
+
+// Where a world point lands in an image of w x h taken by `cam`.
+glm::ivec2 Project(const Camera& cam, const Vec3& p, int w, int h) {
+  const Vec4 c = cam.ProjectionMatrix(static_cast<float>(w) / h) * cam.ViewMatrix() * Vec4(p, 1);
+  const Vec2 ndc = Vec2(c) / c.w;
+  return {static_cast<int>((ndc.x * 0.5f + 0.5f) * w), static_cast<int>((0.5f - ndc.y * 0.5f) * h)};
+}
+
+const Vec4 kPanel{0.98f, 0.45f, 0.62f, 1};
+const Vec4 kSky{0.6f, 0.8f, 0.95f, 1};
+
+TEST_F(RenderFixture, SceneWithPanelTextIconAndLabelLooksRight) {
   Camera& cam = AddCamera();
-  cam.SetClearColor({0.6f, 0.8f, 0.95f, 1});
+  cam.SetClearColor(kSky);
   AddMesh("Floor", Mesh::Box({12, 0.2f, 12}), {0.96f, 0.92f, 0.84f, 1}, {0, -0.1f, 2});
   AddMesh("Ball", Mesh::Sphere(), {0.95f, 0.55f, 0.6f, 1}, {-1.5f, 0.5f, 1}).SetCastShadow(true);
   AddMesh("Crate", Mesh::RoundedBox(Vec3(1), 0.2f), {0.55f, 0.75f, 0.95f, 1}, {1.5f, 0.5f, 1})
@@ -89,23 +112,140 @@ TEST_F(RenderFixture, SceneWithPanelTextIconAndLabel) {
 
   GlUiPainter& ui = renderer_->Ui();
   using L = GlUiPainter::Layer;
-  const GlUiPainter::Corners panel = {Vec3(40, 220, 0), Vec3(40, 40, 0), Vec3(500, 40, 0),
-                                      Vec3(500, 220, 0)};
-  ui.DrawShape(L::Screen, panel, {0.98f, 0.45f, 0.62f, 1}, GlUiPainter::Shape::RoundedRect, 30);
-  ui.DrawIcon(L::Screen, {Vec3(60, 200, 0), Vec3(60, 60, 0), Vec3(200, 60, 0), Vec3(200, 200, 0)},
-              "\xF0\x9F\x8D\xBC", Vec4(1));
-  ui.DrawText(L::Screen, {Vec3(200, 200, 0), Vec3(200, 60, 0), Vec3(490, 60, 0), Vec3(490, 200, 0)},
-              "Milk 12", 64, 1, 1, Vec4(1));
-  ui.DrawText(L::World, {Vec3(-1.5f, 1.5f, 3), Vec3(-1.5f, 2.3f, 3), Vec3(1.5f, 2.3f, 3),
-                         Vec3(1.5f, 1.5f, 3)},
+  auto rect = [](float x0, float y0, float x1, float y1) {  // window pixels, y down
+    return GlUiPainter::Corners{Vec3(x0, y1, 0), Vec3(x0, y0, 0), Vec3(x1, y0, 0), Vec3(x1, y1, 0)};
+  };
+  ui.DrawShape(L::Screen, rect(40, 40, 500, 220), kPanel, GlUiPainter::Shape::RoundedRect, 30);
+  ui.DrawIcon(L::Screen, rect(60, 60, 200, 200), "\xF0\x9F\x8D\xBC", Vec4(1));  // baby bottle
+  ui.DrawText(L::Screen, rect(200, 60, 490, 200), "Milk 12", 64, 1, 1, Vec4(1));
+  ui.DrawText(L::World,
+              {Vec3(-1.5f, 0.05f, -1.2f), Vec3(-1.5f, 0.85f, -1.2f), Vec3(1.5f, 0.85f, -1.2f),
+               Vec3(1.5f, 0.05f, -1.2f)},
               "Nursery", 0.6f, 1, 1, {0.3f, 0.2f, 0.5f, 1});
 
   const Bitmap img = Shoot(cam, 540, 960);
-  ASSERT_EQ(img.Width(), 540);
-  ASSERT_EQ(img.Height(), 960);
   const std::string path = TempPng("render_scene.png");
   ASSERT_TRUE(PngWriter::Write(img, path));
   std::printf("picture: %s\n", path.c_str());
+
+  ASSERT_EQ(img.Width(), 540);
+  ASSERT_EQ(img.Height(), 960);
+  // Not blank: many distinct colours.
+  std::set<int> colours;
+  for (size_t i = 0; i < img.Pixels().size(); i += 4)
+    colours.insert((img.Pixels()[i] >> 3) << 10 | (img.Pixels()[i + 1] >> 3) << 5 |
+                   (img.Pixels()[i + 2] >> 3));
+  EXPECT_GT(colours.size(), 200u);
+  // The panel's colour where the panel is, rounded corners outside it.
+  for (glm::ivec2 p : {glm::ivec2(205, 48), glm::ivec2(300, 212), glm::ivec2(495, 130)})
+    EXPECT_LT(glm::length(Rgb(img, p.x, p.y) - Vec3(kPanel)), 0.03f) << p.x << "," << p.y;
+  EXPECT_GT(glm::length(Rgb(img, 42, 42) - Vec3(kPanel)), 0.2f);
+  // The bottle icon: its blue cap and orange teat, and its white glass.
+  EXPECT_GT(CountNear(img, {0.1f, 0.55f, 0.9f}, 0.2f, 60, 60, 200, 200), 100);
+  EXPECT_GT(CountNear(img, {1.0f, 0.65f, 0.1f}, 0.2f, 60, 60, 200, 200), 50);
+  EXPECT_GT(CountNear(img, {0.95f, 0.95f, 0.93f}, 0.08f, 60, 60, 200, 200), 300);
+  // The text: white strokes on the panel.
+  EXPECT_GT(CountNear(img, Vec3(1), 0.05f, 200, 60, 490, 200), 1000);
+  // The meshes where they stand, in their own colours.
+  const glm::ivec2 ball = Project(cam, {-1.5f, 0.5f, 1}, 540, 960);
+  EXPECT_GT(Rgb(img, ball.x, ball.y).x, Rgb(img, ball.x, ball.y).y + 0.2f);
+  const glm::ivec2 crate = Project(cam, {1.5f, 0.5f, 1}, 540, 960);
+  EXPECT_GT(Rgb(img, crate.x, crate.y).z, Rgb(img, crate.x, crate.y).x + 0.15f);
+  // The world label: dark purple strokes on the floor in front.
+  const glm::ivec2 a = Project(cam, {-1.5f, 0.85f, -1.2f}, 540, 960);
+  const glm::ivec2 b = Project(cam, {1.5f, 0.05f, -1.2f}, 540, 960);
+  EXPECT_GT(CountNear(img, {0.3f, 0.2f, 0.5f}, 0.12f, a.x, a.y, b.x, b.y), 300);
+}
+
+// Many renderers of one mesh are one draw, each in its own colour.
+TEST_F(RenderFixture, SharedMeshDrawsInstancedInEachColour) {
+  Camera& cam = AddCamera();
+  cam.SetClearColor(kSky);
+  auto box = Mesh::Box(Vec3(0.8f));
+  for (int i = 0; i < 40; ++i)
+    AddMesh("Box", box, i % 2 ? Vec4(0.9f, 0.2f, 0.2f, 1) : Vec4(0.2f, 0.8f, 0.3f, 1),
+            {(i % 8) - 3.5f, 0.4f, (i / 8) * 1.2f});
+  const Bitmap img = Shoot(cam, 270, 480);
+  EXPECT_EQ(renderer_->LastStats().instances, 40);
+  EXPECT_EQ(renderer_->LastStats().drawCalls, 1);
+  EXPECT_GT(CountNear(img, {0.9f, 0.2f, 0.2f}, 0.25f), 500);
+  EXPECT_GT(CountNear(img, {0.2f, 0.8f, 0.3f}, 0.25f), 500);
+}
+
+// Only a shadow caster darkens the floor around its foot, and the vignette
+// only the corners.
+TEST_F(RenderFixture, BlobShadowAndVignetteDarkenWhereTheyShould) {
+  Camera& cam = AddCamera();
+  AddMesh("Floor", Mesh::Box({12, 0.2f, 12}), {0.96f, 0.92f, 0.84f, 1}, {0, -0.1f, 2});
+  MeshRenderer& ball =
+      AddMesh("Ball", Mesh::Sphere(), {0.95f, 0.55f, 0.6f, 1}, {0, 0.5f, 1}, Vec3(0.6f));
+  const Bitmap plain = Shoot(cam, 270, 480);
+  ball.SetCastShadow(true);
+  const Bitmap shadowed = Shoot(cam, 270, 480);
+  EXPECT_EQ(renderer_->LastStats().shadows, 1);
+  int darker = 0;
+  for (float dx : {-0.36f, 0.36f}) {
+    const glm::ivec2 p = Project(cam, {dx, 0, 1}, 270, 480);
+    if (Luma(Rgb(shadowed, p.x, p.y)) < Luma(Rgb(plain, p.x, p.y)) - 0.05f) ++darker;
+  }
+  EXPECT_EQ(darker, 2);
+  const glm::ivec2 far = Project(cam, {3, 0, 5}, 270, 480);
+  EXPECT_NEAR(Luma(Rgb(shadowed, far.x, far.y)), Luma(Rgb(plain, far.x, far.y)), 0.01f);
+
+  auto& vignette = cam.GetNode().AddComponent<PostProcessVolume>().Profile()->Add<Vignette>();
+  vignette.SetIntensity(0.6f);
+  const Bitmap vignetted = Shoot(cam, 270, 480);
+  EXPECT_LT(Luma(Rgb(vignetted, 2, 2)), Luma(Rgb(shadowed, 2, 2)) - 0.1f);
+  EXPECT_NEAR(Luma(Rgb(vignetted, 135, 240)), Luma(Rgb(shadowed, 135, 240)), 0.01f);
+}
+
+// Any size renders at that size; the image is the camera's view, not the window's.
+TEST_F(RenderFixture, OffscreenTargetsOfAnySize) {
+  Camera& cam = AddCamera();
+  cam.SetClearColor({0.2f, 0.4f, 0.6f, 1});
+  for (glm::ivec2 size : {glm::ivec2(1, 1), glm::ivec2(37, 113), glm::ivec2(1242, 2208)}) {
+    auto rt = std::make_shared<RenderTexture>(size.x, size.y);
+    cam.SetTargetTexture(rt);
+    ASSERT_TRUE(cam.Render());
+    EXPECT_EQ(rt->RenderCount(), 1);
+    EXPECT_EQ(rt->GetBitmap().Width(), size.x);
+    EXPECT_EQ(rt->GetBitmap().Height(), size.y);
+    const auto p = rt->GetBitmap().At(size.x - 1, size.y - 1);
+    EXPECT_NEAR(p[2], 153, 2);
+  }
+  const std::vector<uint8_t> png = cam.TargetTexture()->GetBitmap().EncodeToPng();
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png[1], 'P');
+  EXPECT_EQ(png[2], 'N');
+  EXPECT_EQ(png[3], 'G');
+}
+
+// The same shader sources build as GLSL ES 3.00 (phones, WebGL2).
+TEST_F(RenderFixture, ShadersAlsoBuildAsGlslEs) {
+  if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))
+    GTEST_SKIP() << "driver cannot compile GLSL ES here";
+  GlRenderer es(GlslDialect::Es300);
+  EXPECT_TRUE(es.Ok()) << es.Error();
+}
+
+// Glyphs and icons are baked once: drawing the same text again adds nothing.
+TEST_F(RenderFixture, AtlasBakesEachGlyphOnce) {
+  Camera& cam = AddCamera();
+  GlUiPainter& ui = renderer_->Ui();
+  const GlUiPainter::Corners r = {Vec3(0, 100, 0), Vec3(0, 0, 0), Vec3(200, 0, 0),
+                                  Vec3(200, 100, 0)};
+  auto frame = [&] {
+    ui.DrawText(GlUiPainter::Layer::Screen, r, "coins 1234", 40, 1, 1, Vec4(1));
+    ui.DrawIcon(GlUiPainter::Layer::Screen, r, "\xE2\x9A\x99\xEF\xB8\x8F", Vec4(1));  // gear
+    Shoot(cam, 64, 64);
+  };
+  frame();
+  const int uploads = ui.Atlas().Uploads();
+  EXPECT_EQ(ui.Icons().Count(), 1u);
+  frame();
+  frame();
+  EXPECT_EQ(ui.Atlas().Uploads(), uploads);
+  EXPECT_EQ(ui.Text().GlyphCount(), 10u);  // distinct characters of "coins 1234", space included
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/World.h"
@@ -136,6 +137,7 @@ GlRenderer::GlRenderer(GlslDialect dialect) {
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), nullptr);
   glVertexAttribDivisor(1, 1);
   glGenVertexArrays(1, &emptyVao_);
+
   glBindVertexArray(0);
   ui_ = std::make_unique<GlUiPainter>(dialect);
   if (!ui_->Ok()) error_ += ui_->Error();
@@ -206,19 +208,29 @@ void GlRenderer::Collect(Node& node, const Mat4& parent, const Vec3& eye) {
       if (color.w <= 0.0f) continue;
       const Vec3 centreLocal = (mesh->BoundsMin() + mesh->BoundsMax()) * 0.5f;
       const Vec3 centre = Vec3(world * Vec4(centreLocal, 1));
-      if (color.w < 0.999f) {
-        transparent_.push_back({&meshes_.Get(*mesh), glm::distance(centre, eye), inst});
-      } else {
-        Bucket& b = opaque_[mesh->Id()];
-        if (!b.entry) b.entry = &meshes_.Get(*mesh);
-        b.instances.push_back(inst);
+      // World-space box of the mesh: |M| times the half extents.
+      const Vec3 half = (mesh->BoundsMax() - mesh->BoundsMin()) * 0.5f;
+      const glm::mat3 m(world);
+      Vec3 ext(0);
+      for (int i = 0; i < 3; ++i) ext += glm::abs(m[i]) * half[i];
+      const float radius = glm::length(ext);
+      bool visible = true;
+      for (const Vec4& p : frustum_)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) visible = false;
+      if (visible) {
+        // Few pixels need few triangles: llvmpipe and phones are vertex-bound.
+        const float dist = std::max(glm::distance(centre, eye), 1e-3f);
+        const float px = radius / dist * pixelsPerUnit_;
+        const Mesh& lod = mesh->Lod(px > 48 ? 0 : px > 16 ? 1 : 2);
+        if (color.w < 0.999f) {
+          transparent_.push_back({&meshes_.Get(lod), dist, inst});
+        } else {
+          Bucket& b = opaque_[lod.Id()];
+          if (!b.entry) b.entry = &meshes_.Get(lod);
+          b.instances.push_back(inst);
+        }
       }
       if (r->CastsShadow()) {
-        // World-space box of the mesh: |M| times the half extents.
-        const Vec3 half = (mesh->BoundsMax() - mesh->BoundsMin()) * 0.5f;
-        const glm::mat3 m(world);
-        Vec3 ext(0);
-        for (int i = 0; i < 3; ++i) ext += glm::abs(m[i]) * half[i];
         const float bottom = centre.y - ext.y;
         const float fade = std::clamp(1.0f - bottom / 4.0f, 0.0f, 1.0f);
         if (fade > 0)
@@ -244,6 +256,14 @@ void GlRenderer::DrawFrame(World& world, Camera* camera, int width, int height) 
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     viewProj = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
     const Vec3 eye = camera->GetNode().Position();
+    // Gribb-Hartmann: the clip planes straight from the matrix rows.
+    const Mat4 t = glm::transpose(viewProj);
+    for (int i = 0; i < 3; ++i) {
+      frustum_[i * 2] = t[3] + t[i];
+      frustum_[i * 2 + 1] = t[3] - t[i];
+    }
+    for (Vec4& p : frustum_) p /= glm::length(Vec3(p));
+    pixelsPerUnit_ = height * 0.5f / std::tan(glm::radians(camera->FieldOfView()) * 0.5f);
     for (auto& [id, b] : opaque_) b.instances.clear();
     transparent_.clear();
     shadows_.clear();
@@ -300,6 +320,7 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye, World&) {
     GlMeshCache::BindInstances(*b.entry, instanceBuffer_, first);
     glDrawElementsInstanced(GL_TRIANGLES, b.entry->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.instances.size()));
+    stats_.triangles += b.entry->indexCount / 3 * static_cast<int>(b.instances.size());
     first += b.instances.size();
     ++stats_.drawCalls;
   }

@@ -33,6 +33,7 @@ class GlRenderer : public RenderBackend {
     int drawCalls = 0;
     int instances = 0;
     int shadows = 0;
+    int triangles = 0;  // of the meshes
     int uiQuads = 0;
   };
 
@@ -80,6 +81,7 @@ class GlRenderer : public RenderBackend {
   GLuint instanceBuffer_ = 0;
   GLuint shadowVao_ = 0, shadowQuad_ = 0, shadowBuffer_ = 0;
   GLuint emptyVao_ = 0;
+
   std::unique_ptr<GlUiPainter> ui_;
   int screenW_ = 0, screenH_ = 0;
 
@@ -88,7 +90,11 @@ class GlRenderer : public RenderBackend {
   std::vector<Sorted> transparent_;
   std::vector<GlMeshCache::Instance> upload_;
   std::vector<ShadowInstance> shadows_;
+
   Light* light_ = nullptr;
+  Vec4 frustum_[6];  // planes of the camera being drawn, inside positive
+  float pixelsPerUnit_ =
+      1;  // screen pixels of one unit at distance 1, for picking a level of detail
   Stats stats_;
 };
 

@@ -11,7 +11,15 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kRoundSegments = 24;  // around the Y axis
+constexpr int kRoundSegments = 24;  // around the Y axis, at full detail
+
+// Segments around a round shape at a level of detail.
+int Around(int lod) {
+  return kRoundSegments >> lod;
+}  // 24, 12, 6
+int Steps(int full, int lod) {
+  return std::max(1, full >> lod);
+}
 
 std::atomic<uint64_t> nextMeshId{1};
 
@@ -42,7 +50,7 @@ float Dot(const Vec3& a, const Vec3& b) {
   return glm::dot(a, b);
 }
 
-Mesh::Ptr MakeBox(const Vec3& size) {
+std::shared_ptr<Mesh> MakeBox(const Vec3& size) {
   Builder b;
   const Vec3 h = size * 0.5f;
   for (const Face& f : kFaces) {
@@ -61,8 +69,9 @@ Mesh::Ptr MakeBox(const Vec3& size) {
 // Each face is a grid, denser in the rounded bands; every grid point is pushed
 // onto the rounded surface: the nearest point of the inner box plus the radius
 // along the direction away from it.
-Mesh::Ptr MakeRoundedBox(const Vec3& size, float radius) {
-  constexpr int kBand = 3;
+std::shared_ptr<Mesh> MakeRoundedBox(const Vec3& size, float radius, int lod) {
+  if (lod >= 2) return MakeBox(size);
+  const int kBand = lod == 0 ? 3 : 1;
   const Vec3 h = size * 0.5f;
   const float r = std::clamp(radius, 0.0f, std::min({h.x, h.y, h.z}));
   const Vec3 inner = h - Vec3(r);
@@ -107,7 +116,7 @@ struct ProfilePoint {
   bool joined = true;
 };
 
-Mesh::Ptr Lathe(MeshKind kind, const std::vector<ProfilePoint>& profile, int segments) {
+std::shared_ptr<Mesh> Lathe(MeshKind kind, const std::vector<ProfilePoint>& profile, int segments) {
   Builder b;
   const uint32_t ring = static_cast<uint32_t>(segments + 1);
   for (const ProfilePoint& p : profile) {
@@ -136,47 +145,47 @@ void Arc(std::vector<ProfilePoint>& out, float radius, float yCentre, float from
   }
 }
 
-Mesh::Ptr MakeSphere(float radius) {
+std::shared_ptr<Mesh> MakeSphere(float radius, int lod) {
   std::vector<ProfilePoint> p;
-  Arc(p, radius, 0, -kPi / 2, kPi / 2, 12);
-  return Lathe(MeshKind::Sphere, p, kRoundSegments);
+  Arc(p, radius, 0, -kPi / 2, kPi / 2, Steps(12, lod));
+  return Lathe(MeshKind::Sphere, p, Around(lod));
 }
 
-Mesh::Ptr MakeCylinder(float radius, float height) {
+std::shared_ptr<Mesh> MakeCylinder(float radius, float height, int lod) {
   const float h = height / 2;
   std::vector<ProfilePoint> p = {{0, -h, 0, -1},     {radius, -h, 0, -1, false},
                                  {radius, -h, 1, 0}, {radius, h, 1, 0, false},
                                  {radius, h, 0, 1},  {0, h, 0, 1}};
-  return Lathe(MeshKind::Cylinder, p, kRoundSegments);
+  return Lathe(MeshKind::Cylinder, p, Around(lod));
 }
 
-Mesh::Ptr MakeCapsule(float radius, float height) {
+std::shared_ptr<Mesh> MakeCapsule(float radius, float height, int lod) {
   const float body = std::max(0.0f, height / 2 - radius);
   std::vector<ProfilePoint> p;
-  Arc(p, radius, -body, -kPi / 2, 0, 6);
-  Arc(p, radius, body, 0, kPi / 2, 6);
-  return Lathe(MeshKind::Capsule, p, kRoundSegments);
+  Arc(p, radius, -body, -kPi / 2, 0, Steps(6, lod));
+  Arc(p, radius, body, 0, kPi / 2, Steps(6, lod));
+  return Lathe(MeshKind::Capsule, p, Around(lod));
 }
 
-Mesh::Ptr MakeCone(float radius, float height) {
+std::shared_ptr<Mesh> MakeCone(float radius, float height, int lod) {
   const float h = height / 2;
   const Vec2 n = glm::normalize(Vec2(height, radius));
   std::vector<ProfilePoint> p = {
       {0, -h, 0, -1}, {radius, -h, 0, -1, false}, {radius, -h, n.x, n.y}, {0, h, n.x, n.y}};
-  return Lathe(MeshKind::Cone, p, kRoundSegments);
+  return Lathe(MeshKind::Cone, p, Around(lod));
 }
 
-Mesh::Ptr MakeTorus(float major, float minor) {
+std::shared_ptr<Mesh> MakeTorus(float major, float minor, int lod) {
   std::vector<ProfilePoint> p;
-  constexpr int kSteps = 12;
+  const int kSteps = std::max(4, Steps(12, lod));  // 4 keeps the top and bottom
   for (int k = 0; k <= kSteps; ++k) {
     const float a = -kPi + 2 * kPi * k / kSteps;
     p.push_back({major + minor * std::cos(a), minor * std::sin(a), std::cos(a), std::sin(a)});
   }
-  return Lathe(MeshKind::Torus, p, kRoundSegments);
+  return Lathe(MeshKind::Torus, p, Around(lod));
 }
 
-Mesh::Ptr MakeQuad(const Vec2& size) {
+std::shared_ptr<Mesh> MakeQuad(const Vec2& size) {
   Builder b;
   const Vec3 n(0, 0, -1);
   const float x = size.x / 2, y = size.y / 2;
@@ -195,15 +204,18 @@ std::map<Key, Mesh::Ptr>& Cache() {
   return cache;
 }
 
+// `make(lod)` builds the shape at a level of detail; the coarse levels hang off the full one.
 template <class Make>
 Mesh::Ptr Cached(MeshKind kind, float a, float b, float c, float d, Make make) {
+  const bool flat = kind == MeshKind::Box || kind == MeshKind::Quad;  // nothing to simplify
   auto& cache = Cache();
   const Key key{static_cast<int>(kind), a, b, c, d};
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  Mesh::Ptr m = make();
-  cache.emplace(key, m);
-  return m;
+  std::shared_ptr<Mesh> full = make(0);
+  if (!flat) full->SetLods(make(1), make(2));
+  cache.emplace(key, full);
+  return full;
 }
 
 }  // namespace
@@ -219,28 +231,41 @@ Mesh::Mesh(MeshKind kind, std::vector<MeshVertex> vertices, std::vector<uint32_t
 }
 
 Mesh::Ptr Mesh::Box(const Vec3& s) {
-  return Cached(MeshKind::Box, s.x, s.y, s.z, 0, [&] { return MakeBox(s); });
+  return Cached(MeshKind::Box, s.x, s.y, s.z, 0, [&](int) { return MakeBox(s); });
 }
 Mesh::Ptr Mesh::RoundedBox(const Vec3& s, float r) {
-  return Cached(MeshKind::RoundedBox, s.x, s.y, s.z, r, [&] { return MakeRoundedBox(s, r); });
+  return Cached(MeshKind::RoundedBox, s.x, s.y, s.z, r,
+                [&](int lod) { return MakeRoundedBox(s, r, lod); });
 }
 Mesh::Ptr Mesh::Sphere(float r) {
-  return Cached(MeshKind::Sphere, r, 0, 0, 0, [&] { return MakeSphere(r); });
+  return Cached(MeshKind::Sphere, r, 0, 0, 0, [&](int lod) { return MakeSphere(r, lod); });
 }
 Mesh::Ptr Mesh::Cylinder(float r, float h) {
-  return Cached(MeshKind::Cylinder, r, h, 0, 0, [&] { return MakeCylinder(r, h); });
+  return Cached(MeshKind::Cylinder, r, h, 0, 0, [&](int lod) { return MakeCylinder(r, h, lod); });
 }
 Mesh::Ptr Mesh::Capsule(float r, float h) {
-  return Cached(MeshKind::Capsule, r, h, 0, 0, [&] { return MakeCapsule(r, h); });
+  return Cached(MeshKind::Capsule, r, h, 0, 0, [&](int lod) { return MakeCapsule(r, h, lod); });
 }
 Mesh::Ptr Mesh::Cone(float r, float h) {
-  return Cached(MeshKind::Cone, r, h, 0, 0, [&] { return MakeCone(r, h); });
+  return Cached(MeshKind::Cone, r, h, 0, 0, [&](int lod) { return MakeCone(r, h, lod); });
 }
 Mesh::Ptr Mesh::Torus(float a, float b) {
-  return Cached(MeshKind::Torus, a, b, 0, 0, [&] { return MakeTorus(a, b); });
+  return Cached(MeshKind::Torus, a, b, 0, 0, [&](int lod) { return MakeTorus(a, b, lod); });
 }
 Mesh::Ptr Mesh::Quad(const Vec2& s) {
-  return Cached(MeshKind::Quad, s.x, s.y, 0, 0, [&] { return MakeQuad(s); });
+  return Cached(MeshKind::Quad, s.x, s.y, 0, 0, [&](int) { return MakeQuad(s); });
+}
+
+void Mesh::SetLods(std::shared_ptr<const Mesh> level1, std::shared_ptr<const Mesh> level2) {
+  lods_[0] = std::move(level1);
+  lods_[1] = std::move(level2);
+}
+
+const Mesh& Mesh::Lod(int level) const {
+  if (level <= 0) return *this;
+  const Mesh* m = lods_[std::min(level, 2) - 1].get();
+  if (!m && level > 1) m = lods_[0].get();
+  return m ? *m : *this;
 }
 size_t Mesh::CachedCount() {
   return Cache().size();

@@ -37,6 +37,11 @@ class Mesh {
   // Number of distinct shapes built so far (the cache's size).
   static size_t CachedCount();
 
+  // Coarser versions of the same shape for when it covers few pixels: level 0
+  // is this mesh, 1 has about a quarter of the triangles, 2 is a bare hull.
+  static constexpr int kLodLevels = 3;
+  const Mesh& Lod(int level) const;
+
   MeshKind Kind() const { return kind_; }
   // Unique for the life of the process; the GPU cache keys on it, not on the address.
   uint64_t Id() const { return id_; }
@@ -48,6 +53,8 @@ class Mesh {
   // Front faces wind counter-clockwise around their outward normal
   // (cross(b - a, c - a) points out).
   Mesh(MeshKind kind, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices);
+  // Hangs the coarser levels off a new mesh (the cache does, when it builds one).
+  void SetLods(std::shared_ptr<const Mesh> level1, std::shared_ptr<const Mesh> level2);
 
  private:
   MeshKind kind_;
@@ -56,6 +63,7 @@ class Mesh {
   std::vector<uint32_t> indices_;
   Vec3 boundsMin_{0};
   Vec3 boundsMax_{0};
+  std::shared_ptr<const Mesh> lods_[2];
 };
 
 }  // namespace engine

@@ -97,6 +97,24 @@ TEST(MeshCache, SameShapeIsSharedAndIdsStayUnique) {
   EXPECT_NE(Mesh::Cylinder(0.5f, 1), Mesh::Cone(0.5f, 1));
 }
 
+// Coarser levels keep the shape's extent with fewer triangles; a box has nothing to drop.
+TEST(MeshCache, LevelsOfDetailShrinkButKeepTheBounds) {
+  for (Mesh::Ptr m :
+       {Mesh::Sphere(0.5f), Mesh::Capsule(0.3f, 1.2f), Mesh::RoundedBox(Vec3(1), 0.2f),
+        Mesh::Torus(0.4f, 0.1f), Mesh::Cylinder(0.5f, 1), Mesh::Cone(0.5f, 1)}) {
+    const Mesh& l1 = m->Lod(1);
+    const Mesh& l2 = m->Lod(2);
+    EXPECT_LE(l1.Indices().size(), m->Indices().size() / 2);
+    EXPECT_LT(l2.Indices().size(), l1.Indices().size());
+    EXPECT_EQ(l1.Kind() == m->Kind() || m->Kind() == MeshKind::RoundedBox, true);
+    EXPECT_NEAR(l2.BoundsMax().y, m->BoundsMax().y, 1e-4f);
+    EXPECT_NE(l1.Id(), m->Id());
+  }
+  Mesh::Ptr box = Mesh::Box(Vec3(0.7f));
+  EXPECT_EQ(&box->Lod(2), box.get());
+  EXPECT_EQ(&box->Lod(0), box.get());
+}
+
 TEST(MaterialModel, CopiesAreIndependentAndBlocksOverrideTheMaterial) {
   auto shared = Material::Make("Dress", {1, 0, 0, 1}, {0.1f, 0, 0, 1});
   Material copy = *shared;

@@ -161,15 +161,16 @@ TEST_F(RenderFixture, SceneWithPanelTextIconAndLabelLooksRight) {
 TEST_F(RenderFixture, SharedMeshDrawsInstancedInEachColour) {
   Camera& cam = AddCamera();
   cam.SetClearColor(kSky);
-  auto box = Mesh::Box(Vec3(0.8f));
+  auto box = Mesh::Box(Vec3(0.4f));
   for (int i = 0; i < 40; ++i)
     AddMesh("Box", box, i % 2 ? Vec4(0.9f, 0.2f, 0.2f, 1) : Vec4(0.2f, 0.8f, 0.3f, 1),
-            {(i % 8) - 3.5f, 0.4f, (i / 8) * 1.2f});
+            {(i % 8) * 0.5f - 1.75f, 0.2f, (i / 8) * 0.8f});
+  AddMesh("Behind", box, Vec4(1), {0, 6, -9});  // behind the camera: culled
   const Bitmap img = Shoot(cam, 270, 480);
   EXPECT_EQ(renderer_->LastStats().instances, 40);
   EXPECT_EQ(renderer_->LastStats().drawCalls, 1);
-  EXPECT_GT(CountNear(img, {0.9f, 0.2f, 0.2f}, 0.25f), 500);
-  EXPECT_GT(CountNear(img, {0.2f, 0.8f, 0.3f}, 0.25f), 500);
+  EXPECT_GT(CountNear(img, {0.9f, 0.2f, 0.2f}, 0.25f), 300);
+  EXPECT_GT(CountNear(img, {0.2f, 0.8f, 0.3f}, 0.25f), 300);
 }
 
 // Only a shadow caster darkens the floor around its foot, and the vignette

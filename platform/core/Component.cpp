@@ -6,7 +6,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-World& Component::GetWorld() const { return node_->GetWorld(); }
+World& Component::GetWorld() const {
+  return node_->GetWorld();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled || IsDestroyed()) return;
@@ -27,9 +29,13 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   return GetWorld().routines_.Start(*this, std::move(routine));
 }
 
-void Component::StopRoutine(const RoutineHandle& handle) { GetWorld().routines_.Stop(handle); }
+void Component::StopRoutine(const RoutineHandle& handle) {
+  GetWorld().routines_.Stop(handle);
+}
 
-void Component::StopAllRoutines() { GetWorld().routines_.StopAllOf(*this, true, false); }
+void Component::StopAllRoutines() {
+  GetWorld().routines_.StopAllOf(*this, true, false);
+}
 
 void Component::Invoke(std::function<void()> fn, float seconds) {
   if (IsDestroyed()) return;

@@ -29,7 +29,9 @@ class Component : public Object {
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  bool IsActiveAndEnabled() const { return enabled_ && !IsDestroyed() && node_->ActiveInHierarchy(); }
+  bool IsActiveAndEnabled() const {
+    return enabled_ && !IsDestroyed() && node_->ActiveInHierarchy();
+  }
   bool HasStarted() const { return started_; }
 
   // Deferred destruction of this component only; its node stays.

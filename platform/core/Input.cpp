@@ -11,7 +11,9 @@ void Input::PressKey(Key k) {
   held_ |= uint64_t{1} << static_cast<unsigned>(k);
 }
 
-void Input::ReleaseKey(Key k) { held_ &= ~(uint64_t{1} << static_cast<unsigned>(k)); }
+void Input::ReleaseKey(Key k) {
+  held_ &= ~(uint64_t{1} << static_cast<unsigned>(k));
+}
 
 Vec2 Input::ArrowDirection() const {
   Vec2 d{0};

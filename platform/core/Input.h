@@ -14,8 +14,41 @@ namespace engine {
 
 enum class Key : uint16_t {
   Unknown = 0,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Space, Escape, Return, F11, F12, Left, Right, Up, Down,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Space,
+  Escape,
+  Return,
+  F11,
+  F12,
+  Left,
+  Right,
+  Up,
+  Down,
   Count
 };
 
@@ -32,7 +65,7 @@ struct PointerEvent {
 class Input {
  public:
   // --- fed by the backend or a test ---
-  void PressKey(Key k);           // a key-down of this frame (held until released)
+  void PressKey(Key k);  // a key-down of this frame (held until released)
   void ReleaseKey(Key k);
   void Pointer(PointerPhase phase, int id, Vec2 windowPos) {
     pointers_.push_back({phase, id, windowPos});

@@ -11,7 +11,9 @@ Node::Node(World& world, std::string name) : world_(&world), name_(std::move(nam
 
 Node::~Node() = default;
 
-bool Node::IsGone(const Component* c) { return c->IsDestroyed(); }
+bool Node::IsGone(const Component* c) {
+  return c->IsDestroyed();
+}
 
 bool Node::ActiveInHierarchy() const {
   for (const Node* n = this; n; n = n->parent_)
@@ -69,6 +71,7 @@ void Node::SetParent(Node* parent, bool keepWorldPose) {
   }
   DetachFromParent();
   parent_ = parent;
+  TouchPose();
   if (parent)
     parent->children_.push_back(this);
   else
@@ -79,6 +82,7 @@ void Node::SetParent(Node* parent, bool keepWorldPose) {
     const Vec3 ps = parent ? parent->LossyScale() : Vec3(1);
     localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                        ps.z != 0 ? ws.z / ps.z : ws.z);
+    TouchPose();
   }
   if (IsDestroyed()) return;
   const bool nowActive = ActiveInHierarchy();
@@ -108,7 +112,8 @@ Node* Node::Find(const std::string& path) {
   size_t start = 0;
   while (n && start <= path.size()) {
     const size_t slash = path.find('/', start);
-    const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const std::string part =
+        path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (!part.empty()) n = n->FindChild(part);
     if (slash == std::string::npos) break;
     start = slash + 1;
@@ -123,7 +128,16 @@ bool Node::IsChildOf(const Node& ancestor) const {
 }
 
 void Node::SetRotation(const Quat& q) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q);
+  localRotation_ =
+      parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q);
+  TouchPose();
+}
+
+void Node::TouchChildren(uint64_t stamp) {
+  for (Node* c : children_) {
+    c->poseStamp_ = stamp;
+    if (!c->children_.empty()) c->TouchChildren(stamp);
+  }
 }
 
 Vec3 Node::LossyScale() const {
@@ -169,7 +183,9 @@ void Node::Destroy() {
   world_->QueueDestroy(*this);
 }
 
-void Node::DontDestroyOnLoad() { Root()->persistent_ = true; }
+void Node::DontDestroyOnLoad() {
+  Root()->persistent_ = true;
+}
 
 bool Node::IsPersistent() const {
   const Node* n = this;

@@ -51,23 +51,29 @@ class Node final : public Object {
 
   // --- pose ---
   const Vec3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    TouchPose();
+  }
   const Quat& LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    TouchPose();
+  }
   const Vec3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    TouchPose();
+  }
   Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
-  void SetLocalEulerAngles(const Vec3& deg) { localRotation_ = QuatFromEuler(deg); }
+  void SetLocalEulerAngles(const Vec3& deg) { SetLocalRotation(QuatFromEuler(deg)); }
 
   Vec3 Position() const {
     return parent_ ? Vec3(parent_->LocalToWorld() * Vec4(localPosition_, 1)) : localPosition_;
   }
   void SetPosition(const Vec3& p) {
-    if (!parent_) {
-      localPosition_ = p;
-      return;
-    }
-    localPosition_ = Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1));
+    localPosition_ = parent_ ? Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1)) : p;
+    TouchPose();
   }
   Quat Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
   void SetRotation(const Quat& q);
@@ -82,6 +88,10 @@ class Node final : public Object {
   void LookAt(const Vec3& worldPoint, const Vec3& up = kUp) {
     SetRotation(LookRotation(worldPoint - Position(), up));
   }
+
+  // Changes with every change of this node's world pose (its own or an
+  // ancestor's), so caches of world shapes compare one number.
+  uint64_t PoseStamp() const { return poseStamp_; }
 
   Mat4 LocalMatrix() const;
   Mat4 LocalToWorld() const;
@@ -156,6 +166,11 @@ class Node final : public Object {
     for (Node* ch : children_) ch->CollectInChildren<T>(out, includeInactive);
   }
   void DetachFromParent();
+  void TouchPose() {
+    poseStamp_ = ++poseClock_;
+    if (!children_.empty()) TouchChildren(poseStamp_);
+  }
+  void TouchChildren(uint64_t stamp);
   void MarkTreeDestroyed();
 
   World* world_;
@@ -171,6 +186,8 @@ class Node final : public Object {
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
+  uint64_t poseStamp_ = ++poseClock_;
+  static inline uint64_t poseClock_ = 0;
 };
 
 }  // namespace engine

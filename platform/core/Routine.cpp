@@ -35,7 +35,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
       list.pop_back();
       return p;
     }
-    return ::operator new(cls * kClass);
+    return ::operator new(cls* kClass);
   }
   return ::operator new(size);
 }
@@ -49,7 +49,9 @@ void Routine::promise_type::operator delete(void* p, std::size_t size) {
   ::operator delete(p);
 }
 
-void Routine::promise_type::unhandled_exception() { std::terminate(); }
+void Routine::promise_type::unhandled_exception() {
+  std::terminate();
+}
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
   auto& p = h.promise();

@@ -25,6 +25,7 @@ uint32_t RoutineScheduler::Acquire(Component& owner) {
   s.executing = false;
   s.stopRequested = false;
   s.owner = Handle<Component>(owner);
+  s.ownerIndex = static_cast<uint32_t>(owner.routineSlots_.size());
   owner.routineSlots_.push_back(i);
   ++running_;
   return i;
@@ -40,7 +41,12 @@ void RoutineScheduler::Free(uint32_t i) {
   s.call = nullptr;
   if (Component* c = s.owner.Get()) {
     auto& v = c->routineSlots_;
-    v.erase(std::remove(v.begin(), v.end(), i), v.end());
+    if (s.ownerIndex < v.size() && v[s.ownerIndex] == i) {
+      const uint32_t last = v.back();
+      v[s.ownerIndex] = last;
+      slots_[last].ownerIndex = s.ownerIndex;
+      v.pop_back();
+    }
   }
   s.owner.Reset();
   s.used = false;
@@ -111,8 +117,17 @@ void RoutineScheduler::StopAllOf(Component& owner, bool routines, bool calls) {
 }
 
 void RoutineScheduler::PushTimed(uint32_t slot, double wake) {
-  heap_.push_back({wake, order_++, slot, slots_[slot].generation});
-  std::push_heap(heap_.begin(), heap_.end(), Later);
+  Place({wake, order_++, slot, slots_[slot].generation});
+}
+
+void RoutineScheduler::Place(const Timed& t) {
+  const int64_t b = std::max(BucketOf(t.wake), wheelBucket_);
+  if (b - wheelBucket_ < kWheel) {
+    wheel_[b % kWheel].push_back(t);
+  } else {
+    heap_.push_back(t);
+    std::push_heap(heap_.begin(), heap_.end(), Later);
+  }
 }
 
 void RoutineScheduler::ScheduleWait(uint32_t slot, float seconds) {
@@ -135,11 +150,40 @@ void RoutineScheduler::Run(double now) {
   }
   thisFrame_.clear();
   // A small tolerance so that n frames of 1/60 s meet a wait of n/60 s.
-  const double due = now + 1e-6;
-  while (!heap_.empty() && heap_.front().wake <= due) {
+  const double dueTime = now + 1e-6;
+  const int64_t last = BucketOf(dueTime);
+  // Far waits that came within the wheel's reach move in first.
+  while (!heap_.empty() && BucketOf(heap_.front().wake) - wheelBucket_ < kWheel) {
     std::pop_heap(heap_.begin(), heap_.end(), Later);
     const Timed t = heap_.back();
     heap_.pop_back();
+    Place(t);
+  }
+  // Collect what is due, in wake order; entries of the last bucket that are
+  // not due yet stay.
+  due_.clear();
+  for (int64_t b = wheelBucket_; b <= last && b < wheelBucket_ + kWheel; ++b) {
+    auto& bucket = wheel_[b % kWheel];
+    if (b < last) {
+      due_.insert(due_.end(), bucket.begin(), bucket.end());
+      bucket.clear();
+    } else {
+      size_t keep = 0;
+      for (const Timed& t : bucket) {
+        if (t.wake <= dueTime)
+          due_.push_back(t);
+        else
+          bucket[keep++] = t;
+      }
+      bucket.resize(keep);
+    }
+  }
+  wheelBucket_ = std::max(wheelBucket_, last);
+  if (due_.size() > 1)
+    std::sort(due_.begin(), due_.end(), [](const Timed& a, const Timed& b) { return Later(b, a); });
+  // Steps run below may schedule into the wheel; `due_` is ours until done.
+  std::vector<Timed> due = std::move(due_);
+  for (const Timed& t : due) {
     if (t.slot >= slots_.size()) continue;
     Slot& s = slots_[t.slot];
     if (!s.used || s.generation != t.generation) continue;
@@ -151,6 +195,8 @@ void RoutineScheduler::Run(double now) {
       if (fn) fn();
     }
   }
+  due.clear();
+  due_ = std::move(due);  // keep the capacity
 }
 
 }  // namespace engine

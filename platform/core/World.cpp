@@ -62,9 +62,13 @@ Node& World::CreateNode(std::string name, Node* parent) {
   return n;
 }
 
-void World::AddRoot(Node* n) { roots_.push_back(n); }
+void World::AddRoot(Node* n) {
+  roots_.push_back(n);
+}
 
-void World::RemoveRoot(Node* n) { roots_.erase(std::remove(roots_.begin(), roots_.end(), n), roots_.end()); }
+void World::RemoveRoot(Node* n) {
+  roots_.erase(std::remove(roots_.begin(), roots_.end(), n), roots_.end());
+}
 
 static Node* FindIn(Node* n, const std::string& name) {
   if (n->IsDestroyed()) return nullptr;
@@ -203,37 +207,6 @@ static void CollectTree(Node& n, std::vector<Node*>& out) {
   for (Node* c : n.Children()) CollectTree(*c, out);
 }
 
-void World::DeleteNodeTree(Node& root) {
-  std::vector<Node*> tree;
-  CollectTree(root, tree);
-  // Disable and destroy steps, children after parents, while everything still exists.
-  for (Node* n : tree) {
-    for (auto& c : n->components_) {
-      if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
-        c->OnDisable();
-      }
-    }
-  }
-  for (Node* n : tree)
-    for (auto& c : n->components_)
-      if (c->created_) c->OnDestroy();
-  root.DetachFromParent();
-  for (Node* n : tree) {
-    for (auto& c : n->components_) RemoveFromList(*c);
-    n->children_.clear();
-  }
-  for (Node* n : tree) {
-    const size_t i = n->arenaIndex_;
-    if (i >= nodes_.size() || nodes_[i].get() != n) continue;
-    if (i != nodes_.size() - 1) {
-      std::swap(nodes_[i], nodes_.back());
-      nodes_[i]->arenaIndex_ = i;
-    }
-    nodes_.pop_back();
-  }
-}
-
 void World::FlushDestroyed() {
   // Destroy steps may destroy more; loop until nothing is left.
   while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
@@ -251,16 +224,38 @@ void World::FlushDestroyed() {
       auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
       if (it != list.end()) list.erase(it);
     }
-    auto nodes = std::exchange(destroyNodes_, {});
-    // Only the top of each destroyed tree: children go with it.
-    std::vector<Node*> tops;
-    for (Node* n : nodes) {
-      bool underAnother = false;
-      for (Node* p = n->parent_; p; p = p->parent_)
-        if (std::find(nodes.begin(), nodes.end(), p) != nodes.end()) underAnother = true;
-      if (!underAnother && std::find(tops.begin(), tops.end(), n) == tops.end()) tops.push_back(n);
+    auto queued = std::exchange(destroyNodes_, {});
+    // Only the top of each destroyed tree: its descendants go with it.
+    std::vector<Node*> tree;
+    for (Node* n : queued)
+      if (!n->parent_ || !n->parent_->IsDestroyed()) CollectTree(*n, tree);
+    // Disable and destroy steps while everything still exists.
+    for (Node* n : tree)
+      for (auto& c : n->components_)
+        if (c->enabledCalled_) {
+          c->enabledCalled_ = false;
+          c->OnDisable();
+        }
+    for (Node* n : tree)
+      for (auto& c : n->components_)
+        if (c->created_) c->OnDestroy();
+    for (Node* n : queued)
+      if (n->parent_ && !n->parent_->IsDestroyed()) n->DetachFromParent();
+    std::erase_if(roots_, [](Node* r) { return r->IsDestroyed(); });
+    for (Node* n : tree) {
+      for (auto& c : n->components_) RemoveFromList(*c);
+      n->children_.clear();
+      n->parent_ = nullptr;
     }
-    for (Node* n : tops) DeleteNodeTree(*n);
+    for (Node* n : tree) {
+      const size_t i = n->arenaIndex_;
+      if (i >= nodes_.size() || nodes_[i].get() != n) continue;
+      if (i != nodes_.size() - 1) {
+        std::swap(nodes_[i], nodes_.back());
+        nodes_[i]->arenaIndex_ = i;
+      }
+      nodes_.pop_back();
+    }
   }
   if (removedComponents_ > 0) {
     std::erase(components_, nullptr);
@@ -345,14 +340,14 @@ void World::Frame(float dt) {
   time_.time += dt;
   ++time_.frameCount;
 
-  RunPhysics(dt);                      // 1
+  RunPhysics(dt);  // 1
   time_.deltaTime = dt;
-  ui_->ProcessInput();                 // 2
-  RunStartPhase();                     // 3
-  RunUpdate();                         // 4
-  routines_.Run(time_.time);           // 5
-  tweens_->Advance(dt);                // 6
-  FlushDestroyed();                    // 7
+  ui_->ProcessInput();        // 2
+  RunStartPhase();            // 3
+  RunUpdate();                // 4
+  routines_.Run(time_.time);  // 5
+  tweens_->Advance(dt);       // 6
+  FlushDestroyed();           // 7
   if (pendingScene_) {
     const int index = *pendingScene_;
     pendingScene_.reset();

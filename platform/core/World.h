@@ -65,10 +65,10 @@ class World {
   size_t NodeCount() const { return nodes_.size(); }
 
   // --- templates ---
-  Node* Instantiate(const std::string& path);                          // at its own pose
-  Node* Instantiate(const std::string& path, Node* parent);            // local pose under parent
+  Node* Instantiate(const std::string& path);                // at its own pose
+  Node* Instantiate(const std::string& path, Node* parent);  // local pose under parent
   Node* Instantiate(const std::string& path, const Vec3& position, const Quat& rotation,
-                    Node* parent = nullptr);                           // at a world pose
+                    Node* parent = nullptr);  // at a world pose
   Node* Instantiate(const ObjectTemplate& t, const Vec3* position, const Quat* rotation,
                     Node* parent);
   // Runs `build` as a construction: nodes it creates get their creation steps
@@ -129,7 +129,6 @@ class World {
   void QueueDestroy(Node& n);
   void QueueDestroy(Component& c);
   void FlushDestroyed();
-  void DeleteNodeTree(Node& n);
   void RemoveFromList(Component& c);
   void DoLoadScene(int index);
   void RunPhysics(float dt);

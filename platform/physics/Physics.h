@@ -1,19 +1,161 @@
-// Physics: bodies, colliders and trigger volumes of a World (placeholder until physics lands).
+// Physics: the bodies and colliders of one World. Each fixed step (after every
+// component's physics step) it moves dynamic bodies by their velocities, pushes
+// them out of solid static colliders so they slide along walls, and finds which
+// colliders overlap, delivering trigger enter/leave after the step to the
+// components of both nodes.
+//
+// Who meets whom: a pair of colliders counts when at least one is a trigger and
+// at least one belongs to a body (a Rigidbody on the collider's node or an
+// ancestor), and not both to the same body. Notifications name the colliders'
+// nodes, once per pair of nodes however many of their colliders overlap.
+// Leaves come before enters; within each, the order follows when the colliders
+// were registered, so a run replays exactly.
+//
+// A collider that is disabled, deactivated or destroyed ends its contacts in its
+// disable step; the leave goes to the other side only, while both nodes still
+// exist. A node destroyed before its disable step keeps its contacts until then.
+//
+// Broad phase: colliders sorted by their lowest x (kept sorted by insertion, as
+// they move little per step); each body's colliders look up the window of
+// candidates that can reach them. Very wide colliders are checked apart.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/physics/Shape.h"
 
 namespace engine {
 
 class World;
+class Node;
+class Collider;
+class Rigidbody;
 
 class Physics {
  public:
-  explicit Physics(World& world) : world_(world) {}
+  explicit Physics(World& world);
+  ~Physics();
+  Physics(const Physics&) = delete;
+  Physics& operator=(const Physics&) = delete;
+
   // One fixed step after the components' physics steps: move bodies, resolve
-  // the player against solid colliders, deliver trigger enter/leave.
+  // them against solid colliders, deliver trigger enter/leave.
   void Step(float dt);
 
+  // From the components' enable and disable steps.
+  void Register(Collider& collider);
+  void Unregister(Collider& collider);  // ends its contacts, telling the other side
+  void Register(Rigidbody& body);
+  void Unregister(Rigidbody& body);
+
+  // --- inspection (tests, tools) ---
+  size_t ColliderCount() const { return slots_.size(); }
+  size_t BodyCount() const { return bodies_.size(); }
+  size_t ContactCount() const { return contacts_.size(); }
+  // Whether an announced trigger contact between the two nodes is open.
+  bool InContact(const Node& a, const Node& b) const;
+
  private:
+  struct ColliderSlot {
+    Handle<Collider> collider;
+    ObjectId colliderId;
+    ObjectId nodeId;
+    Handle<Node> node;
+    uint64_t seq = 0;
+    // The body it belongs to, looked up again when bodies come or go or its parent changes.
+    Handle<Rigidbody> body;
+    int bodySlot = -1;
+    ObjectId parentId;
+    uint64_t bodyEpoch = 0;
+    // What the shape was last built from: the node's pose stamp (which changes
+    // with any pose change on the way to the root) and the collider's numbers.
+    uint64_t poseStamp = 0;
+    std::array<float, 8> params{};
+    bool keyValid = false;
+    // This step's state.
+    Shape shape;
+    bool live = false;  // false: destroyed, waiting for its disable step
+    bool trigger = false;
+    bool large = false;
+  };
+  struct BodySlot {
+    Handle<Rigidbody> body;
+    ObjectId bodyId;
+  };
+  // The broad phase reads only these, so its scans stay in a few cache lines.
+  struct SortEntry {
+    Aabb bounds;
+    uint32_t slot;
+    bool searchable;  // live and not too wide
+  };
+  // Two overlapping colliders, by registration numbers (lo < hi).
+  struct ColliderPair {
+    uint64_t lo, hi;
+    Handle<Collider> a, b;
+    uint64_t contact;
+  };
+  struct Candidate {
+    uint64_t lo, hi;
+    uint32_t first, second;  // slots; the trigger side first
+  };
+  // Two nodes in touch through one or more collider pairs.
+  struct Contact {
+    uint64_t serial;
+    ObjectId firstId, secondId;
+    Handle<Node> first, second;
+    int count = 0;
+    int before = 0;  // count at the start of this step's update
+    bool touched = false;
+    // Which sides got the enter, and so are owed the leave.
+    bool toFirst = false, toSecond = false;
+  };
+  struct Event {
+    bool enter;
+    uint64_t contact;
+    Handle<Node> first, second;
+    bool toFirst, toSecond;  // leaves: the sides that got the enter
+  };
+
+  void Refresh();
+  static bool ShapeUnchanged(ColliderSlot& slot, const Collider& collider);
+  void SortOrder();
+  template <class Fn>
+  void Query(const Aabb& box, Fn&& fn) const;
+  void MoveBodies(float dt);
+  void FindPairs();
+  void UpdateContacts();
+  void Deliver();
+  void RemoveSlot(size_t index);
+  Contact* FindContact(uint64_t serial);
+  Contact* FindContact(ObjectId a, ObjectId b);
+  void EraseContact(uint64_t serial);
+  void Touch(Contact& c);
+
   World& world_;
+  std::vector<ColliderSlot> slots_;
+  std::vector<BodySlot> bodies_;
+  std::vector<SortEntry> order_;  // every slot, by lowest x
+  std::vector<Aabb> bounds_;      // by slot: this step's bounds, compact for the sort
+  std::vector<uint8_t> searchable_;
+  std::vector<uint32_t> large_;  // slots too wide for the window, checked against every body
+  std::vector<uint32_t> bodyColliders_;
+  float maxExtent_ = 0;
+  uint64_t nextSeq_ = 1;
+  uint64_t nextContact_ = 1;
+  uint64_t bodyEpoch_ = 1;
+
+  std::vector<ColliderPair> pairs_;  // open, sorted by (lo, hi)
+  std::vector<ColliderPair> nextPairs_;
+  std::vector<Candidate> candidates_;
+  std::vector<Contact> contacts_;
+  std::vector<uint64_t> touched_;
+  std::vector<Event> events_;
+  // Scratch of the body mover.
+  std::vector<uint32_t> bodyStart_, bodyList_;
+  std::vector<Footprint> solids_;
 };
 
 }  // namespace engine

@@ -1,18 +1,88 @@
-// UiSystem: canvases, hit-testing and pointer dispatch (placeholder until the UI model lands).
+// UiSystem: the UI of one World. It knows the live canvases (and 3D texts),
+// lays out their rectangles, hit-tests the screen canvases top-most first and
+// dispatches this frame's pointer events to the handlers of the hit elements.
+//
+// Draw order: canvases by sortOrder (ties: the one enabled first draws
+// first); inside a canvas depth first, a parent before its children, siblings
+// in order. Hit-testing runs the same order backwards. A graphic is hit when
+// its node and all above are active, the component is enabled, raycastTarget
+// is set, no CanvasGroup above turns blocksRaycasts off, the groups' cascaded
+// alpha is above 0 and the point lies inside its (scaled, rotated) rectangle.
+// The graphic's own colour alpha does not matter, so invisible hit areas work.
+// World canvases are drawn but never hit.
 #pragma once
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerData.h"
+#include "platform/ui/UiDrawItem.h"
 
 namespace engine {
 
 class World;
+class Text3D;
 
 class UiSystem {
  public:
   explicit UiSystem(World& world) : world_(world) {}
-  // Frame phase 2: the pointer events of this frame to the top-most raycast targets.
+
+  // Frame phase 2: lays out, then sends this frame's pointer events to the
+  // top-most raycast targets (down, drag, up, click).
   void ProcessInput();
 
+  // The top-most raycast target under a window point (pixels, origin top left), or empty.
+  Handle<Graphic> Raycast(Vec2 screenPos);
+  // Every hit raycast target under the point, top-most first.
+  std::vector<Handle<Graphic>> RaycastAll(Vec2 screenPos);
+
+  // Live, enabled canvases in draw order.
+  std::vector<Canvas*> Canvases();
+  // What to draw of one canvas, in draw order. Fully transparent elements and
+  // empty fills are left out; graphics that draw nothing never appear.
+  std::vector<UiDrawItem> DrawList(Canvas& canvas);
+  // Live, enabled 3D texts.
+  std::vector<Text3D*> Texts3D();
+
+  // Brings every RectTransform's node position in line with its anchors.
+  void Layout();
+
+  // A window point in the local space of a node on a screen canvas; false
+  // when the node is on no screen canvas or is scaled to nothing.
+  bool ScreenToLocal(const Node& node, Vec2 screenPos, Vec2& local) const;
+
+  // Canvases and 3D texts announce themselves while enabled.
+  void Register(Canvas& c);
+  void Unregister(Canvas& c);
+  void Register(Text3D& t);
+  void Unregister(Text3D& t);
+
  private:
+  struct Entry {
+    Graphic* graphic;
+    Mat4 toCanvas;
+    float groupAlpha;
+    bool blocks;
+  };
+  struct Press {
+    Handle<Component> up, click, drag;
+    Vec2 pressPosition{0};
+    Vec2 lastPosition{0};
+  };
+  void Collect(Canvas& canvas, std::vector<Entry>& out) const;
+  void CollectNode(Node& n, const Node& canvasNode, const Mat4& parent, float alpha, bool blocks,
+                   std::vector<Entry>& out) const;
+  void Dispatch(const PointerEvent& e);
+
   World& world_;
+  std::vector<Handle<Canvas>> canvases_;
+  std::vector<Handle<Text3D>> texts3D_;
+  std::map<int, Press> presses_;
 };
 
 }  // namespace engine

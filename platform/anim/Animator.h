@@ -1,0 +1,81 @@
+// Animator: one character's animation state machine. Named triggers move each
+// layer between the states of its AnimatorController; every frame the layers
+// pose the character's joints (nodes found by name below the Animator's node)
+// from their states' clips, cross-fading briefly on each change. The state
+// machine needs no joints, so game rules run and are tested headless.
+//
+// A trigger acts at once, in the call: every layer takes its first transition
+// that names it and leaves from the layer's current state (a transition to the
+// state it is in does nothing). Unknown triggers are recorded and change nothing.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/Component.h"
+
+namespace engine {
+
+class Animator : public Component {
+ public:
+  explicit Animator(std::shared_ptr<const AnimatorController> controller);
+
+  void SetTrigger(const std::string& name);
+
+  // --- state, for game code and tests ---
+  size_t LayerCount() const { return layers_.size(); }
+  const std::string& LayerName(size_t layer) const;
+  // The layer's current state; empty for an unknown layer.
+  const std::string& CurrentState(const std::string& layer) const;
+  const std::string& CurrentState(size_t layer) const;
+  float StateTime(const std::string& layer) const;  // seconds in the current state
+  bool InTransition(const std::string& layer) const;
+  // Every trigger received, in order, known or not.
+  const std::vector<std::string>& ReceivedTriggers() const { return received_; }
+  void ClearReceivedTriggers() { received_.clear(); }
+
+  // Advances state times, exit-time transitions and cross-fades by dt seconds
+  // and poses the joints. Runs every frame with the frame time.
+  void Advance(float dt);
+  // Finds the joints again (after the model under the node was rebuilt).
+  void Rebind() { bound_ = false; }
+
+ protected:
+  void OnUpdate() override;
+
+ private:
+  struct Joint {
+    std::string name;
+    Handle<Node> node;
+    Quat restRotation{1, 0, 0, 0};
+    Vec3 restPosition{0};
+  };
+  struct LayerRun {
+    const AnimatorLayer* layer = nullptr;
+    const AnimatorState* state = nullptr;
+    const AnimationClip* clip = nullptr;
+    float time = 0;
+    float blend = 0, blendElapsed = 0;
+    std::vector<size_t> joints;             // into joints_
+    std::vector<const JointTrack*> tracks;  // the state's track for each joint, or null
+    std::vector<Quat> lastRotation,
+        fromRotation;  // per joint: the layer's output, the fade's start
+    std::vector<Vec3> lastOffset, fromOffset;
+  };
+
+  void Enter(LayerRun& run, const AnimatorState* to, float blend);
+  void CacheTracks(LayerRun& run);
+  void Bind();
+  void Pose();
+  const LayerRun* FindLayer(const std::string& name) const;
+
+  std::shared_ptr<const AnimatorController> controller_;
+  std::vector<LayerRun> layers_;
+  std::vector<Joint> joints_;
+  std::vector<std::string> received_;
+  bool bound_ = false;
+};
+
+}  // namespace engine

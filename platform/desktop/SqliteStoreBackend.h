@@ -1,0 +1,74 @@
+// SqliteStoreBackend: the desktop's saved store, one SQLite file with one row
+// per key (key TEXT PRIMARY KEY, value INTEGER) in WAL mode, every write its
+// own committed statement, so a write survives the process being killed right
+// after it. The explicit save is a WAL checkpoint.
+//
+// It never takes the game down: a file that is not a readable store is moved
+// aside (renamed, never overwritten or deleted) and the game starts from the
+// defaults; a store that cannot be written (read-only folder, full disk) keeps
+// the values in memory for the run. Each of those says so in one line on
+// standard error, once.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/StoreBackend.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SqliteStoreBackend final : public StoreBackend {
+ public:
+  enum class Mode {
+    kReadWrite,   // writes are durable
+    kReadOnly,    // the saved values were read; nothing new can be kept
+    kMemoryOnly,  // no file could be opened: defaults, nothing kept
+  };
+
+  explicit SqliteStoreBackend(std::string path);
+  ~SqliteStoreBackend() override;
+  SqliteStoreBackend(const SqliteStoreBackend&) = delete;
+  SqliteStoreBackend& operator=(const SqliteStoreBackend&) = delete;
+
+  // The store file in the per-user data folder SDL gives (it follows
+  // XDG_DATA_HOME); empty when there is none.
+  static std::string DefaultPath();
+  static std::unique_ptr<SqliteStoreBackend> OpenDefault();
+
+  std::map<std::string, int32_t> LoadAll() override { return loaded_; }
+  bool Write(const std::string& key, int32_t value) override;
+  bool Erase(const std::string& key) override;
+  bool EraseAll() override;
+  bool Save() override;
+
+  Mode GetMode() const { return mode_; }
+  const std::string& Path() const { return path_; }
+  // Where an unreadable store file was moved to; empty when none was.
+  const std::string& MovedAside() const { return movedAside_; }
+
+ private:
+  enum class Opened { kOk, kUnreadable, kUnavailable };
+  Opened OpenReadWrite();
+  Opened OpenReadOnly();
+  Opened Check();  // readable, and ours or empty; changes nothing
+  Opened Prepare(bool writable);
+  bool MoveAside();
+  void Close();
+  bool Step(sqlite3_stmt* statement);  // runs a prepared write; false on failure
+  void Say(const std::string& line);
+
+  std::string path_;
+  Mode mode_ = Mode::kMemoryOnly;
+  std::map<std::string, int32_t> loaded_;
+  std::string movedAside_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* erase_ = nullptr;
+  sqlite3_stmt* eraseAll_ = nullptr;
+  bool warnedWrite_ = false;
+};
+
+}  // namespace engine

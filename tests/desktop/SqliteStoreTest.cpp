@@ -1,0 +1,309 @@
+// The desktop's saved store: durable writes, a crash right after a write,
+// unreadable files kept aside, and places where nothing can be written.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include "platform/core/Store.h"
+#include "platform/desktop/SqliteStoreBackend.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "nursery-store-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(path_, ec))
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Runs `body` in a child process with its standard error in `errFile`;
+// returns the wait status. The child's exit code is what `body` returns.
+int InChild(const std::function<int()>& body, const std::string& errFile = "/dev/null") {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    FILE* err = std::freopen(errFile.c_str(), "w", stderr);
+    (void)err;
+    const int code = body();
+    std::fflush(nullptr);
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+std::map<std::string, int32_t> Reopen(const std::string& path) {
+  return SqliteStoreBackend(path).LoadAll();
+}
+
+TEST(SqliteStore, KeepsOneIntegerRowPerKeyInWalMode) {
+  TempDir dir;
+  const std::string path = dir / "store.db";
+  {
+    Store store(std::make_unique<SqliteStoreBackend>(path));
+    store.SetInt("money", 7);
+    store.SetInt("money", 8);
+    store.SetInt("low", INT32_MIN);
+    store.SetInt("high", INT32_MAX);
+    store.SetInt("gone", 1);
+    store.DeleteKey("gone");
+    store.Save();
+  }
+  EXPECT_EQ(Reopen(path), (std::map<std::string, int32_t>{
+                              {"high", INT32_MAX}, {"low", INT32_MIN}, {"money", 8}}));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT typeof(key), typeof(value), count(*) FROM store WHERE key='money'",
+                     -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "text");
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), "integer");
+  EXPECT_EQ(sqlite3_column_int(st, 2), 1);
+  sqlite3_finalize(st);
+  sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+
+  Store again(std::make_unique<SqliteStoreBackend>(path));
+  again.DeleteAll();
+  EXPECT_TRUE(Reopen(path).empty());
+}
+
+TEST(SqliteStore, AWriteSurvivesTheProcessBeingKilledRightAfter) {
+  TempDir dir;
+  const std::string path = dir / "store.db";
+  { Store(std::make_unique<SqliteStoreBackend>(path)).SetInt("money", 1); }
+  const int status = InChild([&] {
+    Store store(std::make_unique<SqliteStoreBackend>(path));
+    store.SetInt("money", 1234);
+    store.SetInt("stackAmountLevel", 3);
+    kill(getpid(), SIGKILL);  // no save, no close
+    return 0;
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  EXPECT_TRUE(fs::exists(path + "-wal")) << "the writes were never checkpointed";
+  const auto values = Reopen(path);
+  EXPECT_EQ(values.at("money"), 1234);
+  EXPECT_EQ(values.at("stackAmountLevel"), 3);
+}
+
+std::string Garbage() {
+  std::mt19937 rng(7);
+  std::string bytes(4096, '\0');
+  for (char& c : bytes) c = static_cast<char>(rng());
+  return bytes;
+}
+
+// Readable SQLite, but its store table is not ours.
+std::string ForeignDatabase(const TempDir& dir) {
+  const std::string other = dir / "other.db";
+  sqlite3* db = nullptr;
+  sqlite3_open(other.c_str(), &db);
+  sqlite3_exec(db,
+               "CREATE TABLE store(name TEXT, data BLOB); INSERT INTO store VALUES('money', x'00')",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return ReadFile(other);
+}
+
+// A real store whose end was lost.
+std::string CutShortStore(const TempDir& dir) {
+  const std::string full = dir / "full.db";
+  {
+    SqliteStoreBackend b(full);
+    for (int i = 0; i < 400; ++i) b.Write("key-" + std::to_string(i) + std::string(40, 'x'), i);
+    b.Save();
+  }
+  const std::string bytes = ReadFile(full);
+  return bytes.substr(0, bytes.size() / 2 + 100);
+}
+
+class UnreadableStore : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(UnreadableStore, IsMovedAsideAndTheGameStartsFromTheDefaults) {
+  TempDir dir;
+  const std::string path = dir / "store.db";
+  std::string bytes;
+  if (GetParam() == "garbage") bytes = Garbage();
+  if (GetParam() == "foreign") bytes = ForeignDatabase(dir);
+  if (GetParam() == "cut short") bytes = CutShortStore(dir);
+  ASSERT_FALSE(bytes.empty());
+  WriteFile(path, bytes);
+
+  testing::internal::CaptureStderr();
+  std::string aside;
+  {
+    Store store(std::make_unique<SqliteStoreBackend>(path));
+    auto& backend = static_cast<SqliteStoreBackend&>(store.Backend());
+    aside = backend.MovedAside();
+    EXPECT_EQ(backend.GetMode(), SqliteStoreBackend::Mode::kReadWrite);
+    EXPECT_TRUE(store.Values().empty());
+    EXPECT_EQ(store.GetInt("level", 1), 1);
+    store.SetInt("money", 5);  // the new store works
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Lines(err), 1) << err;
+  EXPECT_NE(err.find(aside), std::string::npos) << err;
+  ASSERT_FALSE(aside.empty());
+  EXPECT_TRUE(ReadFile(aside) == bytes) << "kept byte for byte";
+  EXPECT_EQ(Reopen(path).at("money"), 5);
+
+  // A second bad file in the same place does not replace the first one kept.
+  WriteFile(path,
+            "not a store either, and long enough to be looked at............................");
+  testing::internal::CaptureStderr();
+  const std::string second = SqliteStoreBackend(path).MovedAside();
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(second, aside);
+  EXPECT_TRUE(ReadFile(aside) == bytes);
+  EXPECT_TRUE(fs::exists(second));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableStore,
+                         ::testing::Values("garbage", "foreign", "cut short"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           std::replace(n.begin(), n.end(), ' ', '_');
+                           return n;
+                         });
+
+TEST(SqliteStore, NoPlaceToWriteKeepsValuesInMemoryAndSaysSoOnce) {
+  TempDir dir;
+  WriteFile(dir / "file", "x");  // a file where the folder should be
+  testing::internal::CaptureStderr();
+  {
+    Store store(std::make_unique<SqliteStoreBackend>(dir / "file/nursery/store.db"));
+    EXPECT_EQ(static_cast<SqliteStoreBackend&>(store.Backend()).GetMode(),
+              SqliteStoreBackend::Mode::kMemoryOnly);
+    for (int i = 0; i < 5; ++i) store.SetInt("money", i);
+    store.Save();
+    EXPECT_EQ(store.GetInt("money"), 4);
+  }
+  EXPECT_EQ(Lines(testing::internal::GetCapturedStderr()), 1);
+  EXPECT_EQ(ReadFile(dir / "file"), "x");
+}
+
+// A saved store in a folder the game may only read (as on a read-only disk).
+TEST(SqliteStore, ReadOnlyFolderReadsTheSavedValuesAndNeverCrashes) {
+  TempDir dir;
+  const std::string folder = dir / "ro";
+  const std::string path = folder + "/store.db";
+  {
+    SqliteStoreBackend b(path);
+    b.Write("money", 42);
+  }
+  fs::permissions(dir.Path(), fs::perms(0755));
+  fs::permissions(folder, fs::perms(0555));
+  fs::permissions(path, fs::perms(0444));
+  const std::string err = dir / "stderr.txt";
+  const int status = InChild(
+      [&] {
+        // Root may write anywhere: give the write protection teeth.
+        if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0) return 10;
+        Store store(std::make_unique<SqliteStoreBackend>(path));
+        auto& backend = static_cast<SqliteStoreBackend&>(store.Backend());
+        if (backend.GetMode() != SqliteStoreBackend::Mode::kReadOnly) return 11;
+        if (store.GetInt("money") != 42) return 12;
+        for (int i = 0; i < 5; ++i) store.SetInt("money", 100 + i);
+        store.Save();
+        if (store.GetInt("money") != 104) return 13;
+        return 0;
+      },
+      err);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_LE(Lines(ReadFile(err)), 1) << ReadFile(err);
+  EXPECT_EQ(Reopen(path).at("money"), 42);
+}
+
+// A full disk: the file may not grow past its size when the game started.
+TEST(SqliteStore, FullDiskFailsWritesQuietlyAndKeepsThemInMemory) {
+  TempDir dir;
+  const std::string path = dir / "store.db";
+  { SqliteStoreBackend(path).Write("money", 1); }
+  const std::string err = dir / "stderr.txt";
+  const int status = InChild(
+      [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        Store store(std::make_unique<SqliteStoreBackend>(path));
+        rlimit limit{64 * 1024, 64 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+        int failed = 0;
+        for (int i = 0; i < 400; ++i) {
+          const std::string key = "site-" + std::to_string(i) + std::string(400, 'k');
+          store.SetInt(key, i);
+          if (store.GetInt(key, -1) != i) return 11;
+        }
+        for (int i = 0; i < 400; ++i)
+          if (!store.Backend().Write("again-" + std::to_string(i) + std::string(400, 'k'), i))
+            ++failed;
+        store.Save();
+        return failed > 0 ? 0 : 12;
+      },
+      err);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Lines(ReadFile(err)), 1) << ReadFile(err);
+  EXPECT_EQ(Reopen(path).at("money"), 1);
+}
+
+TEST(SqliteStore, DefaultPathIsInTheUsersDataFolder) {
+  TempDir dir;
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
+  const std::string path = SqliteStoreBackend::DefaultPath();
+  if (old)
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(path, dir.Path() + "/nursery/nursery/store.db");
+  EXPECT_TRUE(fs::is_directory(dir.Path() + "/nursery/nursery"));
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// Rectangle layout: anchors, pivots, stretching and nesting on several window
+// sizes; the node transform as the truth for placement; world canvases.
+#include <gtest/gtest.h>
+
+#include "platform/ui/Text3D.h"
+#include "tests/platform/UiTestWorld.h"
+
+namespace engine::test {
+namespace {
+
+constexpr int kBL = 0, kTL = 1, kTR = 2, kBR = 3;
+
+void ExpectNear(Vec2 got, Vec2 want, const char* what) {
+  EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
+  EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
+}
+
+struct WindowCase {
+  Vec2 window;
+  float scale;  // expected pixels per canvas unit: the smaller factor
+};
+
+class UiLayoutTest : public UiTestWorld, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(UiLayoutTest, AnchorsPivotAndStretchFollowTheWindow) {
+  const auto [window, s] = GetParam();
+  world.GetInput().SetWindowSize(window);
+  EXPECT_NEAR(canvas->ScaleFactor(), s, 1e-5f);
+
+  // Pinned to the top-right corner by its own top-right corner.
+  RectTransform& corner = RectTransform::CreateChild(Root(), "corner");
+  corner.Set({1, 1}, {1, 1}, {1, 1}, {-20, -30}, {200, 100});
+  // Bottom half, stretched, 20 units in from every side.
+  RectTransform& half = RectTransform::CreateChild(Root(), "half");
+  half.Set({0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-40, -40});
+  // Inside it, hanging from its top-left corner.
+  RectTransform& inner = RectTransform::CreateChild(half.GetNode(), "inner");
+  inner.Set({0, 1}, {0, 1}, {0, 1}, {10, -10}, {50, 50});
+  Ui().Layout();
+
+  const float W = window.x, H = window.y;
+  auto c = corner.ScreenCorners();
+  ExpectNear(c[kTR], {W - 20 * s, 30 * s}, "corner top-right");
+  ExpectNear(c[kBL], {W - 220 * s, 130 * s}, "corner bottom-left");
+
+  auto h = half.ScreenCorners();
+  ExpectNear(h[kBL], {20 * s, H - 20 * s}, "half bottom-left");
+  ExpectNear(h[kTR], {W - 20 * s, H / 2 + 20 * s}, "half top-right");
+
+  auto i = inner.ScreenCorners();
+  ExpectNear(i[kTL], {30 * s, H / 2 + 30 * s}, "inner top-left");
+  ExpectNear(i[kBR], {80 * s, H / 2 + 80 * s}, "inner bottom-right");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, UiLayoutTest,
+                         ::testing::Values(WindowCase{{540, 960}, 0.5f},
+                                           WindowCase{{1080, 1920}, 1.0f},
+                                           WindowCase{{1920, 1080}, 0.5625f},  // landscape
+                                           WindowCase{{600, 1500}, 600.0f / 1080}));
+
+using UiLayout = UiTestWorld;
+
+TEST_F(UiLayout, ResizeKeepsTheAnchoredPositionAndMovesTheNode) {
+  RectTransform& corner = RectTransform::CreateChild(Root(), "corner");
+  corner.Set({1, 0}, {1, 0}, {0.5f, 0.5f}, {-100, 100}, {50, 50});
+  Ui().Layout();
+  const float x0 = corner.GetNode().LocalPosition().x;
+
+  world.GetInput().SetWindowSize({1920, 1080});
+  runner.Frame();
+  EXPECT_EQ(corner.AnchoredPosition(), Vec2(-100, 100));
+  EXPECT_GT(corner.GetNode().LocalPosition().x, x0);  // the canvas got wider
+  ExpectNear(corner.ScreenCorners()[kBR], {1920 - 75 * 0.5625f, 1080 - 75 * 0.5625f}, "corner");
+}
+
+TEST_F(UiLayout, MovingTheNodeMovesTheAnchoredPosition) {
+  RectTransform& rt = Box(Root(), "box", {10, 20}, {100, 100});
+  Ui().Layout();
+  Node& n = rt.GetNode();
+  n.SetLocalPosition(n.LocalPosition() + Vec3(5, -7, 0));
+  EXPECT_EQ(rt.AnchoredPosition(), Vec2(15, 13));
+  runner.Frame();  // the layout keeps the move
+  EXPECT_EQ(rt.AnchoredPosition(), Vec2(15, 13));
+  rt.SetAnchoredY(-40);
+  EXPECT_EQ(rt.AnchoredPosition(), Vec2(15, -40));
+  ExpectNear(Vec2(rt.CanvasCorners()[kBL]), {-35, -90}, "after SetAnchoredY");
+}
+
+TEST_F(UiLayout, ScaleAndZRotationApplyToTheCorners) {
+  RectTransform& rt = Box(Root(), "gear", {0, 0}, {100, 50});
+  rt.GetNode().SetLocalScale({2, 2, 1});
+  rt.GetNode().SetLocalEulerAngles({0, 0, 90});
+  Ui().Layout();
+  Vec2 lo{1e9f}, hi{-1e9f};
+  for (Vec3 p : rt.CanvasCorners()) {
+    lo = glm::min(lo, Vec2(p));
+    hi = glm::max(hi, Vec2(p));
+  }
+  // A quarter turn swaps width and height; the scale doubles both.
+  ExpectNear(hi - lo, {100, 200}, "turned extent");
+  ExpectNear((hi + lo) * 0.5f, {0, 0}, "turned about its pivot");
+}
+
+TEST_F(UiLayout, NodeWithoutRectPassesItsParentsRectThrough) {
+  RectTransform& panel = Box(Root(), "panel", {0, 0}, {400, 300});
+  Node& group = world.CreateNode("plain", &panel.GetNode());
+  RectTransform& child = RectTransform::CreateChild(group, "child");
+  child.Set({0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10});
+  Ui().Layout();
+  ExpectNear(Vec2(child.CanvasCorners()[kBL]), {-200, -150}, "the panel's bottom-left");
+}
+
+TEST_F(UiLayout, WorldCanvasIsPlacedByItsNodeInUnitsPerPixel) {
+  Canvas& wc = Canvas::CreateWorld(world, "bar-canvas", {200, 40}, 0.01f);
+  wc.GetNode().SetPosition({3, 2, 1});
+  RectTransform& fill = RectTransform::CreateChild(wc.GetNode(), "fill");
+  fill.Stretch();
+  fill.GetNode().AddComponent<Image>();
+  Ui().Layout();
+  auto w = fill.WorldCorners();
+  EXPECT_NEAR(w[kBL].x, 2.0f, 1e-5f);
+  EXPECT_NEAR(w[kTR].x, 4.0f, 1e-5f);
+  EXPECT_NEAR(w[kTR].y, 2.2f, 1e-5f);
+  EXPECT_NEAR(w[kBL].z, 1.0f, 1e-5f);
+  // The renderer gets the same world corners, and a canvas unit's world size.
+  auto items = Ui().DrawList(wc);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_NEAR(items[0].corners[kTR].x, 4.0f, 1e-5f);
+  EXPECT_NEAR(items[0].unitScale, 0.01f, 1e-6f);
+  // World canvases are never hit.
+  EXPECT_TRUE(Ui().RaycastAll(Px({0, 0})).empty());
+
+  // A label re-parented under it keeping its world pose stays where it was,
+  // and a world-height move reads back as an anchored move.
+  Node& label = world.CreateNode("label");
+  label.AddComponent<RectTransform>().sizeDelta = {50, 20};
+  label.SetPosition({3.5f, 2.5f, 1});
+  label.SetParent(&wc.GetNode(), true);
+  runner.Frame();
+  EXPECT_NEAR(label.Position().x, 3.5f, 1e-4f);
+  EXPECT_NEAR(label.Position().y, 2.5f, 1e-4f);
+  Vec3 p = label.Position();
+  label.SetPosition({p.x, 3.0f, p.z});
+  runner.Frame();
+  EXPECT_NEAR(label.Position().y, 3.0f, 1e-4f);
+  EXPECT_NEAR(label.GetComponent<RectTransform>()->AnchoredPosition().y, 100, 1e-2f);
+}
+
+TEST_F(UiLayout, Texts3DListsTheLiveEnabledOnes) {
+  Node& pad = world.CreateNode("pad");
+  Text3D& price = pad.AddComponent<Text3D>();
+  price.text = "10";
+  Node& other = world.CreateNode("other");
+  other.AddComponent<Text3D>();
+  EXPECT_EQ(Ui().Texts3D().size(), 2u);
+  other.SetActive(false);
+  ASSERT_EQ(Ui().Texts3D().size(), 1u);
+  EXPECT_EQ(Ui().Texts3D()[0]->text, "10");
+  pad.Destroy();
+  runner.Frame();
+  EXPECT_TRUE(Ui().Texts3D().empty());
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -8,6 +8,12 @@
 
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Text3D.h"
+#include "platform/ui/UiDrawItem.h"
+#include "platform/ui/UiSystem.h"
 
 namespace engine {
 
@@ -259,16 +265,151 @@ void GlUiPainter::Flush(std::vector<Vertex>& verts, const Mat4& viewProj, bool d
   verts.clear();
 }
 
-void GlUiPainter::DrawWorld(World& /*world*/, const Camera& /*camera*/, const Mat4& viewProj,
-                            int /*width*/, int /*height*/) {
+void GlUiPainter::DrawOutlined(Layer layer, const Corners& c, const std::string& text, float size,
+                               int halign, int valign, const Vec4& color, const Vec4& outline,
+                               float outlineWidth, const Vec4& shadow, Vec2 shadowOffset) {
+  const Vec3 ex = c[3] - c[0], ey = c[1] - c[0];
+  const float w = glm::length(ex), h = glm::length(ey);
+  if (w <= 0 || h <= 0) return;
+  const Vec3 right = ex / w, up = ey / h;
+  auto shifted = [&](Vec2 d) {
+    const Vec3 o = right * d.x + up * d.y;
+    return Corners{c[0] + o, c[1] + o, c[2] + o, c[3] + o};
+  };
+  if (shadow.w > 0) DrawText(layer, shifted(shadowOffset), text, size, halign, valign, shadow);
+  if (outline.w > 0 && outlineWidth > 0) {
+    // Eight copies around the text read as an outline at HUD sizes.
+    for (int k = 0; k < 8; ++k) {
+      const float a = k * kPi / 4;
+      DrawText(layer, shifted(Vec2(std::cos(a), std::sin(a)) * outlineWidth), text, size, halign,
+               valign, outline);
+    }
+  }
+  DrawText(layer, c, text, size, halign, valign, color);
+}
+
+void GlUiPainter::DrawItem(Layer layer, const UiDrawItem& item) {
+  const Corners& c = item.corners;
+  if (item.kind == Graphic::Kind::Text && item.text) {
+    const engine::Text& t = *item.text;
+    const int a = static_cast<int>(t.alignment);
+    const int halign = a % 3, valign = a / 3;
+    Vec4 outline = t.outlineColor, shadow = t.shadowColor;
+    outline.w *= item.groupAlpha;
+    shadow.w *= item.groupAlpha;
+    DrawOutlined(layer, c, t.text, t.fontSize * item.unitScale, halign, valign, item.color, outline,
+                 t.outlineWidth * item.unitScale, shadow, t.shadowOffset * item.unitScale);
+    return;
+  }
+  if (item.kind != Graphic::Kind::Image || !item.image) return;
+  const Image& img = *item.image;
+  Fill fill;
+  if (img.type == Image::Type::Filled) {
+    fill.method = img.fillMethod == Image::FillMethod::Horizontal ? Fill::Horizontal
+                  : img.fillMethod == Image::FillMethod::Vertical ? Fill::Vertical
+                                                                  : Fill::Radial;
+    fill.origin = img.fillOrigin;
+    fill.clockwise = img.fillClockwise;
+    fill.amount = img.fillAmount;
+  }
+  const Sprite* sp = img.sprite.get();
+  if (!sp) {
+    DrawShape(layer, c, item.color, Shape::Rect, 0, 0, fill);
+    return;
+  }
+  switch (sp->shape) {
+    case Sprite::Shape::Rect:
+      DrawShape(layer, c, item.color, Shape::Rect, 0, 0, fill);
+      break;
+    case Sprite::Shape::RoundedRect:
+      DrawShape(layer, c, item.color, Shape::RoundedRect, sp->cornerRadius * item.unitScale, 0,
+                fill);
+      break;
+    case Sprite::Shape::Circle:
+      DrawShape(layer, c, item.color, Shape::Circle, 0, 0, fill);
+      break;
+    case Sprite::Shape::Ring:
+      DrawShape(layer, c, item.color, Shape::Ring, 0, sp->thickness * item.unitScale, fill);
+      break;
+    case Sprite::Shape::Arrow:
+      DrawArrow(layer, c, item.color);
+      break;
+    case Sprite::Shape::Glyph:
+      // An emoji picture; a plain character falls back to the text font.
+      if (!DrawIcon(layer, c, sp->glyph, item.color, fill))
+        DrawText(layer, c, sp->glyph, glm::length(c[1] - c[0]) * 0.8f, 1, 1, item.color);
+      break;
+  }
+}
+
+void GlUiPainter::DrawText3D(const Text3D& t, const Camera& camera) {
+  if (t.text.empty() || t.color.w <= 0) return;
+  const Mat4 m = t.GetNode().LocalToWorld();
+  const Vec3 origin = Vec3(m[3]);
+  const float scale = glm::length(Vec3(m[0]));
+  const float size = t.size * scale;
+  if (size <= 0) return;
+  Vec3 right = glm::normalize(Vec3(m[0])), up = glm::normalize(Vec3(m[1]));
+  if (t.facing == Text3D::Facing::Camera) {
+    right = camera.GetNode().Right();
+    up = camera.GetNode().Up();
+  }
+  const Vec2 block = text_->LayOut(t.text, size).size;
+  const Vec3 hx = right * (block.x * 0.5f), hy = up * (block.y * 0.5f);
+  const Corners c = {origin - hx - hy, origin - hx + hy, origin + hx + hy, origin + hx - hy};
+  DrawOutlined(Layer::World, c, t.text, size, 1, 1, t.color, t.outlineColor, size * 0.06f, Vec4(0),
+               Vec2(0));
+}
+
+void GlUiPainter::DrawWorld(World& world, const Camera& camera, const Mat4& viewProj, int /*width*/,
+                            int /*height*/) {
   quads_ = draws_ = 0;
+  // See-through quads blend in order: far ones first.
+  struct Far {
+    float distance;
+    Canvas* canvas;
+    Text3D* text;
+  };
+  std::vector<Far> order;
+  const Vec3 eye = camera.GetNode().Position();
+  for (Canvas* c : world.GetUi().Canvases())
+    if (!c->IsScreenSpace())
+      order.push_back({glm::distance(c->GetNode().Position(), eye), c, nullptr});
+  for (Text3D* t : world.GetUi().Texts3D())
+    order.push_back({glm::distance(t->GetNode().Position(), eye), nullptr, t});
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Far& a, const Far& b) { return a.distance > b.distance; });
+  std::vector<Vertex> queued = std::move(world_);  // elements queued by hand draw last
+  world_.clear();
+  for (const Far& f : order) {
+    if (f.canvas)
+      for (const UiDrawItem& item : world.GetUi().DrawList(*f.canvas)) DrawItem(Layer::World, item);
+    else
+      DrawText3D(*f.text, camera);
+  }
+  world_.insert(world_.end(), queued.begin(), queued.end());
   Flush(world_, viewProj, true);
 }
 
-void GlUiPainter::DrawScreen(World& /*world*/, int width, int height) {
+void GlUiPainter::DrawScreen(World& world, int width, int height) {
+  // Lay the screen canvases out for this target, which may not be the window.
+  Input& input = world.GetInput();
+  const Vec2 window = input.WindowSize();
+  const Vec2 target(static_cast<float>(width), static_cast<float>(height));
+  const bool resized = window != target;
+  if (resized) input.SetWindowSize(target);
+  std::vector<Vertex> queued = std::move(screen_);
+  screen_.clear();
+  for (Canvas* c : world.GetUi().Canvases())
+    if (c->IsScreenSpace())
+      for (const UiDrawItem& item : world.GetUi().DrawList(*c)) DrawItem(Layer::Screen, item);
+  if (resized) {
+    input.SetWindowSize(window);
+    world.GetUi().Layout();
+  }
+  screen_.insert(screen_.end(), queued.begin(), queued.end());
   // Window pixels, origin top left.
-  const Mat4 ortho =
-      glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
+  const Mat4 ortho = glm::ortho(0.0f, target.x, target.y, 0.0f, -1.0f, 1.0f);
   Flush(screen_, ortho, false);
   lastQuads_ = quads_;
   lastDraws_ = draws_;

@@ -23,6 +23,8 @@ namespace engine {
 
 class World;
 class Camera;
+class Text3D;
+struct UiDrawItem;
 
 // How much of an element a filled image shows.
 struct GlFill {
@@ -58,7 +60,14 @@ class GlUiPainter {
   void DrawText(Layer layer, const Corners& c, const std::string& text, float size, int halign,
                 int valign, const Vec4& color);
 
-  // Renderer hooks: queue what the world's UI shows, then draw and clear the layer.
+  // One element of the UI model (an image or a text of a canvas's draw list).
+  void DrawItem(Layer layer, const UiDrawItem& item);
+  // A 3D text at its node's pose; facing the camera turns it to `camera`.
+  void DrawText3D(const Text3D& text, const Camera& camera);
+
+  // Renderer hooks: queue what the world's UI shows (world canvases and 3D
+  // texts far to near; screen canvases in their order, laid out for the
+  // target's size), then draw and clear the layer.
   void DrawWorld(World& world, const Camera& camera, const Mat4& viewProj, int width, int height);
   void DrawScreen(World& world, int width, int height);
 
@@ -76,6 +85,9 @@ class GlUiPainter {
     float shape[4];   // rect-local x, y and half size
     float shape2[4];  // radius, thickness, kind
   };
+  void DrawOutlined(Layer layer, const Corners& c, const std::string& text, float size, int halign,
+                    int valign, const Vec4& color, const Vec4& outline, float outlineWidth,
+                    const Vec4& shadow, Vec2 shadowOffset);
   void Emit(Layer layer, const Corners& c, const std::vector<Vec2>& st, Vec2 uvMin, Vec2 uvMax,
             const Vec4& color, Shape shape, float radius, float thickness);
   void Flush(std::vector<Vertex>& verts, const Mat4& viewProj, bool depthTest);

@@ -12,10 +12,18 @@
 #include "platform/desktop/OffscreenContext.h"
 #include "platform/desktop/PngWriter.h"
 #include "platform/render/Camera.h"
+#include "platform/render/IconSprites.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/Vignette.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Text3D.h"
+#include "platform/ui/UiSystem.h"
 
 namespace engine {
 namespace {
@@ -97,7 +105,17 @@ glm::ivec2 Project(const Camera& cam, const Vec3& p, int w, int h) {
 const Vec4 kPanel{0.98f, 0.45f, 0.62f, 1};
 const Vec4 kSky{0.6f, 0.8f, 0.95f, 1};
 
+// An element of `size` canvas units centred at `pos` (canvas units from the parent's centre).
+template <class G>
+G& Element(Node& parent, const char* name, Vec2 pos, Vec2 size) {
+  RectTransform& rt = RectTransform::CreateChild(parent, name);
+  rt.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+  return rt.GetNode().AddComponent<G>();
+}
+
 TEST_F(RenderFixture, SceneWithPanelTextIconAndLabelLooksRight) {
+  world_.GetInput().SetWindowSize({540, 960});
+  IconSprites::Register(world_.GetResources());
   Camera& cam = AddCamera();
   cam.SetClearColor(kSky);
   AddMesh("Floor", Mesh::Box({12, 0.2f, 12}), {0.96f, 0.92f, 0.84f, 1}, {0, -0.1f, 2});
@@ -110,18 +128,43 @@ TEST_F(RenderFixture, SceneWithPanelTextIconAndLabelLooksRight) {
   light.AddComponent<Light>();
   cam.GetNode().AddComponent<PostProcessVolume>().Profile()->Add<Vignette>().SetIntensity(0.35f);
 
-  GlUiPainter& ui = renderer_->Ui();
-  using L = GlUiPainter::Layer;
-  auto rect = [](float x0, float y0, float x1, float y1) {  // window pixels, y down
-    return GlUiPainter::Corners{Vec3(x0, y1, 0), Vec3(x0, y0, 0), Vec3(x1, y0, 0), Vec3(x1, y1, 0)};
-  };
-  ui.DrawShape(L::Screen, rect(40, 40, 500, 220), kPanel, GlUiPainter::Shape::RoundedRect, 30);
-  ui.DrawIcon(L::Screen, rect(60, 60, 200, 200), "\xF0\x9F\x8D\xBC", Vec4(1));  // baby bottle
-  ui.DrawText(L::Screen, rect(200, 60, 490, 200), "Milk 12", 64, 1, 1, Vec4(1));
-  ui.DrawText(L::World,
-              {Vec3(-1.5f, 0.05f, -1.2f), Vec3(-1.5f, 0.85f, -1.2f), Vec3(1.5f, 0.85f, -1.2f),
-               Vec3(1.5f, 0.05f, -1.2f)},
-              "Nursery", 0.6f, 1, 1, {0.3f, 0.2f, 0.5f, 1});
+  // The screen canvas: a rounded pink panel near the top with a bottle icon
+  // and a count, and a half-filled bar under it.
+  Canvas& hud = Canvas::CreateScreen(world_, "Hud");
+  auto& panel = Element<Image>(hud.GetNode(), "Panel", {0, 740}, {920, 360});
+  panel.sprite = Sprite::MakeRounded("panel", 60);
+  panel.color = kPanel;
+  auto& icon = Element<Image>(panel.GetNode(), "Icon", {-300, 0}, {280, 280});
+  icon.sprite = world_.GetResources().Load<Sprite>("icons/milk");
+  ASSERT_TRUE(icon.sprite);
+  auto& count = Element<Text>(panel.GetNode(), "Count", {140, 0}, {580, 280});
+  count.text = "Milk 12";
+  count.fontSize = 128;
+  auto& bar = Element<Image>(hud.GetNode(), "Bar", {0, 480}, {800, 80});
+  bar.type = Image::Type::Filled;
+  bar.fillMethod = Image::FillMethod::Horizontal;
+  bar.SetFillAmount(0.5f);
+  bar.color = {0.3f, 0.75f, 0.4f, 1};
+  // A faded group: drawn at a quarter of its colour's strength.
+  Node& faded = RectTransform::CreateChild(hud.GetNode(), "Faded").GetNode();
+  faded.AddComponent<CanvasGroup>().alpha = 0.25f;
+  Element<Image>(faded, "Veil", {0, -800}, {400, 100}).color = {0, 0, 0, 1};
+  // A world canvas standing on the floor in front, with a label.
+  Canvas& label = Canvas::CreateWorld(world_, "Label", {300, 80}, 0.01f);
+  label.GetNode().SetPosition({0, 0.45f, -1.2f});
+  auto& name = Element<Text>(label.GetNode(), "Name", {0, 0}, {300, 80});
+  name.text = "Nursery";
+  name.fontSize = 60;
+  name.color = {0.3f, 0.2f, 0.5f, 1};
+  // A price lying on the floor, as on a building site's pad.
+  Node& price = world_.CreateNode("Price");
+  price.SetPosition({1.5f, 0.02f, -0.2f});
+  price.SetEulerAngles({90, 0, 0});
+  auto& priceText = price.AddComponent<Text3D>();
+  priceText.text = "25";
+  priceText.size = 0.5f;
+  priceText.color = {0.1f, 0.5f, 0.2f, 1};
+  world_.GetUi().Layout();
 
   const Bitmap img = Shoot(cam, 540, 960);
   const std::string path = TempPng("render_scene.png");
@@ -136,25 +179,35 @@ TEST_F(RenderFixture, SceneWithPanelTextIconAndLabelLooksRight) {
     colours.insert((img.Pixels()[i] >> 3) << 10 | (img.Pixels()[i + 1] >> 3) << 5 |
                    (img.Pixels()[i + 2] >> 3));
   EXPECT_GT(colours.size(), 200u);
-  // The panel's colour where the panel is, rounded corners outside it.
-  for (glm::ivec2 p : {glm::ivec2(205, 48), glm::ivec2(300, 212), glm::ivec2(495, 130)})
+  // Panel: canvas (0, 740) is window (270, 110); it spans x 40..500, y 20..200.
+  for (glm::ivec2 p : {glm::ivec2(270, 28), glm::ivec2(300, 192), glm::ivec2(495, 110)})
     EXPECT_LT(glm::length(Rgb(img, p.x, p.y) - Vec3(kPanel)), 0.03f) << p.x << "," << p.y;
-  EXPECT_GT(glm::length(Rgb(img, 42, 42) - Vec3(kPanel)), 0.2f);
-  // The bottle icon: its blue cap and orange teat, and its white glass.
-  EXPECT_GT(CountNear(img, {0.1f, 0.55f, 0.9f}, 0.2f, 60, 60, 200, 200), 100);
-  EXPECT_GT(CountNear(img, {1.0f, 0.65f, 0.1f}, 0.2f, 60, 60, 200, 200), 50);
-  EXPECT_GT(CountNear(img, {0.95f, 0.95f, 0.93f}, 0.08f, 60, 60, 200, 200), 300);
-  // The text: white strokes on the panel.
-  EXPECT_GT(CountNear(img, Vec3(1), 0.05f, 200, 60, 490, 200), 1000);
+  EXPECT_GT(glm::length(Rgb(img, 42, 22) - Vec3(kPanel)), 0.2f);  // a rounded corner
+  // The bottle icon (window x 50..190): its blue cap, orange teat and white glass.
+  EXPECT_GT(CountNear(img, {0.1f, 0.55f, 0.9f}, 0.2f, 50, 40, 190, 180), 100);
+  EXPECT_GT(CountNear(img, {1.0f, 0.65f, 0.1f}, 0.2f, 50, 40, 190, 180), 50);
+  EXPECT_GT(CountNear(img, {0.95f, 0.95f, 0.93f}, 0.08f, 50, 40, 190, 180), 300);
+  // The count: white strokes on the panel.
+  EXPECT_GT(CountNear(img, Vec3(1), 0.05f, 200, 40, 490, 180), 1000);
+  // The bar is filled on its left half only (window x 70..470 at y 240).
+  EXPECT_LT(glm::length(Rgb(img, 120, 240) - Vec3(0.3f, 0.75f, 0.4f)), 0.03f);
+  EXPECT_GT(glm::length(Rgb(img, 420, 240) - Vec3(0.3f, 0.75f, 0.4f)), 0.2f);
+  // The faded veil darkens what is under it by about a quarter, not fully.
+  const Vec3 veil = Rgb(img, 270, 880), beside = Rgb(img, 40, 880);
+  EXPECT_NEAR(Luma(veil) / Luma(beside), 0.75f, 0.08f);
   // The meshes where they stand, in their own colours.
   const glm::ivec2 ball = Project(cam, {-1.5f, 0.5f, 1}, 540, 960);
   EXPECT_GT(Rgb(img, ball.x, ball.y).x, Rgb(img, ball.x, ball.y).y + 0.2f);
   const glm::ivec2 crate = Project(cam, {1.5f, 0.5f, 1}, 540, 960);
   EXPECT_GT(Rgb(img, crate.x, crate.y).z, Rgb(img, crate.x, crate.y).x + 0.15f);
-  // The world label: dark purple strokes on the floor in front.
+  // The world label: dark purple strokes in front.
   const glm::ivec2 a = Project(cam, {-1.5f, 0.85f, -1.2f}, 540, 960);
   const glm::ivec2 b = Project(cam, {1.5f, 0.05f, -1.2f}, 540, 960);
   EXPECT_GT(CountNear(img, {0.3f, 0.2f, 0.5f}, 0.12f, a.x, a.y, b.x, b.y), 300);
+  // The price on the floor: green strokes around its spot.
+  const glm::ivec2 pc = Project(cam, {1.5f, 0, -0.2f}, 540, 960);
+  EXPECT_GT(CountNear(img, {0.1f, 0.5f, 0.2f}, 0.15f, pc.x - 40, pc.y - 30, pc.x + 40, pc.y + 30),
+            100);
 }
 
 // Many renderers of one mesh are one draw, each in its own colour.

@@ -87,6 +87,7 @@ class World {
   // --- the frame ---
   void Frame(float dt);
   void SetRenderBackend(RenderBackend* r) { renderer_ = r; }
+  RenderBackend* GetRenderBackend() const { return renderer_; }
   void SetMaxPhysicsStepsPerFrame(int n) { maxPhysicsSteps_ = n; }
 
   // --- services ---

@@ -1,0 +1,109 @@
+// Frame time of the GL renderer on a scene of 2,000 meshes at 540 x 960,
+// offscreen (SDL_VIDEODRIVER=offscreen; Mesa's llvmpipe here).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "platform/core/World.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/GlUiPainter.h"
+#include "platform/desktop/OffscreenContext.h"
+#include "platform/desktop/OffscreenTarget.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PostProcessVolume.h"
+#include "platform/render/Vignette.h"
+
+namespace {
+
+using namespace engine;
+
+struct Scene {
+  World world;
+  Camera* camera = nullptr;
+  explicit Scene(int meshes) {
+    Node& cam = world.CreateNode("Camera");
+    cam.SetPosition({0, 20, -12});
+    cam.SetEulerAngles({55, 0, 0});
+    camera = &cam.AddComponent<Camera>(50.0f);
+    cam.AddComponent<PostProcessVolume>().Profile()->Add<Vignette>().SetIntensity(0.3f);
+    world.CreateNode("Sun").AddComponent<Light>().GetNode().SetEulerAngles({50, 30, 0});
+    Node& floor = world.CreateNode("Floor");
+    floor.SetPosition({0, -0.1f, 8});
+    floor.AddComponent<MeshRenderer>(Mesh::Box({40, 0.2f, 40}),
+                                     Material::Make("Floor", {0.96f, 0.92f, 0.84f, 1}));
+    const Mesh::Ptr shapes[] = {Mesh::Box(Vec3(0.4f)), Mesh::RoundedBox(Vec3(0.4f), 0.08f),
+                                Mesh::Sphere(0.2f), Mesh::Capsule(0.15f, 0.5f),
+                                Mesh::Cylinder(0.2f, 0.3f)};
+    Material::Ptr mats[6];
+    const Vec4 pastel[6] = {{0.95f, 0.6f, 0.65f, 1}, {0.6f, 0.8f, 0.95f, 1}, {0.65f, 0.9f, 0.7f, 1},
+                            {0.98f, 0.85f, 0.5f, 1}, {0.8f, 0.7f, 0.95f, 1}, {1, 1, 1, 1}};
+    for (int i = 0; i < 6; ++i) mats[i] = Material::Make("Pastel", pastel[i]);
+    // A grid in front of the camera, parented in small groups like the game's props.
+    Node* group = nullptr;
+    for (int i = 0; i < meshes; ++i) {
+      if (i % 10 == 0) group = &world.CreateNode("Group");
+      Node& n = world.CreateNode("Prop", group);
+      n.SetPosition({(i % 40) * 0.42f - 8.2f, 0.25f + (i % 3) * 0.1f, (i / 40) * 0.5f - 1});
+      n.SetEulerAngles({0, static_cast<float>(i * 17 % 360), 0});
+      auto& r = n.AddComponent<MeshRenderer>(shapes[i % 5], mats[i % 6]);
+      r.SetCastShadow(i % 4 == 0);
+    }
+  }
+};
+
+void BM_Frame2000Meshes(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  OffscreenContext context;
+  if (!context.Ok()) {
+    state.SkipWithError(context.Error().c_str());
+    return;
+  }
+  {
+    GlRenderer renderer;
+    Scene scene(static_cast<int>(state.range(0)));
+    OffscreenTarget target;
+    target.Ensure(540, 960, 4);
+    const GlUiPainter::Corners hud = {Vec3(20, 160, 0), Vec3(20, 20, 0), Vec3(520, 20, 0),
+                                      Vec3(520, 160, 0)};
+    for (auto _ : state) {
+      // A HUD line as the game shows one, re-queued every frame.
+      renderer.Ui().DrawShape(GlUiPainter::Layer::Screen, hud, {0.2f, 0.2f, 0.3f, 0.6f},
+                              GlUiPainter::Shape::RoundedRect, 24);
+      renderer.Ui().DrawText(GlUiPainter::Layer::Screen, hud, "Money 1234", 56, 1, 1, Vec4(1));
+      target.Bind();
+      renderer.DrawFrame(scene.world, scene.camera, 540, 960);
+      target.BlitTo(0, 16, 16);  // the resolve a window frame pays
+      glFinish();
+    }
+    state.counters["instances"] = renderer.LastStats().instances;
+    state.counters["draws"] = renderer.LastStats().drawCalls;
+    state.counters["shadows"] = renderer.LastStats().shadows;
+    state.counters["triangles"] = renderer.LastStats().triangles;
+  }
+}
+BENCHMARK(BM_Frame2000Meshes)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderToImage540x960(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  OffscreenContext context;
+  if (!context.Ok()) {
+    state.SkipWithError(context.Error().c_str());
+    return;
+  }
+  {
+    GlRenderer renderer;
+    Scene scene(2000);
+    scene.world.SetRenderBackend(&renderer);
+    auto rt = std::make_shared<RenderTexture>(540, 960);
+    scene.camera->SetTargetTexture(rt);
+    for (auto _ : state) benchmark::DoNotOptimize(scene.camera->Render());
+    scene.world.SetRenderBackend(nullptr);
+  }
+}
+BENCHMARK(BM_RenderToImage540x960)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,43 @@
+// GlMeshCache: the GPU copy of each procedural mesh, uploaded on first use and
+// keyed by the mesh's id. Each vertex array also carries the per-instance
+// attributes (model matrix, colour, emission) read from a shared instance
+// buffer, so every batch of one mesh is a single instanced draw.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <unordered_map>
+
+#include "platform/render/Mesh.h"
+
+namespace engine {
+
+class GlMeshCache {
+ public:
+  struct Entry {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+  };
+  // Per-instance data as laid out in the instance buffer.
+  struct Instance {
+    float model[16];
+    float color[4];
+    float emission[4];
+  };
+  static constexpr GLuint kInstanceAttrib = 2;  // locations 2..7
+
+  GlMeshCache() = default;
+  ~GlMeshCache();
+  GlMeshCache(const GlMeshCache&) = delete;
+  GlMeshCache& operator=(const GlMeshCache&) = delete;
+
+  const Entry& Get(const Mesh& mesh);
+  // Points the instance attributes of `entry` at `first` in the bound instance buffer.
+  static void BindInstances(const Entry& entry, GLuint instanceBuffer, size_t first);
+  size_t Size() const { return entries_.size(); }
+
+ private:
+  std::unordered_map<uint64_t, Entry> entries_;
+};
+
+}  // namespace engine

@@ -1,0 +1,390 @@
+#include "platform/desktop/GlRenderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/World.h"
+#include "platform/desktop/GlUiPainter.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PostProcessVolume.h"
+#include "platform/render/Vignette.h"
+
+namespace engine {
+
+namespace {
+
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aM0;
+layout(location = 3) in vec4 aM1;
+layout(location = 4) in vec4 aM2;
+layout(location = 5) in vec4 aM3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aEmission;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+out vec3 vEmission;
+void main() {
+  mat4 m = mat4(aM0, aM1, aM2, aM3);
+  vec4 w = m * vec4(aPos, 1.0);
+  // Rotation times inverse scale: right for any scale without shear.
+  vec3 s2 = vec3(dot(aM0.xyz, aM0.xyz), dot(aM1.xyz, aM1.xyz), dot(aM2.xyz, aM2.xyz));
+  vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
+  vWorld = w.xyz;
+  vColor = aColor;
+  vEmission = aEmission.rgb;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFs = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+in vec3 vEmission;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 v = normalize(uEye - vWorld);
+  if (dot(n, v) < 0.0) n = -n;  // quads are seen from both sides
+  // Wrapped diffuse keeps the shaded side soft and toy-like.
+  float diff = clamp(dot(n, -uLightDir) * 0.8 + 0.2, 0.0, 1.0);
+  vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+  float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+  vec3 c = vColor.rgb * (ambient + uLightColor * diff * 0.6);
+  c += (vColor.rgb * 0.3 + vec3(0.12)) * rim + vEmission;
+  fragColor = vec4(min(c, vec3(1.0)), vColor.a);
+}
+)";
+
+const char* kShadowVs = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aShadow;  // x, z, radius, alpha
+uniform mat4 uViewProj;
+out vec2 vLocal;
+out float vAlpha;
+void main() {
+  vLocal = aCorner;
+  vAlpha = aShadow.w;
+  vec3 p = vec3(aShadow.x + aCorner.x * aShadow.z, 0.004, aShadow.y + aCorner.y * aShadow.z);
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kShadowFs = R"(
+in vec2 vLocal;
+in float vAlpha;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float d = length(vLocal);
+  float a = vAlpha * (1.0 - smoothstep(0.35, 1.0, d));
+  fragColor = vec4(0.22, 0.16, 0.24, a);
+}
+)";
+
+const char* kVignetteVs = R"(
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kVignetteFs = R"(
+uniform vec2 uViewport;
+uniform float uIntensity;
+uniform float uSmoothness;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec2 uv = gl_FragCoord.xy / uViewport - 0.5;
+  uv.x *= uViewport.x / uViewport.y;
+  float d = length(uv) * 1.2;
+  float a = uIntensity * smoothstep(0.65 - uSmoothness * 0.5, 1.05, d);
+  fragColor = vec4(0.0, 0.0, 0.0, clamp(a, 0.0, 1.0));
+}
+)";
+
+}  // namespace
+
+GlRenderer::GlRenderer(GlslDialect dialect) {
+  if (!meshShader_.Build(kMeshVs, kMeshFs, dialect)) error_ += meshShader_.Log();
+  if (!shadowShader_.Build(kShadowVs, kShadowFs, dialect)) error_ += shadowShader_.Log();
+  if (!vignetteShader_.Build(kVignetteVs, kVignetteFs, dialect)) error_ += vignetteShader_.Log();
+  glGenBuffers(1, &instanceBuffer_);
+
+  const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  glGenVertexArrays(1, &shadowVao_);
+  glBindVertexArray(shadowVao_);
+  glGenBuffers(1, &shadowQuad_);
+  glBindBuffer(GL_ARRAY_BUFFER, shadowQuad_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glGenBuffers(1, &shadowBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), nullptr);
+  glVertexAttribDivisor(1, 1);
+  glGenVertexArrays(1, &emptyVao_);
+
+  glBindVertexArray(0);
+  ui_ = std::make_unique<GlUiPainter>(dialect);
+  if (!ui_->Ok()) error_ += ui_->Error();
+}
+
+GlRenderer::~GlRenderer() {
+  ui_.reset();
+  glDeleteBuffers(1, &instanceBuffer_);
+  glDeleteBuffers(1, &shadowQuad_);
+  glDeleteBuffers(1, &shadowBuffer_);
+  glDeleteVertexArrays(1, &shadowVao_);
+  glDeleteVertexArrays(1, &emptyVao_);
+}
+
+void GlRenderer::SetScreenSize(int width, int height) {
+  screenW_ = width;
+  screenH_ = height;
+}
+
+void GlRenderer::Render(World& world) {
+  int w = screenW_, h = screenH_;
+  if (w <= 0 || h <= 0) {
+    SDL_Window* win = SDL_GL_GetCurrentWindow();
+    if (!win) return;
+    SDL_GL_GetDrawableSize(win, &w, &h);
+  }
+  if (w <= 0 || h <= 0) return;
+  Camera* cam = Camera::Main(world);
+  GLint windowSamples = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetIntegerv(GL_SAMPLES, &windowSamples);
+  if (windowSamples > 0) {
+    // The window multisamples by itself: draw straight into it.
+    glViewport(0, 0, w, h);
+    DrawFrame(world, cam, w, h);
+    return;
+  }
+  screenTarget_.Ensure(w, h, 4);
+  screenTarget_.Bind();
+  DrawFrame(world, cam, w, h);
+  screenTarget_.BlitTo(0, w, h);
+}
+
+bool GlRenderer::RenderCamera(World& world, Camera& camera, RenderTexture& target) {
+  if (!Ok() || target.Width() <= 0 || target.Height() <= 0) return false;
+  if (!imageTarget_.Ensure(target.Width(), target.Height(), 4)) return false;
+  imageTarget_.Bind();
+  DrawFrame(world, &camera, target.Width(), target.Height());
+  imageTarget_.Read(target.GetBitmap());
+  target.MarkRendered();
+  return true;
+}
+
+void GlRenderer::Collect(Node& node, const Mat4& parent, const Vec3& eye) {
+  if (node.IsDestroyed() || !node.ActiveSelf()) return;
+  const Mat4 world = parent * node.LocalMatrix();
+  for (const auto& c : node.Components()) {
+    if (c->IsDestroyed() || !c->Enabled()) continue;
+    if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
+      const Mesh* mesh = r->GetMesh().get();
+      if (!mesh) continue;
+      GlMeshCache::Instance inst;
+      std::copy_n(glm::value_ptr(world), 16, inst.model);
+      const Vec4 color = r->EffectiveColor();
+      const Vec4 emission = r->EffectiveEmission();
+      std::copy_n(glm::value_ptr(color), 4, inst.color);
+      std::copy_n(glm::value_ptr(emission), 4, inst.emission);
+      if (color.w <= 0.0f) continue;
+      const Vec3 centreLocal = (mesh->BoundsMin() + mesh->BoundsMax()) * 0.5f;
+      const Vec3 centre = Vec3(world * Vec4(centreLocal, 1));
+      // World-space box of the mesh: |M| times the half extents.
+      const Vec3 half = (mesh->BoundsMax() - mesh->BoundsMin()) * 0.5f;
+      const glm::mat3 m(world);
+      Vec3 ext(0);
+      for (int i = 0; i < 3; ++i) ext += glm::abs(m[i]) * half[i];
+      const float radius = glm::length(ext);
+      bool visible = true;
+      for (const Vec4& p : frustum_)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) visible = false;
+      if (visible) {
+        // Few pixels need few triangles: llvmpipe and phones are vertex-bound.
+        const float dist = std::max(glm::distance(centre, eye), 1e-3f);
+        const float px = radius / dist * pixelsPerUnit_;
+        const Mesh& lod = mesh->Lod(px > 48 ? 0 : px > 16 ? 1 : 2);
+        if (color.w < 0.999f) {
+          transparent_.push_back({&meshes_.Get(lod), dist, inst});
+        } else {
+          Bucket& b = opaque_[lod.Id()];
+          if (!b.entry) b.entry = &meshes_.Get(lod);
+          b.instances.push_back(inst);
+        }
+      }
+      if (r->CastsShadow()) {
+        const float bottom = centre.y - ext.y;
+        const float fade = std::clamp(1.0f - bottom / 4.0f, 0.0f, 1.0f);
+        if (fade > 0)
+          shadows_.push_back({centre.x, centre.z, std::max(ext.x, ext.z) * 1.5f + 0.05f,
+                              0.55f * fade * std::min(color.w * 2, 1.0f)});
+      }
+    } else if (!light_) {
+      if (auto* l = dynamic_cast<Light*>(c.get())) light_ = l;
+    }
+  }
+  for (Node* ch : node.Children()) Collect(*ch, world, eye);
+}
+
+void GlRenderer::DrawFrame(World& world, Camera* camera, int width, int height) {
+  stats_ = {};
+  const Vec4 clear = camera ? camera->ClearColor() : Vec4(0, 0, 0, 1);
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glClearColor(clear.x, clear.y, clear.z, clear.w);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  Mat4 viewProj(1);
+  if (camera) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    viewProj = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+    const Vec3 eye = camera->GetNode().Position();
+    // Gribb-Hartmann: the clip planes straight from the matrix rows.
+    const Mat4 t = glm::transpose(viewProj);
+    for (int i = 0; i < 3; ++i) {
+      frustum_[i * 2] = t[3] + t[i];
+      frustum_[i * 2 + 1] = t[3] - t[i];
+    }
+    for (Vec4& p : frustum_) p /= glm::length(Vec3(p));
+    pixelsPerUnit_ = height * 0.5f / std::tan(glm::radians(camera->FieldOfView()) * 0.5f);
+    for (auto& [id, b] : opaque_) b.instances.clear();
+    transparent_.clear();
+    shadows_.clear();
+    light_ = nullptr;
+    for (Node* r : world.Roots()) Collect(*r, Mat4(1), eye);
+    DrawMeshes(viewProj, eye, world);
+    ui_->DrawWorld(world, *camera, viewProj, width, height);
+    DrawVignette(camera, width, height);
+  }
+  ui_->DrawScreen(world, width, height);
+  stats_.uiQuads = ui_->LastQuadCount();
+  stats_.drawCalls += ui_->LastDrawCalls();
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye, World&) {
+  // One upload for the frame: the opaque buckets, then the see-through ones far to near.
+  upload_.clear();
+  std::sort(transparent_.begin(), transparent_.end(),
+            [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
+  for (auto& [id, b] : opaque_)
+    upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
+  const size_t firstTransparent = upload_.size();
+  for (const Sorted& s : transparent_) upload_.push_back(s.data);
+  stats_.instances = static_cast<int>(upload_.size());
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, upload_.size() * sizeof(GlMeshCache::Instance), upload_.data(),
+               GL_STREAM_DRAW);
+
+  Vec3 lightDir = glm::normalize(Vec3(0.35f, -0.8f, 0.45f));
+  Vec3 lightColor = Vec3(Light::kWarmColor);
+  Vec3 ambient = Vec3(Light::kAmbientFill);
+  if (light_) {
+    lightDir = glm::normalize(light_->Direction());
+    lightColor = Vec3(light_->Color()) * light_->Intensity();
+    ambient = Vec3(light_->AmbientColor());
+  }
+  meshShader_.Use();
+  glUniformMatrix4fv(meshShader_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3fv(meshShader_.Uniform("uLightDir"), 1, glm::value_ptr(lightDir));
+  glUniform3fv(meshShader_.Uniform("uLightColor"), 1, glm::value_ptr(lightColor));
+  glUniform3fv(meshShader_.Uniform("uAmbient"), 1, glm::value_ptr(ambient));
+  glUniform3fv(meshShader_.Uniform("uEye"), 1, glm::value_ptr(eye));
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  // The view flips Z (left-handed world, GL eye space), so outward faces wind clockwise.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  size_t first = 0;
+  for (auto& [id, b] : opaque_) {
+    if (b.instances.empty()) continue;
+    GlMeshCache::BindInstances(*b.entry, instanceBuffer_, first);
+    glDrawElementsInstanced(GL_TRIANGLES, b.entry->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.instances.size()));
+    stats_.triangles += b.entry->indexCount / 3 * static_cast<int>(b.instances.size());
+    first += b.instances.size();
+    ++stats_.drawCalls;
+  }
+
+  DrawShadows(viewProj);
+
+  if (!transparent_.empty()) {
+    meshShader_.Use();
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    // Runs of the same mesh stay one draw.
+    for (size_t i = 0; i < transparent_.size();) {
+      size_t j = i + 1;
+      while (j < transparent_.size() && transparent_[j].entry == transparent_[i].entry) ++j;
+      GlMeshCache::BindInstances(*transparent_[i].entry, instanceBuffer_, firstTransparent + i);
+      glDrawElementsInstanced(GL_TRIANGLES, transparent_[i].entry->indexCount, GL_UNSIGNED_INT,
+                              nullptr, static_cast<GLsizei>(j - i));
+      ++stats_.drawCalls;
+      i = j;
+    }
+    glDepthMask(GL_TRUE);
+  }
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawShadows(const Mat4& viewProj) {
+  stats_.shadows = static_cast<int>(shadows_.size());
+  if (shadows_.empty()) return;
+  shadowShader_.Use();
+  glUniformMatrix4fv(shadowShader_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glBindVertexArray(shadowVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, shadows_.size() * sizeof(ShadowInstance), shadows_.data(),
+               GL_STREAM_DRAW);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows_.size()));
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawVignette(Camera* camera, int width, int height) {
+  PostProcessVolume* volume = camera ? PostProcessVolume::For(*camera) : nullptr;
+  Vignette* v = volume && volume->Profile() ? volume->Profile()->Get<Vignette>() : nullptr;
+  if (!v || !v->IsActive() || v->Intensity() <= 0) return;
+  vignetteShader_.Use();
+  glUniform2f(vignetteShader_.Uniform("uViewport"), static_cast<float>(width),
+              static_cast<float>(height));
+  glUniform1f(vignetteShader_.Uniform("uIntensity"), v->Intensity());
+  glUniform1f(vignetteShader_.Uniform("uSmoothness"), v->Smoothness());
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  glDisable(GL_BLEND);
+}
+
+}  // namespace engine

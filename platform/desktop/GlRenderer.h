@@ -1,0 +1,101 @@
+// GlRenderer: the desktop renderer, OpenGL 3.3 core through libepoxy. Per
+// frame it draws the first active screen camera: every active mesh renderer
+// (instanced, one draw per mesh), lit by a warm directional light with ambient
+// fill and a rim light, soft blob shadows on the floor under shadow casters,
+// see-through materials back to front, world-space UI, the vignette of the
+// camera's post-process volume, then the screen canvas on top; 4x MSAA where
+// the driver offers it. Works on any current GL 3.3 core context: create,
+// use and destroy it with that context current.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/desktop/GlMeshCache.h"
+#include "platform/desktop/GlShader.h"
+#include "platform/desktop/OffscreenTarget.h"
+#include "platform/render/RenderBackend.h"
+
+namespace engine {
+
+class Camera;
+class Node;
+class GlUiPainter;
+class Light;
+
+class GlRenderer : public RenderBackend {
+ public:
+  struct Stats {
+    int drawCalls = 0;
+    int instances = 0;
+    int shadows = 0;
+    int triangles = 0;  // of the meshes
+    int uiQuads = 0;
+  };
+
+  // The dialect the shaders are built in; ES 3.00 checks the phone/WebGL build on a desktop driver.
+  explicit GlRenderer(GlslDialect dialect = GlslDialect::Core330);
+  ~GlRenderer() override;
+  bool Ok() const { return error_.empty(); }
+  const std::string& Error() const { return error_; }
+
+  // The main camera into the window of the current context.
+  void Render(World& world) override;
+  // `camera` into `target`, read back into its image (screen canvas included).
+  bool RenderCamera(World& world, Camera& camera, RenderTexture& target) override;
+  // The window's drawable size in pixels; when never set it is asked of SDL.
+  void SetScreenSize(int width, int height);
+  // Draws `camera` (or just the clear colour and UI when null) into the
+  // currently bound framebuffer of `width` x `height`.
+  void DrawFrame(World& world, Camera* camera, int width, int height);
+
+  const Stats& LastStats() const { return stats_; }
+  GlUiPainter& Ui() { return *ui_; }
+
+ private:
+  struct ShadowInstance {
+    float x, z, radius, alpha;
+  };
+  struct Bucket {
+    const GlMeshCache::Entry* entry = nullptr;
+    std::vector<GlMeshCache::Instance> instances;
+  };
+  struct Sorted {
+    const GlMeshCache::Entry* entry;
+    float depth;
+    GlMeshCache::Instance data;
+  };
+  void Collect(Node& node, const Mat4& parent, const Vec3& eye);
+  void DrawMeshes(const Mat4& viewProj, const Vec3& eye, World& world);
+  void DrawShadows(const Mat4& viewProj);
+  void DrawVignette(Camera* camera, int width, int height);
+
+  std::string error_;
+  GlShader meshShader_, shadowShader_, vignetteShader_;
+  GlMeshCache meshes_;
+  OffscreenTarget screenTarget_, imageTarget_;
+  GLuint instanceBuffer_ = 0;
+  GLuint shadowVao_ = 0, shadowQuad_ = 0, shadowBuffer_ = 0;
+  GLuint emptyVao_ = 0;
+
+  std::unique_ptr<GlUiPainter> ui_;
+  int screenW_ = 0, screenH_ = 0;
+
+  // Per-frame scratch, kept to avoid reallocating.
+  std::unordered_map<uint64_t, Bucket> opaque_;
+  std::vector<Sorted> transparent_;
+  std::vector<GlMeshCache::Instance> upload_;
+  std::vector<ShadowInstance> shadows_;
+
+  Light* light_ = nullptr;
+  Vec4 frustum_[6];  // planes of the camera being drawn, inside positive
+  float pixelsPerUnit_ =
+      1;  // screen pixels of one unit at distance 1, for picking a level of detail
+  Stats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "platform/desktop/OffscreenContext.h"
+
+#include <SDL2/SDL.h>
+
+namespace engine {
+
+OffscreenContext::OffscreenContext() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error_ = SDL_GetError();
+      return;
+    }
+    ownsVideo_ = true;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  window_ = SDL_CreateWindow("offscreen", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!window_) {
+    error_ = SDL_GetError();
+    return;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) error_ = SDL_GetError();
+}
+
+OffscreenContext::~OffscreenContext() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void OffscreenContext::MakeCurrent() {
+  if (context_) SDL_GL_MakeCurrent(window_, context_);
+}
+
+}  // namespace engine

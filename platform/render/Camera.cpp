@@ -1,0 +1,43 @@
+#include "platform/render/Camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/World.h"
+#include "platform/render/RenderBackend.h"
+
+namespace engine {
+
+Mat4 Camera::ViewMatrix() const {
+  const Node& n = GetNode();
+  // The camera's pose without its scale; then +Z forward becomes GL's -Z.
+  Mat4 pose = glm::translate(Mat4(1), n.Position()) * glm::mat4_cast(n.Rotation());
+  return glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(pose);
+}
+
+Mat4 Camera::ProjectionMatrix(float aspect) const {
+  return glm::perspective(glm::radians(fov_), aspect > 0 ? aspect : 1.0f, near_, far_);
+}
+
+bool Camera::Render() {
+  if (!target_) return false;
+  RenderBackend* backend = GetWorld().GetRenderBackend();
+  if (!backend) return false;
+  return backend->RenderCamera(GetWorld(), *this, *target_);
+}
+
+static Camera* FindCamera(Node& n) {
+  if (n.IsDestroyed() || !n.ActiveSelf()) return nullptr;
+  for (Camera* c : n.GetComponents<Camera>())
+    if (c->Enabled() && !c->TargetTexture()) return c;
+  for (Node* ch : n.Children())
+    if (Camera* c = FindCamera(*ch)) return c;
+  return nullptr;
+}
+
+Camera* Camera::Main(World& world) {
+  for (Node* r : world.Roots())
+    if (Camera* c = FindCamera(*r)) return c;
+  return nullptr;
+}
+
+}  // namespace engine

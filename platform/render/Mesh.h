@@ -1,0 +1,69 @@
+// Mesh: an immutable procedural triangle mesh (box, rounded box, sphere,
+// cylinder, capsule, cone, torus, quad). Meshes are shared by pointer and
+// cached by kind and parameters, so a thousand boxes of one size are one mesh:
+// the renderer uploads it once and draws its users instanced.
+// Shapes are centred on the origin; round shapes stand along +Y; the torus
+// lies in the XZ plane; the quad lies in the XY plane facing -Z.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+enum class MeshKind { Box, RoundedBox, Sphere, Cylinder, Capsule, Cone, Torus, Quad };
+
+struct MeshVertex {
+  Vec3 position;
+  Vec3 normal;
+};
+
+class Mesh {
+ public:
+  using Ptr = std::shared_ptr<const Mesh>;
+
+  // Cached shapes: the same kind and parameters give the same pointer.
+  static Ptr Box(const Vec3& size = Vec3(1));
+  static Ptr RoundedBox(const Vec3& size = Vec3(1), float radius = 0.15f);
+  static Ptr Sphere(float radius = 0.5f);
+  static Ptr Cylinder(float radius = 0.5f, float height = 1);
+  static Ptr Capsule(float radius = 0.5f, float height = 2);  // height includes the caps
+  static Ptr Cone(float radius = 0.5f, float height = 1);     // base at -height/2
+  static Ptr Torus(float majorRadius = 0.4f, float minorRadius = 0.1f);
+  static Ptr Quad(const Vec2& size = Vec2(1));
+  // Number of distinct shapes built so far (the cache's size).
+  static size_t CachedCount();
+
+  // Coarser versions of the same shape for when it covers few pixels: level 0
+  // is this mesh, 1 has about a quarter of the triangles, 2 is a bare hull.
+  static constexpr int kLodLevels = 3;
+  const Mesh& Lod(int level) const;
+
+  MeshKind Kind() const { return kind_; }
+  // Unique for the life of the process; the GPU cache keys on it, not on the address.
+  uint64_t Id() const { return id_; }
+  const std::vector<MeshVertex>& Vertices() const { return vertices_; }
+  const std::vector<uint32_t>& Indices() const { return indices_; }  // triangles
+  Vec3 BoundsMin() const { return boundsMin_; }
+  Vec3 BoundsMax() const { return boundsMax_; }
+
+  // Front faces wind counter-clockwise around their outward normal
+  // (cross(b - a, c - a) points out).
+  Mesh(MeshKind kind, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices);
+  // Hangs the coarser levels off a new mesh (the cache does, when it builds one).
+  void SetLods(std::shared_ptr<const Mesh> level1, std::shared_ptr<const Mesh> level2);
+
+ private:
+  MeshKind kind_;
+  uint64_t id_;
+  std::vector<MeshVertex> vertices_;
+  std::vector<uint32_t> indices_;
+  Vec3 boundsMin_{0};
+  Vec3 boundsMax_{0};
+  std::shared_ptr<const Mesh> lods_[2];
+};
+
+}  // namespace engine

@@ -12,6 +12,14 @@
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/headless/MemoryStoreBackend.h"
 
+class PlayerManager;
+namespace VrellTemplate {
+class UIManager;
+}
+namespace engine {
+class Joystick;
+}
+
 namespace nursery_test {
 
 struct GameWorldOptions {
@@ -72,13 +80,35 @@ class GameWorld {
   // A key-down in the next frame (released after it).
   void PressKey(engine::Key key);
 
+  // --- the real scene's pieces (null on a scene without them) ---
+  PlayerManager* Player() const;
+  VrellTemplate::UIManager* Ui() const;
+  engine::Joystick* Stick() const;
   engine::Node* Find(const std::string& name) const { return world_->FindNode(name); }
+
+  // Drags the joystick as a finger would: pressed on the play area, then held
+  // `direction` (canvas axes, +y up; length 1 is full deflection) from the
+  // press. Takes effect in the next frame; call again to steer elsewhere.
+  void Steer(engine::Vec2 direction);
+  // Lifts the steering finger (next frame).
+  void Release();
+  // Presses and lifts a finger on the centre of a UI node (next frame).
+  void Click(const engine::Node& uiNode);
+  // Runs frames until the button's click has been delivered.
+  void ClickNow(const engine::Node& uiNode) {
+    Click(uiNode);
+    Frame();
+  }
+  // Puts the character at a world position at once.
+  void PutCharacter(const engine::Vec3& position);
 
  private:
   std::shared_ptr<engine::MemoryStoreBackend::Data> data_;
   engine::MemoryStoreBackend* backend_ = nullptr;  // owned by the world's store
   std::unique_ptr<engine::World> world_;
   engine::HeadlessRunner runner_;
+  bool steering_ = false;
+  engine::Vec2 pressAt_{0}, fingerAt_{0};
 };
 
 }  // namespace nursery_test

@@ -1,0 +1,298 @@
+#include "content/HallBuilder.h"
+
+#include <string>
+
+#include "content/NurseryLayout.h"
+#include "content/Palette.h"
+#include "content/Shapes.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Mesh.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text3D.h"
+
+namespace content {
+
+using engine::Mesh;
+using engine::Node;
+using engine::Vec3;
+using engine::World;
+using L = NurseryLayout;
+
+namespace {
+// A trigger volume on a point that its visitors recognise by the point's tag.
+Node& TaggedPoint(World& w, Node& parent, const std::string& name, const std::string& tag,
+                  const Vec3& at, const Vec3& size) {
+  Node& n = w.CreateNode(name, &parent);
+  n.SetLocalPosition(at);
+  n.SetTag(tag);
+  n.AddComponent<engine::BoxCollider>(size, Vec3(0, size.y * 0.5f, 0), true);
+  return n;
+}
+
+Node& Empty(World& w, Node* parent, const std::string& name, const Vec3& at,
+            const Vec3& euler = Vec3(0)) {
+  Node& n = w.CreateNode(name, parent);
+  n.SetLocalPosition(at);
+  n.SetLocalEulerAngles(euler);
+  return n;
+}
+
+void Label3D(World& w, Node& parent, const std::string& text, const Vec3& at, float size) {
+  Node& n = Empty(w, &parent, "Label", at, {90, 0, 0});
+  auto& t = n.AddComponent<engine::Text3D>();
+  t.text = text;
+  t.size = size;
+  t.color = Palette::kWhite;
+  t.outlineColor = Palette::kTextOutline;
+}
+}  // namespace
+
+HallRefs HallBuilder::Build(World& w) {
+  HallRefs refs;
+  Node& hall = w.CreateNode("Hall");
+  FloorAndWalls(w, hall);
+  Outside(w, hall, refs);
+  Machines(w, hall);
+  Seats(w, hall);
+  Checkout(w, hall, refs);
+  BinAndBoard(w, hall);
+  Cafeteria(w, hall, refs);
+  Playground(w, hall, "PlaygroundA", L::kPlaygroundA, 1);
+  Playground(w, hall, "PlaygroundB", L::kPlaygroundB, -1);
+  Sites(w, hall);
+  // Floating labels over the scene (money picked up) live on this canvas.
+  engine::Canvas& wc = engine::Canvas::CreateWorld(w, "WorldCanvas", {3000, 4000}, 0.01f, &hall);
+  wc.GetNode().SetLocalPosition({0, 0.05f, 12});
+  wc.GetNode().SetLocalEulerAngles({90, 0, 0});
+  refs.worldCanvas = wc.GetNode().GetComponent<engine::RectTransform>();
+  return refs;
+}
+
+void HallBuilder::FloorAndWalls(World& w, Node& hall) {
+  const float width = L::kMaxX - L::kMinX, depth = L::kMaxZ - L::kMinZ;
+  const Vec3 centre{(L::kMinX + L::kMaxX) / 2, 0, (L::kMinZ + L::kMaxZ) / 2};
+  Node& floor = Shapes::Box(w, &hall, "Floor", {width, 0.2f, depth}, Palette::kFloor,
+                            centre + Vec3(0, -0.1f, 0), 0);
+  // Soft cream tiles: every other 2 x 2 square a shade darker.
+  Node& tiles = Empty(w, &floor, "Tiles", {0, 0.1f, 0});
+  for (int i = 0; i < static_cast<int>(width / 2); ++i)
+    for (int j = 0; j < static_cast<int>(depth / 2); ++j)
+      if ((i + j) % 2 == 0)
+        Shapes::Part(w, &tiles, "Tile", Mesh::Box({1.96f, 0.005f, 1.96f}), Palette::kFloorTile,
+                     {L::kMinX + 1 + 2 * i - centre.x, 0.003f, L::kMinZ + 1 + 2 * j - centre.z});
+  // The pastel rug under the seats.
+  Shapes::Box(w, &hall, "Rug", {19, 0.02f, 6.5f}, Palette::kRug, {0, 0.012f, L::kSeatRowZ}, 0.3f);
+
+  Node& walls = Empty(w, &hall, "Walls", Vec3(0));
+  const float h = L::kWallHeight, t = L::kWallThickness;
+  auto wall = [&](const std::string& name, const Vec3& size, const Vec3& at,
+                  const engine::Vec4& c) {
+    Node& n = Shapes::Box(w, &walls, name, size, c, at + Vec3(0, h / 2, 0), 0.12f);
+    n.AddComponent<engine::BoxCollider>(size);
+    Shapes::Box(w, &n, "Skirting", {size.x + 0.04f, 0.18f, size.z + 0.04f}, Palette::kSkirting,
+                {0, -h / 2 + 0.09f, 0}, 0.04f);
+  };
+  const float gap = L::kEntranceWidth / 2;
+  const float backZ = L::kMaxZ + t / 2;
+  const float segment = L::kMaxX - gap + t;
+  wall("WallBackLeft", {segment, h, t}, {-(gap + segment / 2) + t / 2, 0, backZ}, Palette::kWall);
+  wall("WallBackRight", {segment, h, t}, {gap + segment / 2 - t / 2, 0, backZ}, Palette::kWall);
+  wall("WallFront", {width + 2 * t, h * 0.6f, t}, {0, 0, L::kMinZ - t / 2}, Palette::kWallPeach);
+  wall("WallLeft", {t, h, depth}, {L::kMinX - t / 2, 0, centre.z}, Palette::kWallPeach);
+  wall("WallRight", {t, h, depth}, {L::kMaxX + t / 2, 0, centre.z}, Palette::kWallPeach);
+  // Door posts at the entrance.
+  for (float s : {-1.0f, 1.0f})
+    Shapes::Part(w, &walls, "DoorPost", Mesh::Cylinder(0.35f, h + 0.6f), Palette::kSkirting,
+                 {s * (gap + 0.1f), (h + 0.6f) / 2, backZ});
+}
+
+void HallBuilder::Outside(World& w, Node& hall, HallRefs& refs) {
+  Shapes::Box(w, &hall, "Grass", {60, 0.1f, 30}, Palette::kGrass, {0, -0.2f, L::kMaxZ + 15}, 0);
+  Shapes::Box(w, &hall, "Pavement", {5, 0.06f, 13}, Palette::kPavement,
+              {0, -0.12f, L::kMaxZ + 6.5f}, 0.1f);
+  Node& gate = Empty(w, &hall, "Gate", L::kMotherMainSpawn + Vec3(0, 0, 1.5f));
+  for (float s : {-1.0f, 1.0f})
+    Shapes::Part(w, &gate, "GatePost", Mesh::Cylinder(0.25f, 2.2f), Palette::kWallPeach,
+                 {s * 2.2f, 1.1f, 0});
+  Shapes::Box(w, &gate, "GateTop", {4.9f, 0.35f, 0.35f}, Palette::kWall, {0, 2.3f, 0}, 0.1f);
+
+  refs.motherMainSpawnPoint = TaggedPoint(w, hall, "MotherMainSpawnPoint", "MotherMainSpawnPoint",
+                                          L::kMotherMainSpawn, {3, 2, 3})
+                                  .GetHandle();
+  refs.motherSpawnPoint =
+      TaggedPoint(w, hall, "MotherSpawnPoint", "MotherSpawnPoint", L::kMotherSpawn, {3, 2, 2})
+          .GetHandle();
+}
+
+void HallBuilder::Machines(World& w, Node& hall) {
+  struct M {
+    const char* name;
+    Vec3 at;
+    engine::Vec4 body, trim, pad;
+  };
+  for (const M& m :
+       {M{"MilkMachine", L::kMilkMachine, Palette::kWhite, Palette::kMilkBlue, Palette::kPadBlue},
+        M{"CookieMachine", L::kCookieMachine, Palette::kOvenBrown, Palette::kPadOrange,
+          Palette::kPadOrange}}) {
+    Node& root = Empty(w, &hall, m.name, m.at);
+    Node& body = Shapes::Box(w, &root, "Body", {2.6f, 2.2f, 1.2f}, m.body, {0, 1.1f, 0.6f}, 0.25f);
+    body.AddComponent<engine::BoxCollider>(Vec3(2.6f, 2.2f, 1.2f));
+    Shapes::Box(w, &body, "Trim", {2.7f, 0.3f, 1.3f}, m.trim, {0, 0.95f, 0}, 0.12f);
+    Shapes::Part(w, &body, "Window", Mesh::RoundedBox({1.4f, 0.8f, 0.05f}, 0.15f), m.trim,
+                 {0, 0.2f, -0.61f});
+    // The shelf in front, with its 20 slots in a 4 x 5 grid.
+    Node& shelf =
+        Shapes::Box(w, &root, "Shelf", {2.4f, 0.7f, 1.0f}, m.trim, {0, 0.35f, -0.5f}, 0.1f);
+    shelf.AddComponent<engine::BoxCollider>(Vec3(2.4f, 0.7f, 1.0f));
+    Node& slots = Empty(w, &shelf, "Slots", {0, 0.35f, 0});
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 5; ++c)
+        Empty(w, &slots, "Slot", {-0.9f + 0.45f * c, 0, -0.33f + 0.22f * r});
+    Shapes::Pad(w, &root, "Pad", {2.2f, 1.6f}, m.pad, {0, 0, -2.0f});
+    Empty(w, &root, "ProgressPoint", {0, 2.8f, 0});
+  }
+}
+
+void HallBuilder::Seats(World& w, Node& hall) {
+  for (size_t i = 0; i < L::kSeatX.size(); ++i) {
+    const float x = L::kSeatX[i];
+    Node& seat = Empty(w, &hall, "Seat-" + std::to_string(i), {x, 0, L::kSeatRowZ}, {0, 180, 0});
+    // The cradle chair: a rounded base, a back and two rockers.
+    Node& chair =
+        Shapes::Box(w, &seat, "Chair", {1.5f, 0.6f, 1.3f}, Palette::kCradle, {0, 0.45f, 0}, 0.25f);
+    chair.AddComponent<engine::BoxCollider>(Vec3(1.5f, 0.9f, 1.3f));
+    Shapes::Box(w, &chair, "Back", {1.5f, 0.9f, 0.25f}, Palette::kCradle, {0, 0.45f, 0.55f}, 0.12f);
+    for (float s : {-1.0f, 1.0f})
+      Shapes::Part(w, &chair, "Rocker", Mesh::Torus(0.55f, 0.07f), Palette::kWood,
+                   {s * 0.65f, -0.3f, 0}, {0, 0, 90});
+    Shapes::Box(w, &chair, "Cushion", {1.2f, 0.12f, 1.0f}, Palette::kRug, {0, 0.33f, -0.05f},
+                0.06f);
+    // Pad in front (world -Z, the seat's forward), release point behind.
+    Shapes::Pad(w, &seat, "Pad", {2.2f, 1.6f}, Palette::kPadGreen,
+                {0, 0, L::kSeatRowZ - L::kFeedPadZ});
+    Empty(w, &seat, "BabyReleasePoint", {0, 0, L::kSeatRowZ - L::kReleasePointZ});
+    Empty(w, &seat, "FoodPoint", {0, 1.1f, 0});
+    Empty(w, &seat, "BabyUI", {0, 2.3f, 0});
+    // The outer seats wait behind their building sites.
+    if (i < 2 || i > 3) seat.SetActive(false);
+  }
+}
+
+void HallBuilder::Checkout(World& w, Node& hall, HallRefs& refs) {
+  Node& counter = Shapes::Box(w, &hall, "CheckoutCounter", {3, 1.1f, 1}, Palette::kCounter,
+                              L::kCheckoutCounter + Vec3(0, 0.55f, 0), 0.15f);
+  counter.AddComponent<engine::BoxCollider>(Vec3(3, 1.1f, 1));
+  Shapes::Box(w, &counter, "Top", {3.2f, 0.12f, 1.2f}, Palette::kWhite, {0, 0.6f, 0}, 0.05f);
+  Shapes::Box(w, &counter, "Till", {0.6f, 0.4f, 0.4f}, Palette::kPadYellow, {0.8f, 0.85f, 0},
+              0.08f);
+  refs.checkOutPoint =
+      TaggedPoint(w, hall, "CheckOutPoint", "CheckoutPoint", L::kCheckOutPoint, {2.5f, 2, 1.5f})
+          .GetHandle();
+
+  // Payment area: child 0 the landing spots (2 x 5, 0.6 apart, lying banknote poses), child 1 the
+  // floor.
+  Node& pay = Empty(w, &hall, "PaymentPoint", L::kPaymentPoint);
+  Node& spots = Empty(w, &pay, "Spots", Vec3(0));
+  for (int r = 0; r < L::kPaymentRows; ++r)
+    for (int c = 0; c < L::kPaymentColumns; ++c)
+      Empty(w, &spots, "Spot",
+            {(c - (L::kPaymentColumns - 1) / 2.0f) * L::kPaymentSpacing, 0.03f,
+             (r - (L::kPaymentRows - 1) / 2.0f) * L::kPaymentSpacing},
+            {0, (r * 5 + c) % 2 == 0 ? 8.0f : -8.0f, 0});
+  Empty(w, &pay, "Floor", Vec3(0));
+  Shapes::Pad(w, &hall, "PaymentMat", {3.6f, 1.8f}, Palette::kPadGreen,
+              L::kPaymentPoint + Vec3(0, -0.015f, 0));
+  refs.paymentPoint = pay.GetHandle();
+}
+
+void HallBuilder::BinAndBoard(World& w, Node& hall) {
+  Node& bin = Empty(w, &hall, "WasteBin", L::kWasteBin);
+  Node& can =
+      Shapes::Part(w, &bin, "Can", Mesh::Cylinder(0.55f, 1.1f), Palette::kBin, {0, 0.55f, 0.4f});
+  can.AddComponent<engine::SphereCollider>().radius = 0.55f;
+  Shapes::Part(w, &can, "Rim", Mesh::Torus(0.55f, 0.07f), Palette::kWhite, {0, 0.55f, 0});
+  Empty(w, &bin, "TrashPoint", {0, 1.15f, 0.4f});
+  Shapes::Pad(w, &bin, "Pad", {1.8f, 1.4f}, Palette::kPadGrey, {0, 0, -1.1f});
+
+  Node& board = Empty(w, &hall, "UpgradeBoard", L::kUpgradeBoard);
+  Shapes::Pad(w, &board, "Pad", {2.0f, 2.0f}, Palette::kPadPurple, Vec3(0));
+  Node& sign =
+      Shapes::Part(w, &board, "Arrow", Mesh::Cone(0.45f, 0.6f), Palette::kWhite, {0, 0.9f, 0.6f});
+  Shapes::Part(w, &sign, "Shaft", Mesh::Box({0.3f, 0.5f, 0.3f}), Palette::kWhite, {0, -0.5f, 0});
+}
+
+void HallBuilder::Cafeteria(World& w, Node& hall, HallRefs& refs) {
+  // Child 0: the eight places; child 1: the serving counter that kids walk to first.
+  Node& cafe = Empty(w, &hall, "Cafeteria", L::kCafeteria);
+  Node& places = Empty(w, &cafe, "Places", Vec3(0));
+  Empty(w, &cafe, "CounterPoint", L::kCafeteriaCounter - L::kCafeteria + Vec3(0.8f, 0, 0));
+  Shapes::Box(w, &cafe, "Floor", {6, 0.02f, 8}, engine::Vec4(1.0f, 0.95f, 0.80f, 1), {0, 0.01f, 0},
+              0.2f);
+  for (int t = 0; t < 2; ++t) {
+    const Vec3 table{0.8f, 0, -1.8f + 3.6f * t};
+    Node& top = Shapes::Part(w, &cafe, "Table", Mesh::Cylinder(0.8f, 0.1f), Palette::kWood,
+                             table + Vec3(0, 0.75f, 0));
+    Shapes::Part(w, &top, "Leg", Mesh::Cylinder(0.1f, 0.7f), Palette::kWood, {0, -0.4f, 0});
+    top.AddComponent<engine::SphereCollider>().radius = 0.8f;
+    for (int s = 0; s < 4; ++s) {
+      const float a = glm::radians(45.0f + 90.0f * s);
+      const Vec3 at = table + Vec3(std::sin(a) * 1.2f, 0, std::cos(a) * 1.2f);
+      Node& place = Empty(w, &places, "Place-" + std::to_string(t * 4 + s), at,
+                          {0, glm::degrees(a) + 180, 0});
+      Shapes::Part(w, &place, "Stool", Mesh::Cylinder(0.3f, 0.4f), Palette::kPlayTeal,
+                   {0, 0.2f, 0});
+    }
+  }
+  Node& counter = Shapes::Box(w, &cafe, "ServingCounter", {0.8f, 1, 2.4f}, Palette::kCounter,
+                              L::kCafeteriaCounter - L::kCafeteria + Vec3(0, 0.5f, 0), 0.12f);
+  counter.AddComponent<engine::BoxCollider>(Vec3(0.8f, 1, 2.4f));
+  refs.cafeteria = cafe.GetHandle();
+  refs.cafeteriaPoint = Empty(w, &hall, "CafeteriaPoint", L::kCafeteriaPoint).GetHandle();
+}
+
+void HallBuilder::Playground(World& w, Node& hall, const char* name, const Vec3& at, float side) {
+  // Hidden until its building site is paid; children 0 to 3 are the pieces.
+  Node& pg = Empty(w, &hall, name, at);
+  Node& slide = Empty(w, &pg, "Slide", {side * 1.5f, 0, 2});
+  Shapes::Box(w, &slide, "Steps", {0.8f, 1.6f, 0.8f}, Palette::kPlayRed, {0, 0.8f, 0.8f}, 0.1f);
+  Shapes::Part(w, &slide, "Chute", Mesh::RoundedBox({0.8f, 0.1f, 2.2f}, 0.04f), Palette::kPadYellow,
+               {0, 0.8f, -0.5f}, {-35, 0, 0});
+  Node& swing = Empty(w, &pg, "Swing", {-side * 1.5f, 0, 2});
+  for (float s : {-1.0f, 1.0f})
+    Shapes::Part(w, &swing, "Post", Mesh::Cylinder(0.08f, 2), Palette::kPlayTeal, {s * 0.9f, 1, 0});
+  Shapes::Part(w, &swing, "Bar", Mesh::Cylinder(0.08f, 1.9f), Palette::kPlayTeal, {0, 2, 0},
+               {0, 0, 90});
+  Shapes::Box(w, &swing, "Seat", {0.6f, 0.08f, 0.3f}, Palette::kPlayRed, {0, 0.6f, 0}, 0.03f);
+  Node& seesaw = Empty(w, &pg, "Seesaw", {side * 1.5f, 0, -2});
+  Shapes::Box(w, &seesaw, "Plank", {0.3f, 0.08f, 2.6f}, Palette::kPadOrange, {0, 0.45f, 0}, 0.03f);
+  Shapes::Part(w, &seesaw, "Pivot", Mesh::Cone(0.3f, 0.4f), Palette::kPlayTeal, {0, 0.2f, 0});
+  Node& round = Empty(w, &pg, "Roundabout", {-side * 1.5f, 0, -2});
+  Shapes::Part(w, &round, "Disc", Mesh::Cylinder(0.9f, 0.12f), Palette::kPadPurple, {0, 0.25f, 0});
+  Shapes::Part(w, &round, "Handle", Mesh::Torus(0.5f, 0.05f), Palette::kWhite, {0, 0.7f, 0});
+  Shapes::Box(w, &pg, "SoftFloor", {6, 0.03f, 8}, Palette::kSoftPlay, {0, 0.015f, 0}, 0.3f);
+  Empty(w, &pg, "EntrancePoint", {-side * 3.3f, 0, 0});
+  pg.SetActive(false);
+}
+
+void HallBuilder::Sites(World& w, Node& hall) {
+  struct S {
+    const char* key;
+    Vec3 at;
+    int price;
+  };
+  for (const S& s :
+       {S{"site-seats-b", L::kSiteSeatsB, 10}, S{"site-playground-a", L::kSitePlaygroundA, 30},
+        S{"site-seats-c", L::kSiteSeatsC, 50}, S{"site-playground-b", L::kSitePlaygroundB, 80},
+        S{"upgrade-playground-a", L::kUpgradePlaygroundA, 10},
+        S{"upgrade-playground-b", L::kUpgradePlaygroundB, 10}}) {
+    const bool upgrade = std::string(s.key).rfind("upgrade", 0) == 0;
+    Node& site = Empty(w, &hall, s.key, s.at);
+    Shapes::Pad(w, &site, "Pad", {2.2f, 2.2f}, Palette::kPadYellow, Vec3(0));
+    Label3D(w, site, std::to_string(s.price), {0, 0.08f, 0}, 0.7f);
+    // Upgrade sites show up with their playground.
+    if (upgrade) site.SetActive(false);
+  }
+}
+
+}  // namespace content

@@ -1,0 +1,43 @@
+// HallBuilder: the nursery's play area as the whole game will use it: the
+// floor and walls with the entrance, the pavement outside, the stations'
+// bodies and pads (machines, seats, checkout, payment area, bin, upgrade
+// board, cafeteria, playgrounds, building-site pads) and the reference points
+// that mothers, kids and banknotes go to. Behaviour is attached to these
+// nodes by the parts of the game that own it.
+#pragma once
+
+#include "platform/core/Handle.h"
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/ui/RectTransform.h"
+
+namespace content {
+
+struct HallRefs {
+  engine::Handle<engine::Node> motherMainSpawnPoint;
+  engine::Handle<engine::Node> motherSpawnPoint;
+  engine::Handle<engine::Node> checkOutPoint;
+  engine::Handle<engine::Node> cafeteria;
+  engine::Handle<engine::Node> cafeteriaPoint;
+  engine::Handle<engine::Node> paymentPoint;
+  engine::Handle<engine::RectTransform> worldCanvas;
+};
+
+class HallBuilder {
+ public:
+  static HallRefs Build(engine::World& w);
+
+ private:
+  static void FloorAndWalls(engine::World& w, engine::Node& hall);
+  static void Outside(engine::World& w, engine::Node& hall, HallRefs& refs);
+  static void Machines(engine::World& w, engine::Node& hall);
+  static void Seats(engine::World& w, engine::Node& hall);
+  static void Checkout(engine::World& w, engine::Node& hall, HallRefs& refs);
+  static void BinAndBoard(engine::World& w, engine::Node& hall);
+  static void Cafeteria(engine::World& w, engine::Node& hall, HallRefs& refs);
+  static void Playground(engine::World& w, engine::Node& hall, const char* name,
+                         const engine::Vec3& at, float side);
+  static void Sites(engine::World& w, engine::Node& hall);
+};
+
+}  // namespace content

@@ -1,0 +1,229 @@
+#include "content/HudBuilder.h"
+
+#include "content/Palette.h"
+#include "content/UiKit.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Joystick.h"
+#include "shell/InputManager.h"
+#include "shell/SoundManager.h"
+
+namespace content {
+
+using engine::Node;
+using engine::Vec2;
+using engine::World;
+using namespace VrellTemplate;
+
+namespace {
+constexpr Vec2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f}, kBottom{0.5f, 0}, kTopRight{1, 1};
+
+// Every button of the screen clicks.
+void Clicks(engine::Button& b) {
+  b.onClick.AddListener([] {
+    if (SoundManager* s = SoundManager::instance.Get()) s->Play("click");
+  });
+}
+
+template <class P>
+P& Screen(Node& canvas, const char* name) {
+  engine::RectTransform& r = UiKit::Stretch(canvas, name);
+  r.GetNode().AddComponent<engine::CanvasGroup>();
+  return r.GetNode().AddComponent<P>();
+}
+}  // namespace
+
+UIManager& HudBuilder::Build(World& w) {
+  engine::Canvas& canvas = engine::Canvas::CreateScreen(w, "Canvas");
+  Node& root = canvas.GetNode();
+  UIManager& ui = root.AddComponent<UIManager>();
+
+  // The full-screen touch receiver lies lowest, so the joystick and the
+  // buttons above it take their presses first.
+  Node& touch = UiKit::Stretch(root, "TouchArea").GetNode();
+  touch.AddComponent<engine::Graphic>();
+  touch.AddComponent<InputManager>();
+
+  engine::Joystick& stick = engine::Joystick::Create(root);
+  // The stick rests above the start button, clear of it.
+  if (engine::Node* base = stick.GetNode().Child(0))
+    base->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 560});
+  Hints(w, stick.GetNode());
+
+  ui.mainPanel = StartScreen(w, root);
+  ui.gamePanel = GameScreen(w, root);
+  WalletLabel(w, root, ui);
+  ui.endPanel = EndScreen(w, root);
+  ui.tutorialPanel = TutorialScreen(w, root);
+  UpgradePanel(w, root, ui);
+  return ui;
+}
+
+void HudBuilder::Hints(World& w, Node& joystick) {
+  // Children 1 and 2 of the joystick: shown until the game starts.
+  UiKit::Picture(joystick, "HintHand", kBottom, {70, 470}, {170, 170},
+                 UiKit::Icon(w, "icons/hand", "\U0001F446"), Palette::kWhite);
+  UiKit::Label(joystick, "HintText", "DRAG TO MOVE", kBottom, {0, 830}, {900, 120}, 84);
+}
+
+void HudBuilder::WalletLabel(World& w, Node& canvas, UIManager& ui) {
+  engine::RectTransform& box = UiKit::Rect(canvas, "Wallet", kTop, {0, -120}, {400, 130});
+  engine::Image& back = box.GetNode().AddComponent<engine::Image>();
+  back.sprite = UiKit::Rounded(60);
+  back.color = Palette::kShade;
+  back.raycastTarget = false;
+  UiKit::Picture(box.GetNode(), "Banknote", {0, 0.5f}, {80, 0}, {120, 120},
+                 UiKit::Icon(w, "icons/money", "\U0001F4B5"), Palette::kWhite);
+  engine::Text& t = UiKit::Label(box.GetNode(), "Amount", "0", kCentre, {50, 0}, {260, 120}, 80);
+  ui.txtCollectedMoney = t;
+}
+
+MainPanel& HudBuilder::StartScreen(World& w, Node& canvas) {
+  MainPanel& p = Screen<MainPanel>(canvas, "MainPanel");
+  Node& n = p.GetNode();
+  engine::Image& band =
+      UiKit::Picture(n, "Band", kTop, {0, -560}, {1080, 520}, nullptr, Palette::kShade);
+  band.color.w = 0.35f;
+  p.levelText = UiKit::Label(n, "LevelText", "LEVEL", kTop, {0, -450}, {1000, 200}, 150);
+  Node& money = UiKit::Rect(n, "Money", kTop, {0, -650}, {500, 130}).GetNode();
+  UiKit::Picture(money, "Icon", {0, 0.5f}, {110, 0}, {110, 110},
+                 UiKit::Icon(w, "icons/money", "\U0001F4B5"), Palette::kWhite);
+  p.moneyText = UiKit::Label(money, "Value", "0", kCentre, {60, 0}, {320, 130}, 90);
+  engine::Button& start = UiKit::TextButton(n, "StartButton", "PLAY", kBottom, {0, 170}, {520, 170},
+                                            Palette::kButtonGreen, 96);
+  engine::Handle<MainPanel> h = p;
+  start.onClick.AddListener([h] {
+    if (h) h->OnPressStart();
+  });
+  Clicks(start);
+  return p;
+}
+
+GamePanel& HudBuilder::GameScreen(World& w, Node& canvas) {
+  GamePanel& p = Screen<GamePanel>(canvas, "GamePanel");
+  Node& n = p.GetNode();
+  // The coin box: child 0 its coin, child 1 holds the counter text.
+  engine::RectTransform& coin = UiKit::Rect(n, "CoinPanel", {0, 1}, {190, -120}, {300, 110});
+  engine::Image& back = coin.GetNode().AddComponent<engine::Image>();
+  back.sprite = UiKit::Rounded(50);
+  back.color = Palette::kShade;
+  back.raycastTarget = false;
+  UiKit::Picture(coin.GetNode(), "Coin", {0, 0.5f}, {60, 0}, {90, 90},
+                 UiKit::Icon(w, "icons/coin", "\U0001FA99"), Palette::kWhite);
+  Node& inner = UiKit::Rect(coin.GetNode(), "Inner", kCentre, {40, 0}, {200, 110}).GetNode();
+  UiKit::Label(inner, "Value", "0", kCentre, {0, 0}, {200, 110}, 70);
+  p.coinPanelRect = coin;
+  // Nothing drives the counter while playing, and the wallet label already
+  // shows the player's money: the box stays out of sight.
+  coin.GetNode().SetActive(false);
+  engine::Button& restart =
+      UiKit::IconButton(n, "RestartButton", UiKit::Icon(w, "icons/restart", "\U0001F504"),
+                        kTopRight, {-110, -120}, 140, Palette::kButtonOrange);
+  Clicks(restart);
+  p.restartButtonRect = restart.GetNode().GetComponent<engine::RectTransform>();
+  return p;
+}
+
+EndPanel& HudBuilder::EndScreen(World& w, Node& canvas) {
+  EndPanel& p = Screen<EndPanel>(canvas, "EndPanel");
+  Node& n = p.GetNode();
+  engine::Image& shade =
+      UiKit::Picture(n, "Shade", kCentre, {0, 0}, {1080, 1920}, nullptr, Palette::kShade);
+  shade.GetNode().GetComponent<engine::RectTransform>()->Stretch();
+  struct V {
+    const char* name;
+    const char* title;
+    const char* glyph;
+    engine::Vec4 color;
+    EndPanelContainer* out;
+  };
+  for (const V& v : {V{"Success", "GREAT JOB!", "\U0001F929", Palette::kButtonGreen, &p.success},
+                     V{"Fail", "TRY AGAIN", "\U0001F622", Palette::kButtonRed, &p.fail}}) {
+    engine::RectTransform& self = UiKit::Stretch(n, v.name);
+    engine::Text& title =
+        UiKit::Label(self.GetNode(), "Title", v.title, kCentre, {0, 420}, {1000, 220}, 140);
+    UiKit::Picture(self.GetNode(), "Face", kCentre, {0, 80}, {300, 300},
+                   UiKit::Icon(w, std::string("icons/") + v.name, v.glyph), Palette::kWhite);
+    engine::Button& cont = UiKit::TextButton(self.GetNode(), "ContinueButton", "CONTINUE", kCentre,
+                                             {0, -380}, {600, 180}, v.color, 84);
+    engine::Handle<EndPanel> h = p;
+    cont.onClick.AddListener([h] {
+      if (h) h->OnPressRestart();
+    });
+    Clicks(cont);
+    v.out->self = self;
+    v.out->title = title.GetNode().GetComponent<engine::RectTransform>();
+    v.out->continueButton = cont.GetNode().GetComponent<engine::RectTransform>();
+    self.GetNode().SetActive(false);
+  }
+  return p;
+}
+
+Panel& HudBuilder::TutorialScreen(World& w, Node& canvas) {
+  Panel& p = Screen<Panel>(canvas, "TutorialPanel");
+  Node& n = p.GetNode();
+  UiKit::Label(n, "Instruction", "FILL YOUR ARMS AT THE MACHINES", kTop, {0, -330}, {1000, 160},
+               64);
+  UiKit::Picture(n, "Hand", kCentre, {0, -200}, {200, 200},
+                 UiKit::Icon(w, "icons/hand", "\U0001F446"), Palette::kWhite);
+  return p;
+}
+
+void HudBuilder::UpgradePanel(World& w, Node& canvas, UIManager& ui) {
+  engine::RectTransform& panel =
+      UiKit::Rect(canvas, "CharacterUpgradePanel", kCentre, {0, 0}, {900, 900});
+  Node& n = panel.GetNode();
+  engine::Image& back = n.AddComponent<engine::Image>();
+  back.sprite = UiKit::Rounded(70);
+  back.color = Palette::kPanelCream;
+  UiKit::Label(n, "Title", "UPGRADES", kTop, {0, -110}, {800, 140}, 96);
+  struct Row {
+    const char* name;
+    const char* caption;
+    const char* path;
+    const char* glyph;
+    float y;
+    engine::Handle<engine::Image>* bar;
+    engine::Handle<engine::Text>* cost;
+  };
+  for (const Row& r : {Row{"StackAmount", "CARRY MORE", "icons/stack", "\U0001F4E6", 90,
+                           &ui.stackAmountProgressImage, &ui.stackAmountUpgradeCost},
+                       Row{"CollectSpeed", "FASTER", "icons/speed", "\u26A1", -220,
+                           &ui.collectSpeedProgressImage, &ui.collectSpeedUpgradeCost}}) {
+    Node& row = UiKit::Rect(n, r.name, kCentre, {0, r.y}, {820, 260}).GetNode();
+    UiKit::Picture(row, "Icon", {0, 0.5f}, {80, 10}, {130, 130}, UiKit::Icon(w, r.path, r.glyph),
+                   Palette::kWhite);
+    engine::Text& caption =
+        UiKit::Label(row, "Caption", r.caption, {0, 1}, {330, -40}, {420, 80}, 56);
+    caption.color = Palette::kTextOutline;
+    caption.outlineColor.w = 0;
+    caption.shadowColor.w = 0;
+    engine::Image& barBack = UiKit::Picture(row, "Bar", {0, 0.5f}, {330, -20}, {400, 44},
+                                            UiKit::Rounded(22), Palette::kBarBack);
+    engine::Image& fill = UiKit::Picture(barBack.GetNode(), "Fill", kCentre, {0, 0}, {400, 44},
+                                         UiKit::Rounded(22), Palette::kBarFill);
+    fill.type = engine::Image::Type::Filled;
+    fill.fillMethod = engine::Image::FillMethod::Horizontal;
+    fill.fillAmount = 0;
+    *r.bar = fill;
+    engine::Button& buy = UiKit::TextButton(row, "BuyButton", "", {1, 0.5f}, {-130, -10},
+                                            {220, 130}, Palette::kButtonGreen, 64);
+    Clicks(buy);
+    engine::Text& cost =
+        UiKit::Label(buy.GetNode(), "Cost", "25", kCentre, {20, 0}, {160, 110}, 64);
+    UiKit::Picture(buy.GetNode(), "Banknote", {0, 0.5f}, {45, 0}, {60, 60},
+                   UiKit::Icon(w, "icons/money", "\U0001F4B5"), Palette::kWhite);
+    *r.cost = cost;
+  }
+  engine::Button& close =
+      UiKit::IconButton(n, "CloseButton", UiKit::Icon(w, "icons/close", "\u2716"), kTopRight,
+                        {-40, -40}, 110, Palette::kButtonRed);
+  Clicks(close);
+  ui.characterUpgradePanel = panel;
+  // Hidden until the upgrade board opens it.
+  n.SetLocalScale(engine::Vec3(0));
+  n.SetActive(false);
+}
+
+}  // namespace content

@@ -1,0 +1,60 @@
+#include "content/NurseryScene.h"
+
+#include "content/BackgroundMusic.h"
+#include "content/HallBuilder.h"
+#include "content/HudBuilder.h"
+#include "content/NannyBuilder.h"
+#include "content/SoundTable.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "shell/CameraManager.h"
+#include "shell/DataManager.h"
+#include "shell/DelayManager.h"
+#include "shell/GameManager.h"
+#include "shell/LevelManager.h"
+#include "shell/SoundManager.h"
+
+namespace content {
+
+using namespace VrellTemplate;
+
+int NurseryScene::Register(engine::World& w) {
+  return w.AddScene(kName, &NurseryScene::Build);
+}
+
+void NurseryScene::Build(engine::World& w) {
+  // Persistent managers, each on a root of its own so it alone survives reloads.
+  w.CreateNode("DataManager").AddComponent<DataManager>();
+  w.CreateNode("GameManager").AddComponent<GameManager>();
+  w.CreateNode("SoundManager").AddComponent<SoundManager>().sounds = SoundTable::Build();
+  w.CreateNode("DelayManager").AddComponent<DelayManager>();
+
+  engine::Node& level = w.CreateNode("LevelManager");
+  level.AddComponent<LevelManager>();
+  level.AddComponent<BackgroundMusic>();
+
+  const HallRefs hall = HallBuilder::Build(w);
+  PlayerManager& player = NannyBuilder::Build(w);
+  player.motherMainSpawnPoint = hall.motherMainSpawnPoint;
+  player.motherSpawnPoint = hall.motherSpawnPoint;
+  player.checkOutPoint = hall.checkOutPoint;
+  player.cafeteria = hall.cafeteria;
+  player.cafeteriaPoint = hall.cafeteriaPoint;
+  player.paymentPoint = hall.paymentPoint;
+  player.worldCanvas = hall.worldCanvas;
+
+  engine::Node& cam = w.CreateNode("MainCamera");
+  auto& follow = cam.AddComponent<CameraManager>();
+  cam.AddComponent<engine::Camera>(50.0f);
+  follow.target = player.GetNode().GetHandle();
+  cam.SetPosition(follow.Goal(player.GetNode().Position()));
+  cam.SetEulerAngles({45, 0, 0});
+
+  engine::Node& sun = w.CreateNode("Sun");
+  sun.SetEulerAngles({55, -35, 0});
+  sun.AddComponent<engine::Light>(engine::Light::kWarmColor, 1.0f);
+
+  HudBuilder::Build(w);
+}
+
+}  // namespace content

@@ -1,0 +1,35 @@
+// Shapes: small helpers that put a coloured primitive on a new child node, so
+// the builders read as a list of parts. Materials are shared by colour.
+#pragma once
+
+#include <string>
+
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace content {
+
+class Shapes {
+ public:
+  // One material per colour for the run.
+  static engine::Material::Ptr Paint(const engine::Vec4& color);
+  // A child at `position` (local to `parent`) drawing `mesh` in `color`.
+  static engine::Node& Part(engine::World& w, engine::Node* parent, const std::string& name,
+                            engine::Mesh::Ptr mesh, const engine::Vec4& color,
+                            const engine::Vec3& position,
+                            const engine::Vec3& euler = engine::Vec3(0), bool castShadow = false);
+  static engine::Node& Box(engine::World& w, engine::Node* parent, const std::string& name,
+                           const engine::Vec3& size, const engine::Vec4& color,
+                           const engine::Vec3& position, float radius = 0.08f);
+  // A flat coloured square on the floor with a white rim (interaction pads).
+  static engine::Node& Pad(engine::World& w, engine::Node* parent, const std::string& name,
+                           const engine::Vec2& size, const engine::Vec4& color,
+                           const engine::Vec3& position);
+  // A static solid box collider on a node of its own (walls, counters).
+  static engine::Node& Solid(engine::World& w, engine::Node* parent, const std::string& name,
+                             const engine::Vec3& size, const engine::Vec3& position);
+};
+
+}  // namespace content

@@ -1,0 +1,310 @@
+// The real scene end to end: a first run, the start sequence, restarts, the
+// follow camera, the sound setting, and the layout the other parts rely on.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "content/NurseryLayout.h"
+#include "content/NurseryScene.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Joystick.h"
+#include "player/PlayerManager.h"
+#include "shell/CameraManager.h"
+#include "shell/DataManager.h"
+#include "shell/DelayManager.h"
+#include "shell/GameManager.h"
+#include "shell/GameStatistics.h"
+#include "shell/InputManager.h"
+#include "shell/LevelManager.h"
+#include "shell/SoundManager.h"
+#include "shell/UIManager.h"
+#include "tests/support/GameWorld.h"
+
+using namespace VrellTemplate;
+using content::NurseryLayout;
+using nursery_test::GameWorld;
+using nursery_test::GameWorldOptions;
+using nursery_test::SavedData;
+
+namespace {
+
+float Alpha(const Panel* p) {
+  return p->GetNode().GetComponent<engine::CanvasGroup>()->alpha;
+}
+bool Shown(const Panel* p) {
+  return p->GetNode().ActiveInHierarchy();
+}
+
+TEST(FirstRun, EmptyStoreStartsWaitingOnTheStartScreen) {
+  GameWorld g;
+  g.RunFor(0.5);
+  EXPECT_EQ(g.World().ActiveSceneName(), content::NurseryScene::kName);
+  EXPECT_EQ(g.World().ActiveSceneIndex(), 0);
+  DataManager& data = *DataManager::instance;
+  EXPECT_EQ(data.level, 1);
+  EXPECT_TRUE(data.sound);
+  EXPECT_TRUE(data.vibration);
+  EXPECT_EQ(GameManager::instance->level, 1);
+  EXPECT_EQ(GameManager::instance->money, 0);
+  EXPECT_TRUE(GameStatistics::IsInitialized());
+  EXPECT_FALSE(LevelManager::instance->isGameActive);
+  UIManager& ui = *g.Ui();
+  EXPECT_TRUE(Shown(ui.mainPanel.Get()));
+  EXPECT_EQ(Alpha(ui.mainPanel.Get()), 1);
+  EXPECT_FALSE(Shown(ui.gamePanel.Get()));
+  EXPECT_FALSE(Shown(ui.endPanel.Get()));
+  EXPECT_FALSE(Shown(ui.tutorialPanel.Get()));
+  EXPECT_EQ(ui.mainPanel->levelText->text, "LEVEL 1");
+  EXPECT_EQ(ui.mainPanel->moneyText->text, "0");
+  EXPECT_EQ(ui.txtCollectedMoney->text, "0");
+  // The upgrade panel waits hidden at scale 0.
+  EXPECT_FALSE(ui.characterUpgradePanel->GetNode().ActiveSelf());
+  EXPECT_EQ(ui.characterUpgradePanel->GetNode().LocalScale(), engine::Vec3(0));
+  // The joystick with its base and two hints.
+  ASSERT_NE(g.Stick(), nullptr);
+  EXPECT_EQ(g.Stick()->GetNode().ChildCount(), 3u);
+  // The tune plays from the start, audibly.
+  Sound* music = SoundManager::instance->Find("music");
+  ASSERT_NE(music, nullptr);
+  EXPECT_TRUE(music->source->IsPlaying());
+  EXPECT_GT(music->source->Volume(), 0);
+  // Nothing was written on the way.
+  EXPECT_TRUE(g.StoreData()->empty());
+}
+
+TEST(FirstRun, EveryManagerIsRegistered) {
+  GameWorld g;
+  g.Frame();
+  EXPECT_TRUE(DataManager::instance);
+  EXPECT_TRUE(GameManager::instance);
+  EXPECT_TRUE(SoundManager::instance);
+  EXPECT_TRUE(DelayManager::instance);
+  EXPECT_TRUE(LevelManager::instance);
+  EXPECT_TRUE(UIManager::instance);
+  EXPECT_TRUE(InputManager::instance);
+  EXPECT_TRUE(CameraManager::instance);
+  EXPECT_TRUE(PlayerManager::instance);
+  EXPECT_EQ(CameraManager::instance->target.Get(), &g.Player()->GetNode());
+  // The joystick lies under the UI manager, as the controller expects.
+  EXPECT_TRUE(g.Stick()->GetNode().IsChildOf(UIManager::instance->GetNode()));
+}
+
+class StartSequence : public testing::Test {
+ protected:
+  GameWorld g;
+  void SetUp() override { g.Frames(2); }
+  UIManager& ui() { return *g.Ui(); }
+  // Runs until the game has started; returns the game time it did.
+  double StartBy(bool drag) {
+    if (drag)
+      g.Steer({0, 1});
+    else
+      g.Click(*g.Find("StartButton"));
+    EXPECT_TRUE(g.RunUntil([] { return LevelManager::instance->isGameActive; }, 0.2));
+    return g.Time();
+  }
+};
+
+TEST_F(StartSequence, TheFirstDragFadesTheScreensOverHalfASecond) {
+  StartBy(true);
+  g.Frame();
+  EXPECT_TRUE(Shown(ui().gamePanel.Get()));
+  EXPECT_TRUE(Shown(ui().mainPanel.Get()));
+  const float inA = Alpha(ui().gamePanel.Get()), outA = Alpha(ui().mainPanel.Get());
+  EXPECT_GT(inA, 0);
+  EXPECT_LT(inA, 1);
+  EXPECT_NEAR(inA + outA, 1, 1e-4f);  // the same curve, both ways
+  g.RunFor(0.3);
+  EXPECT_GT(Alpha(ui().gamePanel.Get()), inA);
+  EXPECT_TRUE(Shown(ui().mainPanel.Get()));
+  g.RunFor(0.25);
+  EXPECT_EQ(Alpha(ui().gamePanel.Get()), 1);
+  EXPECT_FALSE(Shown(ui().mainPanel.Get()));
+  EXPECT_EQ(Alpha(ui().mainPanel.Get()), 0);
+  EXPECT_FALSE(Shown(ui().tutorialPanel.Get()));
+  EXPECT_FALSE(Shown(ui().endPanel.Get()));
+  g.RunFor(0.3);
+  EXPECT_EQ(g.Stick()->GetNode().ChildCount(), 1u);  // both hints gone
+}
+
+TEST_F(StartSequence, TheStartButtonDoesTheSameButKeepsTheHints) {
+  StartBy(false);
+  g.RunFor(0.6);
+  EXPECT_EQ(Alpha(ui().gamePanel.Get()), 1);
+  EXPECT_FALSE(Shown(ui().mainPanel.Get()));
+  EXPECT_EQ(g.Stick()->GetNode().ChildCount(), 3u);
+}
+
+TEST_F(StartSequence, TheInGameRestartButtonReloadsWhateverIsRunning) {
+  StartBy(true);
+  g.RunFor(0.6);
+  // Tweens in flight at the reload never complete.
+  bool completed = false;
+  engine::Tweens::Float(0, 1, 0.5f, [](float) {}).OnComplete([&] { completed = true; });
+  const int loads = g.World().SceneLoadCount();
+  g.ClickNow(*g.Find("RestartButton"));
+  EXPECT_EQ(g.World().SceneLoadCount(), loads + 1);
+  g.RunFor(1);
+  EXPECT_FALSE(completed);
+  EXPECT_FALSE(LevelManager::instance->isGameActive);
+  EXPECT_TRUE(Shown(ui().mainPanel.Get()));
+  EXPECT_FALSE(Shown(ui().gamePanel.Get()));
+  EXPECT_EQ(g.Stick()->GetNode().ChildCount(), 3u);  // hints again
+  EXPECT_EQ(g.Player()->GetNode().Position(), NurseryLayout::kPlayerStart);
+}
+
+TEST(Restart, ReReadsTheStoreButNotTheSettingsAndKeepsThePersistentManagers) {
+  GameWorld g;
+  g.Frames(2);
+  g.PressKey(engine::Key::A);
+  DataManager* data = DataManager::instance.Get();
+  GameManager* game = GameManager::instance.Get();
+  SoundManager* sound = SoundManager::instance.Get();
+  DelayManager* delay = DelayManager::instance.Get();
+  const engine::ObjectId player = g.Player()->Id(), ui = g.Ui()->Id();
+  const engine::ObjectId level = LevelManager::instance->Id(), cam = CameraManager::instance->Id();
+  // Written behind the game's back, as another part of the game would.
+  g.Store().SetInt("stackAmountLevel", 3);
+  g.Store().SetInt("sound", 0);
+  g.Store().SetInt("level", 4);
+
+  GameManager::instance->RestartScene();
+  g.RunFor(0.5);
+  EXPECT_EQ(DataManager::instance.Get(), data);
+  EXPECT_EQ(GameManager::instance.Get(), game);
+  EXPECT_EQ(SoundManager::instance.Get(), sound);
+  EXPECT_EQ(DelayManager::instance.Get(), delay);
+  EXPECT_NE(g.Player()->Id(), player);
+  EXPECT_NE(g.Ui()->Id(), ui);
+  EXPECT_NE(LevelManager::instance->Id(), level);
+  EXPECT_NE(CameraManager::instance->Id(), cam);
+  // Scene state from the store...
+  EXPECT_EQ(g.Player()->money, 1000);
+  EXPECT_EQ(g.Ui()->txtCollectedMoney->text, "1000");
+  EXPECT_EQ(g.Player()->stackAmountLevel, 3);
+  EXPECT_EQ(g.Ui()->stackAmountUpgradeCost->text, "55");
+  // ...but the settings stay as loaded at the first start.
+  EXPECT_TRUE(data->sound);
+  EXPECT_EQ(data->level, 1);
+  EXPECT_EQ(game->level, 1);
+  EXPECT_EQ(g.Ui()->mainPanel->levelText->text, "LEVEL 1");
+  EXPECT_GT(sound->Find("music")->source->Volume(), 0);
+}
+
+TEST(Restart, PersistentManagersNeverCoexistWithCopies) {
+  GameWorld g;
+  g.Frame();
+  for (int i = 0; i < 3; ++i) {
+    GameManager::instance->RestartScene();
+    g.Frames(2);
+  }
+  int data = 0, game = 0, sound = 0, delay = 0, sources = 0;
+  for (engine::Node* r : g.World().Roots()) {
+    data += static_cast<int>(r->GetComponentsInChildren<DataManager>(true).size());
+    game += static_cast<int>(r->GetComponentsInChildren<GameManager>(true).size());
+    sound += static_cast<int>(r->GetComponentsInChildren<SoundManager>(true).size());
+    delay += static_cast<int>(r->GetComponentsInChildren<DelayManager>(true).size());
+    sources += static_cast<int>(r->GetComponentsInChildren<engine::AudioSource>(true).size());
+  }
+  EXPECT_EQ(data, 1);
+  EXPECT_EQ(game, 1);
+  EXPECT_EQ(sound, 1);
+  EXPECT_EQ(delay, 1);
+  EXPECT_EQ(static_cast<size_t>(sources), SoundManager::instance->sounds.size());
+  EXPECT_EQ(GameStatistics::Sessions(), 1);
+  // The tune was started once and still runs.
+  EXPECT_TRUE(SoundManager::instance->Find("music")->source->IsPlaying());
+}
+
+TEST(FollowCamera, SettlesAboveAndBehindWhereverTheCharacterStops) {
+  GameWorld g;
+  g.Frames(2);
+  engine::Node& cam = CameraManager::instance->GetNode();
+  const engine::Quat rot = cam.Rotation();
+  g.Steer({-0.5f, 0.8f});
+  g.RunFor(1.5);
+  g.Release();
+  g.RunFor(4);
+  const engine::Vec3 p = g.Player()->GetNode().Position();
+  ASSERT_GT(glm::length(p), 3);
+  const engine::Vec3 c = cam.Position();
+  EXPECT_NEAR(c.x, p.x, 1e-3f);
+  EXPECT_NEAR(c.y, p.y + 10, 1e-3f);
+  EXPECT_NEAR(c.z, p.z - 10, 1e-3f);
+  EXPECT_EQ(cam.Rotation(), rot);
+}
+
+TEST(SoundSetting, StoredAsTwoBuildsEverySourceSilentWhileTheTuneRuns) {
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"sound", 2}})));
+  g.RunFor(0.5);
+  EXPECT_FALSE(DataManager::instance->sound);
+  for (const Sound& row : SoundManager::instance->sounds)
+    EXPECT_EQ(row.source->Volume(), 0.0f) << row.name;
+  EXPECT_TRUE(SoundManager::instance->Find("music")->source->IsPlaying());
+  // A button still clicks, silently.
+  g.ClickNow(*g.Find("StartButton"));
+  EXPECT_TRUE(SoundManager::instance->Find("click")->source->IsPlaying());
+}
+
+TEST(SoundSetting, ButtonsClick) {
+  GameWorld g;
+  g.Frames(2);
+  g.ClickNow(*g.Find("StartButton"));
+  EXPECT_TRUE(SoundManager::instance->Find("click")->source->IsPlaying());
+}
+
+TEST(Layout, ReferencePointsStandWhereTheHallLeftRoomForThem) {
+  GameWorld g;
+  g.Frame();
+  PlayerManager& p = *g.Player();
+  struct Point {
+    engine::Node* node;
+    engine::Vec3 at;
+    const char* tag;
+  };
+  for (const Point& pt :
+       {Point{p.motherMainSpawnPoint.Get(), NurseryLayout::kMotherMainSpawn,
+              "MotherMainSpawnPoint"},
+        Point{p.motherSpawnPoint.Get(), NurseryLayout::kMotherSpawn, "MotherSpawnPoint"},
+        Point{p.checkOutPoint.Get(), NurseryLayout::kCheckOutPoint, "CheckoutPoint"},
+        Point{p.paymentPoint.Get(), NurseryLayout::kPaymentPoint, ""},
+        Point{p.cafeteria.Get(), NurseryLayout::kCafeteria, ""},
+        Point{p.cafeteriaPoint.Get(), NurseryLayout::kCafeteriaPoint, ""}}) {
+    ASSERT_NE(pt.node, nullptr);
+    EXPECT_NEAR(glm::length(pt.node->Position() - pt.at), 0, 1e-4f) << pt.node->Name();
+    EXPECT_EQ(pt.node->Tag(), pt.tag) << pt.node->Name();
+  }
+  // Payment area: 10 landing spots, then the empty floor container.
+  ASSERT_EQ(p.paymentPoint->ChildCount(), 2u);
+  EXPECT_EQ(p.paymentPoint->Child(0)->ChildCount(), 10u);
+  EXPECT_EQ(p.paymentPoint->Child(1)->ChildCount(), 0u);
+  // Cafeteria: eight places, then the counter point.
+  EXPECT_EQ(p.cafeteria->Child(0)->ChildCount(), 8u);
+  ASSERT_NE(p.cafeteria->Child(1), nullptr);
+  ASSERT_TRUE(p.worldCanvas);
+  ASSERT_TRUE(p.stackPoint);
+  // The stack point rides in front of the chest.
+  EXPECT_TRUE(p.stackPoint->IsChildOf(p.GetNode()));
+  EXPECT_GT(p.stackPoint->LocalPosition().z, 0.3f);
+  EXPECT_EQ(p.GetNode().Tag(), "Player");
+  EXPECT_EQ(p.GetNode().Position(), NurseryLayout::kPlayerStart);
+}
+
+TEST(Layout, TheCharacterLeavesOnlyThroughTheEntrance) {
+  GameWorld g;
+  g.Frames(2);
+  // Straight up the middle: through the gap in the back wall.
+  g.Steer({0, 1});
+  g.RunFor(8);
+  EXPECT_GT(g.Player()->GetNode().Position().z, NurseryLayout::kMaxZ + 1);
+  // Beside the gap the back wall holds.
+  g.Release();
+  g.PutCharacter({6, 0, 28});
+  g.Steer({0, 1});
+  g.RunFor(2);
+  EXPECT_LT(g.Player()->GetNode().Position().z, NurseryLayout::kMaxZ);
+}
+
+}  // namespace

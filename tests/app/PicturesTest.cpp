@@ -15,6 +15,7 @@
 #include "player/PlayerManager.h"
 #include "shell/CameraManager.h"
 #include "shell/LevelManager.h"
+#include "tests/desktop/DesktopDriverPins.h"
 #include "tests/support/GameWorld.h"
 
 using nursery_test::GameWorld;
@@ -25,6 +26,7 @@ class Pictures : public testing::Test {
  protected:
   void SetUp() override {
     if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
+    engine::PinLoadedLibraries();
     renderer_ = std::make_unique<engine::GlRenderer>();
     ASSERT_TRUE(renderer_->Ok()) << renderer_->Error();
     engine::PngWriter::Install();

@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiTweens.h"
 #include "shell/LevelManager.h"
 #include "shell/UIManager.h"
 
@@ -26,10 +27,7 @@ void SetText(const engine::Handle<engine::Text>& label, const std::string& s) {
 void ShowProgress(const engine::Handle<engine::Image>& image, int32_t level) {
   engine::Image* img = image.Get();
   if (!img) return;
-  engine::Tweens::To<float>(
-      *img, [](engine::Image& i) { return i.fillAmount; },
-      [](engine::Image& i, float f) { i.SetFillAmount(f); }, (level - 1) * 0.25f, 0.4f)
-      .SetEase(engine::Ease::Linear);
+  engine::UiTweens::Fill(*img, (level - 1) * 0.25f, 0.4f).SetEase(engine::Ease::Linear);
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "shell/EndPanel.h"
 
 #include "platform/tween/Tweens.h"
+#include "platform/ui/UiTweens.h"
 #include "shell/GameManager.h"
 
 namespace VrellTemplate {
@@ -25,9 +26,7 @@ void EndPanel::Appear(float duration) {
   title->SetAnchoredPosition({start.x, start.y + 1000});
   button->GetNode().SetLocalScale(engine::Vec3(0));
   self->GetNode().SetActive(true);
-  engine::Tweens::To<float>(
-      *title, [](engine::RectTransform& r) { return r.AnchoredPosition().y; },
-      [](engine::RectTransform& r, float y) { r.SetAnchoredY(y); }, y0, duration);
+  engine::UiTweens::AnchorPosY(*title, y0, duration);
   engine::Tweens::Scale(button->GetNode(), 1.0f, duration).SetEase(engine::Ease::OutBack);
 }
 

@@ -1,15 +1,14 @@
 #include "shell/Panel.h"
 
 #include "platform/tween/Tweens.h"
+#include "platform/ui/UiTweens.h"
 
 namespace VrellTemplate {
 
 namespace {
 engine::Tween FadeTo(engine::CanvasGroup& g, float alpha, float duration) {
-  engine::Tweens::Kill(g);
-  return engine::Tweens::To<float>(
-      g, [](engine::CanvasGroup& c) { return c.alpha; },
-      [](engine::CanvasGroup& c, float a) { c.alpha = a; }, alpha, duration);
+  engine::Tweens::Kill(g);  // a new fade replaces one still running
+  return engine::UiTweens::Fade(g, alpha, duration);
 }
 }  // namespace
 

@@ -5,12 +5,11 @@
 namespace engine {
 
 OffscreenContext::OffscreenContext() {
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error_ = SDL_GetError();
-      return;
-    }
-    ownsVideo_ = true;
+  // Video stays up for the rest of the process: quitting it unloads the GL
+  // driver, and every test would pay for loading it again.
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error_ = SDL_GetError();
+    return;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -28,7 +27,6 @@ OffscreenContext::OffscreenContext() {
 OffscreenContext::~OffscreenContext() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
-  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void OffscreenContext::MakeCurrent() {

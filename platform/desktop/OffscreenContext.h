@@ -23,7 +23,6 @@ class OffscreenContext {
  private:
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
-  bool ownsVideo_ = false;
   std::string error_;
 };
 

@@ -274,6 +274,19 @@ TEST_F(RenderFixture, OffscreenTargetsOfAnySize) {
   EXPECT_EQ(png[3], 'G');
 }
 
+// A frame goes to the window of the current context through the main camera.
+TEST_F(RenderFixture, FrameReachesTheWindow) {
+  Camera& cam = AddCamera();
+  cam.SetClearColor({0.2f, 0.4f, 0.6f, 1});
+  world_.Frame(1.0f / 60);  // phase 8 renders
+  uint8_t px[4] = {};
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  EXPECT_NEAR(px[0], 51, 2);
+  EXPECT_NEAR(px[1], 102, 2);
+  EXPECT_NEAR(px[2], 153, 2);
+}
+
 // The same shader sources build as GLSL ES 3.00 (phones, WebGL2).
 TEST_F(RenderFixture, ShadersAlsoBuildAsGlslEs) {
   if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))

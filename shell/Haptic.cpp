@@ -5,9 +5,9 @@
 namespace VrellTemplate {
 
 void Haptic::EnsureHandles() {
-  if (unityPlayer) return;
-  unityPlayer.emplace(engine::VibratorBridge::kHostClass);
-  currentActivity = unityPlayer->GetStatic<engine::JavaObject>("currentActivity");
+  if (playerClass) return;
+  playerClass.emplace(engine::VibratorBridge::kHostClass);
+  currentActivity = playerClass->GetStatic<engine::JavaObject>("currentActivity");
   vibrator = currentActivity.Call<engine::JavaObject>("getSystemService", "vibrator");
 }
 

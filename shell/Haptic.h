@@ -33,7 +33,7 @@ class Haptic {
   static void EnsureHandles();
   static void Vibrate(int64_t milliseconds);
 
-  static inline std::optional<engine::JavaClass> unityPlayer;
+  static inline std::optional<engine::JavaClass> playerClass;
   static inline engine::JavaObject currentActivity;
   static inline engine::JavaObject vibrator;
 };

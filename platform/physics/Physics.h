@@ -59,37 +59,55 @@ class Physics {
   bool InContact(const Node& a, const Node& b) const;
 
  private:
+  // Where a collider sits in the broad phase this step.
+  enum class Group : uint8_t {
+    None,  // on a body, or destroyed and waiting for its disable step
+    Trigger,
+    Solid,
+    LargeTrigger,  // too wide for the window: checked against every query
+    LargeSolid,
+  };
   struct ColliderSlot {
-    Handle<Collider> collider;
+    // Both stay valid while the collider is registered: the world frees nothing
+    // before its disable step.
+    Collider* collider = nullptr;
+    Node* node = nullptr;
     ObjectId colliderId;
     ObjectId nodeId;
-    Handle<Node> node;
     uint64_t seq = 0;
     // The body it belongs to, looked up again when bodies come or go or its parent changes.
-    Handle<Rigidbody> body;
     int bodySlot = -1;
     ObjectId parentId;
     uint64_t bodyEpoch = 0;
     // What the shape was last built from: the node's pose stamp (which changes
-    // with any pose change on the way to the root) and the collider's numbers.
+    // with any pose change on the way to the root, re-parenting included) and
+    // the collider's numbers.
     uint64_t poseStamp = 0;
     std::array<float, 8> params{};
     bool keyValid = false;
     // This step's state.
-    Shape shape;
     bool live = false;  // false: destroyed, waiting for its disable step
     bool trigger = false;
     bool large = false;
+    Group group = Group::None;
+    bool listed = false;  // scratch of the static lists' rebuild
+    Shape shape;
   };
   struct BodySlot {
-    Handle<Rigidbody> body;
+    Rigidbody* body;  // valid while registered
     ObjectId bodyId;
+    bool dead = false;  // destroyed, waiting for its disable step
   };
   // The broad phase reads only these, so its scans stay in a few cache lines.
   struct SortEntry {
     Aabb bounds;
     uint32_t slot;
-    bool searchable;  // live and not too wide
+  };
+  // Colliders without a body, of one group, sorted by lowest x. They rarely
+  // move, so they are sorted again only when one of them changes.
+  struct StaticList {
+    std::vector<SortEntry> order;
+    float maxExtent = 0;
   };
   // Two overlapping colliders, by registration numbers (lo < hi).
   struct ColliderPair {
@@ -118,14 +136,20 @@ class Physics {
     Handle<Node> first, second;
     bool toFirst, toSecond;  // leaves: the sides that got the enter
   };
+  struct Circle {
+    Vec2 center;
+    float radius, bottom, top;
+  };
 
   void Refresh();
-  static bool ShapeUnchanged(ColliderSlot& slot, const Collider& collider);
-  void SortOrder();
+  void RebuildStatics();
+  void RebuildStatic(StaticList& list, Group group);
   template <class Fn>
-  void Query(const Aabb& box, Fn&& fn) const;
+  void Query(const StaticList& list, const std::vector<uint32_t>& large, const Aabb& box,
+             Fn&& fn) const;
   void MoveBodies(float dt);
   void FindPairs();
+  void AddCandidate(uint32_t i, uint32_t k);
   void UpdateContacts();
   void Deliver();
   void RemoveSlot(size_t index);
@@ -137,12 +161,10 @@ class Physics {
   World& world_;
   std::vector<ColliderSlot> slots_;
   std::vector<BodySlot> bodies_;
-  std::vector<SortEntry> order_;  // every slot, by lowest x
-  std::vector<Aabb> bounds_;      // by slot: this step's bounds, compact for the sort
-  std::vector<uint8_t> searchable_;
-  std::vector<uint32_t> large_;  // slots too wide for the window, checked against every body
-  std::vector<uint32_t> bodyColliders_;
-  float maxExtent_ = 0;
+  StaticList triggers_, solids_;
+  std::vector<uint32_t> largeTriggers_, largeSolids_;  // static, by slot
+  bool staticsDirty_ = true;
+  std::vector<uint32_t> bodyColliders_;  // live colliders on bodies, by slot
   uint64_t nextSeq_ = 1;
   uint64_t nextContact_ = 1;
   uint64_t bodyEpoch_ = 1;
@@ -152,10 +174,14 @@ class Physics {
   std::vector<Candidate> candidates_;
   std::vector<Contact> contacts_;
   std::vector<uint64_t> touched_;
-  std::vector<Event> events_;
-  // Scratch of the body mover.
-  std::vector<uint32_t> bodyStart_, bodyList_;
-  std::vector<Footprint> solids_;
+  std::vector<Event> events_, enters_, delivering_;
+  // Scratch of the body mover and the pair finder.
+  std::vector<uint32_t> bodyStart_, bodyFill_, bodyList_;
+  std::vector<Circle> circles_;
+  std::vector<Vec2> normals_;
+  std::vector<Footprint> footprints_;
+  std::vector<uint32_t> newMembers_;
+  std::vector<SortEntry> moving_;  // body colliders by lowest x, after the move
 };
 
 }  // namespace engine

@@ -1,11 +1,15 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace engine {
 
@@ -15,6 +19,14 @@ namespace {
 constexpr float kLargeExtent = 16.0f;
 constexpr int kPushPasses = 4;
 constexpr int kMaxSubsteps = 64;
+
+// Bitwise: a float compare would never match a NaN with itself. Lane by lane,
+// so the numbers just gathered are read back as they were written.
+bool SameBits(const Collider::Params& a, const Collider::Params& b) {
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
+  return true;
+}
 
 bool KeyLess(uint64_t alo, uint64_t ahi, uint64_t blo, uint64_t bhi) {
   return alo != blo ? alo < blo : ahi < bhi;
@@ -47,7 +59,6 @@ void Physics::Register(Collider& collider) {
   s.nodeId = collider.GetNode().Id();
   s.seq = nextSeq_++;
   s.live = true;
-  s.bodyEpoch = 0;  // look its body up and build its shape at the next step
   slots_.push_back(std::move(s));
 }
 
@@ -152,6 +163,20 @@ void Physics::Touch(Contact& c) {
 
 // ---------------------------------------------------------------- the step
 
+// The known kinds read inline: this runs for every collider every step.
+inline Collider::Params Physics::ParamsOf(const Collider& c) {
+  switch (c.kind_) {
+    case Collider::Kind::Box:
+      return static_cast<const BoxCollider&>(c).BoxCollider::ShapeParams();
+    case Collider::Kind::Sphere:
+      return static_cast<const SphereCollider&>(c).SphereCollider::ShapeParams();
+    case Collider::Kind::Capsule:
+      return static_cast<const CapsuleCollider&>(c).CapsuleCollider::ShapeParams();
+    default:
+      return c.ShapeParams();
+  }
+}
+
 void Physics::Step(float dt) {
   if (slots_.empty()) return;
   Refresh();
@@ -165,6 +190,8 @@ void Physics::Step(float dt) {
 void Physics::Refresh() {
   bodyColliders_.clear();
   for (BodySlot& b : bodies_) b.dead = b.body->IsDestroyed();
+  const bool bodiesChanged = seenBodyEpoch_ != bodyEpoch_;
+  seenBodyEpoch_ = bodyEpoch_;
   for (size_t i = 0; i < slots_.size(); ++i) {
     ColliderSlot& s = slots_[i];
     Collider& c = *s.collider;
@@ -178,12 +205,11 @@ void Physics::Refresh() {
     const uint64_t stamp = node.PoseStamp();
     const bool moved = stamp != s.poseStamp;
     // Re-parenting always changes the pose stamp, so the parent is read only then.
-    bool lookUp = s.bodyEpoch != bodyEpoch_ || (s.bodySlot >= 0 && bodies_[s.bodySlot].dead);
-    ObjectId parentId = s.parentId;
+    // Every live collider is looked at each step, so one epoch for all of them will do.
+    bool lookUp = bodiesChanged || !s.keyValid || (s.bodySlot >= 0 && bodies_[s.bodySlot].dead);
     if (moved && !lookUp) {
       const Node* parent = node.Parent();
-      parentId = parent ? parent->Id() : ObjectId{};
-      lookUp = parentId != s.parentId;
+      lookUp = (parent ? parent->Id() : ObjectId{}) != s.parentId;
     }
     if (lookUp) {
       const Node* parent = node.Parent();
@@ -192,12 +218,11 @@ void Physics::Refresh() {
       for (size_t j = 0; rb && j < bodies_.size(); ++j)
         if (bodies_[j].bodyId == rb->Id()) s.bodySlot = static_cast<int>(j);
       s.parentId = parent ? parent->Id() : ObjectId{};
-      s.bodyEpoch = bodyEpoch_;
     }
     s.trigger = c.isTrigger;
-    const Collider::Params params = c.ShapeParams();
+    const Collider::Params params = ParamsOf(c);
     bool rebuilt = false;
-    if (!s.keyValid || moved || params != s.params) {
+    if (!s.keyValid || moved || !SameBits(params, s.params)) {
       s.params = params;
       s.poseStamp = stamp;
       s.keyValid = true;

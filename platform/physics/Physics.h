@@ -67,29 +67,29 @@ class Physics {
     LargeTrigger,  // too wide for the window: checked against every query
     LargeSolid,
   };
-  struct ColliderSlot {
+  // The first cache line holds all a step reads of a collider that did not change.
+  struct alignas(64) ColliderSlot {
     // Both stay valid while the collider is registered: the world frees nothing
     // before its disable step.
     Collider* collider = nullptr;
     Node* node = nullptr;
-    ObjectId colliderId;
-    ObjectId nodeId;
-    uint64_t seq = 0;
-    // The body it belongs to, looked up again when bodies come or go or its parent changes.
-    int bodySlot = -1;
-    ObjectId parentId;
-    uint64_t bodyEpoch = 0;
     // What the shape was last built from: the node's pose stamp (which changes
     // with any pose change on the way to the root, re-parenting included) and
     // the collider's numbers.
     uint64_t poseStamp = 0;
     std::array<float, 8> params{};
-    bool keyValid = false;
-    // This step's state.
-    bool live = false;  // false: destroyed, waiting for its disable step
+    // The body it belongs to, looked up again when bodies come or go or its parent changes.
+    int bodySlot = -1;
+    bool keyValid = false;  // false: shape and body still to be found
+    bool live = false;      // false: destroyed, waiting for its disable step
     bool trigger = false;
-    bool large = false;
     Group group = Group::None;
+    // Read when something changed, and by the pair finder.
+    ObjectId colliderId;
+    ObjectId nodeId;
+    ObjectId parentId;
+    uint64_t seq = 0;
+    bool large = false;
     bool listed = false;  // scratch of the static lists' rebuild
     Shape shape;
   };
@@ -141,6 +141,7 @@ class Physics {
     float radius, bottom, top;
   };
 
+  static std::array<float, 8> ParamsOf(const Collider& c);
   void Refresh();
   void RebuildStatics();
   void RebuildStatic(StaticList& list, Group group);
@@ -168,6 +169,7 @@ class Physics {
   uint64_t nextSeq_ = 1;
   uint64_t nextContact_ = 1;
   uint64_t bodyEpoch_ = 1;
+  uint64_t seenBodyEpoch_ = 0;  // what the colliders' bodies were last looked up under
 
   std::vector<ColliderPair> pairs_;  // open, sorted by (lo, hi)
   std::vector<ColliderPair> nextPairs_;

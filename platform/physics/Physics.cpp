@@ -103,15 +103,14 @@ void Physics::Unregister(Collider& collider) {
 
 void Physics::RemoveSlot(size_t index) {
   const size_t last = slots_.size() - 1;
-  for (StaticList* list : {&triggers_, &solids_}) {
-    std::erase_if(list->order, [&](const SortEntry& e) { return e.slot == index; });
-    if (index != last)
-      for (auto& e : list->order)
-        if (e.slot == last) e.slot = static_cast<uint32_t>(index);
-  }
+  std::erase_if(solids_.order, [&](const SortEntry& e) { return e.slot == index; });
+  if (index != last)
+    for (auto& e : solids_.order)
+      if (e.slot == last) e.slot = static_cast<uint32_t>(index);
   if (index != last) slots_[index] = std::move(slots_[last]);
   slots_.pop_back();
-  staticsDirty_ = true;  // the large lists go by slot
+  // The grid and the large lists go by slot.
+  triggersDirty_ = solidsDirty_ = true;
 }
 
 void Physics::Register(Rigidbody& body) {
@@ -180,7 +179,7 @@ inline Collider::Params Physics::ParamsOf(const Collider& c) {
 void Physics::Step(float dt) {
   if (slots_.empty()) return;
   Refresh();
-  if (staticsDirty_) RebuildStatics();
+  RebuildStatics();
   MoveBodies(dt);
   FindPairs();
   UpdateContacts();
@@ -197,7 +196,7 @@ void Physics::Refresh() {
     Collider& c = *s.collider;
     s.live = !c.IsDestroyed();
     if (!s.live) {  // keeps its contacts until its disable step
-      if (s.group != Group::None) staticsDirty_ = true;
+      MarkDirty(s.group);
       s.group = Group::None;
       continue;
     }
@@ -230,32 +229,60 @@ void Physics::Refresh() {
       rebuilt = true;
       const Aabb& b = s.shape.Bounds();
       s.large = b.max.x - b.min.x > kLargeExtent;
+      // The grid takes only finite bounds of bounded size on the floor plane.
+      const Vec3 e = b.max - b.min;
+      s.gridable = !s.large && e.x <= StaticGrid::kMaxExtent && e.z <= StaticGrid::kMaxExtent &&
+                   std::isfinite(b.min.x) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
+                   std::isfinite(b.max.z);
     }
     Group group = Group::None;
     if (s.bodySlot >= 0)
       bodyColliders_.push_back(static_cast<uint32_t>(i));
-    else if (s.large)
-      group = s.trigger ? Group::LargeTrigger : Group::LargeSolid;
+    else if (s.trigger)
+      group = s.gridable ? Group::Trigger : Group::LargeTrigger;
     else
-      group = s.trigger ? Group::Trigger : Group::Solid;
-    if (group != s.group || (rebuilt && group != Group::None)) staticsDirty_ = true;
+      group = s.large ? Group::LargeSolid : Group::Solid;
+    if (group != s.group) {
+      MarkDirty(s.group);
+      MarkDirty(group);
+    } else if (rebuilt) {
+      MarkDirty(group);
+    }
     s.group = group;
   }
 }
 
+void Physics::MarkDirty(Group group) {
+  if (group == Group::Trigger || group == Group::LargeTrigger) triggersDirty_ = true;
+  if (group == Group::Solid || group == Group::LargeSolid) solidsDirty_ = true;
+}
+
 void Physics::RebuildStatics() {
-  staticsDirty_ = false;
-  RebuildStatic(triggers_, Group::Trigger);
-  RebuildStatic(solids_, Group::Solid);
-  largeTriggers_.clear();
-  largeSolids_.clear();
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    if (slots_[i].group == Group::LargeTrigger) largeTriggers_.push_back(static_cast<uint32_t>(i));
-    if (slots_[i].group == Group::LargeSolid) largeSolids_.push_back(static_cast<uint32_t>(i));
+  if (triggersDirty_) {
+    triggersDirty_ = false;
+    gridItems_.clear();
+    largeTriggers_.clear();
+    for (size_t i = 0; i < slots_.size(); ++i) {
+      const ColliderSlot& s = slots_[i];
+      if (s.group == Group::Trigger)
+        gridItems_.push_back({s.shape.Bounds(), static_cast<uint32_t>(i)});
+      else if (s.group == Group::LargeTrigger)
+        largeTriggers_.push_back(static_cast<uint32_t>(i));
+    }
+    triggers_.Build(gridItems_);
+  }
+  if (solidsDirty_) {
+    solidsDirty_ = false;
+    RebuildSolids();
+    largeSolids_.clear();
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].group == Group::LargeSolid) largeSolids_.push_back(static_cast<uint32_t>(i));
   }
 }
 
-void Physics::RebuildStatic(StaticList& list, Group group) {
+void Physics::RebuildSolids() {
+  StaticList& list = solids_;
+  const Group group = Group::Solid;
   // Members keep their order; newcomers join at the end by registration, so that
   // among equal keys the older collider stays first.
   std::erase_if(list.order, [&](SortEntry& e) {
@@ -290,9 +317,10 @@ void Physics::RebuildStatic(StaticList& list, Group group) {
     list.maxExtent = std::max(list.maxExtent, e.bounds.max.x - e.bounds.min.x);
 }
 
+// In the order the old single sorted list gave: by lowest x, then the large ones by slot.
 template <class Fn>
-void Physics::Query(const StaticList& list, const std::vector<uint32_t>& large, const Aabb& box,
-                    Fn&& fn) const {
+void Physics::QuerySolids(const Aabb& box, Fn&& fn) const {
+  const StaticList& list = solids_;
   const float from = box.min.x - list.maxExtent;
   auto it = std::lower_bound(list.order.begin(), list.order.end(), from,
                              [](const SortEntry& e, float v) { return e.bounds.min.x < v; });
@@ -303,7 +331,7 @@ void Physics::Query(const StaticList& list, const std::vector<uint32_t>& large, 
                      (b.min.z <= box.max.z) & (b.max.z >= box.min.z);
     if (hit) fn(it->slot);
   }
-  for (uint32_t i : large)
+  for (uint32_t i : largeSolids_)
     if (slots_[i].shape.Bounds().Overlaps(box)) fn(i);
 }
 
@@ -339,8 +367,8 @@ void Physics::MoveBodies(float dt) {
       if (!circles_.empty()) {
         swept.min -= Vec3(0.01f);
         swept.max += Vec3(0.01f);
-        Query(solids_, largeSolids_, swept,
-              [&](uint32_t i) { footprints_.push_back(slots_[i].shape.FloorFootprint()); });
+        QuerySolids(swept,
+                    [&](uint32_t i) { footprints_.push_back(slots_[i].shape.FloorFootprint()); });
       }
     }
 
@@ -402,8 +430,10 @@ void Physics::FindPairs() {
   for (uint32_t i : bodyColliders_) {
     const ColliderSlot& s = slots_[i];
     auto visit = [&](uint32_t k) { AddCandidate(i, k); };
-    Query(triggers_, largeTriggers_, s.shape.Bounds(), visit);
-    if (s.trigger) Query(solids_, largeSolids_, s.shape.Bounds(), visit);
+    triggers_.Query(s.shape.Bounds(), visit);
+    for (uint32_t k : largeTriggers_)
+      if (slots_[k].shape.Bounds().Overlaps(s.shape.Bounds())) visit(k);
+    if (s.trigger) QuerySolids(s.shape.Bounds(), visit);
   }
   // Body colliders among themselves: sweep along x, each pair once.
   moving_.clear();

@@ -26,6 +26,7 @@
 
 #include "platform/core/Handle.h"
 #include "platform/physics/Shape.h"
+#include "platform/physics/StaticGrid.h"
 
 namespace engine {
 
@@ -61,10 +62,10 @@ class Physics {
  private:
   // Where a collider sits in the broad phase this step.
   enum class Group : uint8_t {
-    None,  // on a body, or destroyed and waiting for its disable step
-    Trigger,
-    Solid,
-    LargeTrigger,  // too wide for the window: checked against every query
+    None,          // on a body, or destroyed and waiting for its disable step
+    Trigger,       // in the grid
+    Solid,         // in the sorted list
+    LargeTrigger,  // too wide for either: checked against every query
     LargeSolid,
   };
   // The first cache line holds all a step reads of a collider that did not change.
@@ -89,8 +90,9 @@ class Physics {
     ObjectId nodeId;
     ObjectId parentId;
     uint64_t seq = 0;
-    bool large = false;
-    bool listed = false;  // scratch of the static lists' rebuild
+    bool large = false;     // too wide in x for the sorted list
+    bool gridable = false;  // bounds fit a grid cell's neighbourhood
+    bool listed = false;    // scratch of the static lists' rebuild
     Shape shape;
   };
   struct BodySlot {
@@ -103,8 +105,9 @@ class Physics {
     Aabb bounds;
     uint32_t slot;
   };
-  // Colliders without a body, of one group, sorted by lowest x. They rarely
-  // move, so they are sorted again only when one of them changes.
+  // Solid colliders without a body, sorted by lowest x: the order in which they
+  // push a body. They rarely move, so they are sorted again only when one of
+  // them changes.
   struct StaticList {
     std::vector<SortEntry> order;
     float maxExtent = 0;
@@ -143,11 +146,11 @@ class Physics {
 
   static std::array<float, 8> ParamsOf(const Collider& c);
   void Refresh();
+  void MarkDirty(Group group);
   void RebuildStatics();
-  void RebuildStatic(StaticList& list, Group group);
+  void RebuildSolids();
   template <class Fn>
-  void Query(const StaticList& list, const std::vector<uint32_t>& large, const Aabb& box,
-             Fn&& fn) const;
+  void QuerySolids(const Aabb& box, Fn&& fn) const;
   void MoveBodies(float dt);
   void FindPairs();
   void AddCandidate(uint32_t i, uint32_t k);
@@ -162,9 +165,10 @@ class Physics {
   World& world_;
   std::vector<ColliderSlot> slots_;
   std::vector<BodySlot> bodies_;
-  StaticList triggers_, solids_;
+  StaticGrid triggers_;
+  StaticList solids_;
   std::vector<uint32_t> largeTriggers_, largeSolids_;  // static, by slot
-  bool staticsDirty_ = true;
+  bool triggersDirty_ = true, solidsDirty_ = true;
   std::vector<uint32_t> bodyColliders_;  // live colliders on bodies, by slot
   uint64_t nextSeq_ = 1;
   uint64_t nextContact_ = 1;
@@ -183,6 +187,7 @@ class Physics {
   std::vector<Vec2> normals_;
   std::vector<Footprint> footprints_;
   std::vector<uint32_t> newMembers_;
+  std::vector<StaticGrid::Item> gridItems_;
   std::vector<SortEntry> moving_;  // body colliders by lowest x, after the move
 };
 

@@ -176,6 +176,31 @@ inline Collider::Params Physics::ParamsOf(const Collider& c) {
   }
 }
 
+// As SameBits(ParamsOf(c), p), reading the known kinds' fields straight.
+inline bool Physics::SameParams(const Collider& c, const Collider::Params& p) {
+  const auto same = [](float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+  };
+  const bool centre = same(c.center.x, p[0]) & same(c.center.y, p[1]) & same(c.center.z, p[2]);
+  switch (c.kind_) {
+    case Collider::Kind::Box: {
+      const Vec3& size = static_cast<const BoxCollider&>(c).size;
+      return centre & same(size.x, p[3]) & same(size.y, p[4]) & same(size.z, p[5]) & same(0, p[6]) &
+             same(0, p[7]);
+    }
+    case Collider::Kind::Sphere:
+      return centre & same(static_cast<const SphereCollider&>(c).radius, p[3]) & same(0, p[4]) &
+             same(0, p[5]) & same(0, p[6]) & same(0, p[7]);
+    case Collider::Kind::Capsule: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(c);
+      return centre & same(capsule.radius, p[3]) & same(capsule.height, p[4]) &
+             same(capsule.vertical ? 1.0f : 0.0f, p[5]) & same(0, p[6]) & same(0, p[7]);
+    }
+    default:
+      return SameBits(c.ShapeParams(), p);
+  }
+}
+
 void Physics::Step(float dt) {
   if (slots_.empty()) return;
   Refresh();
@@ -194,6 +219,10 @@ void Physics::Refresh() {
   for (size_t i = 0; i < slots_.size(); ++i) {
     ColliderSlot& s = slots_[i];
     Collider& c = *s.collider;
+    // Most static colliders never change: this is all they cost.
+    if (s.bodySlot < 0 && s.keyValid && !bodiesChanged && !c.IsDestroyed() &&
+        s.node->PoseStamp() == s.poseStamp && c.isTrigger == s.trigger && SameParams(c, s.params))
+      continue;
     s.live = !c.IsDestroyed();
     if (!s.live) {  // keeps its contacts until its disable step
       MarkDirty(s.group);

@@ -145,6 +145,7 @@ class Physics {
   };
 
   static std::array<float, 8> ParamsOf(const Collider& c);
+  static bool SameParams(const Collider& c, const std::array<float, 8>& params);
   void Refresh();
   void MarkDirty(Group group);
   void RebuildStatics();

@@ -129,10 +129,11 @@ void Physics::Unregister(Rigidbody& body) {
 
 // ---------------------------------------------------------------- contacts
 
+// Contacts are made with rising serials and erased in place, so they stay sorted by serial.
 Physics::Contact* Physics::FindContact(uint64_t serial) {
-  for (auto& c : contacts_)
-    if (c.serial == serial) return &c;
-  return nullptr;
+  auto it = std::lower_bound(contacts_.begin(), contacts_.end(), serial,
+                             [](const Contact& c, uint64_t s) { return c.serial < s; });
+  return it != contacts_.end() && it->serial == serial ? &*it : nullptr;
 }
 
 Physics::Contact* Physics::FindContact(ObjectId a, ObjectId b) {
@@ -142,7 +143,7 @@ Physics::Contact* Physics::FindContact(ObjectId a, ObjectId b) {
 }
 
 void Physics::EraseContact(uint64_t serial) {
-  std::erase_if(contacts_, [&](const Contact& c) { return c.serial == serial; });
+  if (Contact* c = FindContact(serial)) contacts_.erase(contacts_.begin() + (c - contacts_.data()));
 }
 
 bool Physics::InContact(const Node& a, const Node& b) const {

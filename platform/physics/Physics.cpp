@@ -32,6 +32,17 @@ bool KeyLess(uint64_t alo, uint64_t ahi, uint64_t blo, uint64_t bhi) {
   return alo != blo ? alo < blo : ahi < bhi;
 }
 
+// Names the chain of ancestors: which body a collider belongs to changes only with it
+// (or with bodies coming and going).
+uint64_t ChainKey(const Node& node) {
+  uint64_t key = 0xcbf29ce484222325ull;
+  for (const Node* n = node.Parent(); n; n = n->Parent()) {
+    const ObjectId id = n->Id();
+    key = (key ^ (static_cast<uint64_t>(id.generation) << 32 | id.index)) * 0x100000001b3ull;
+  }
+  return key;
+}
+
 Rigidbody* FindBody(Node& node) {
   for (Node* n = &node; n; n = n->Parent())
     for (auto& c : n->Components())
@@ -233,20 +244,20 @@ void Physics::Refresh() {
     Node& node = *s.node;
     const uint64_t stamp = node.PoseStamp();
     const bool moved = stamp != s.poseStamp;
-    // Re-parenting always changes the pose stamp, so the parent is read only then.
     // Every live collider is looked at each step, so one epoch for all of them will do.
     bool lookUp = bodiesChanged || !s.keyValid || (s.bodySlot >= 0 && bodies_[s.bodySlot].dead);
-    if (moved && !lookUp) {
-      const Node* parent = node.Parent();
-      lookUp = (parent ? parent->Id() : ObjectId{}) != s.parentId;
+    // Re-parenting anywhere above changes the pose stamp, so the chain is read only then.
+    uint64_t chain = s.chain;
+    if (moved || lookUp) {
+      chain = ChainKey(node);
+      lookUp = lookUp || chain != s.chain;
     }
     if (lookUp) {
-      const Node* parent = node.Parent();
       Rigidbody* rb = FindBody(node);
       s.bodySlot = -1;
       for (size_t j = 0; rb && j < bodies_.size(); ++j)
         if (bodies_[j].bodyId == rb->Id()) s.bodySlot = static_cast<int>(j);
-      s.parentId = parent ? parent->Id() : ObjectId{};
+      s.chain = chain;
     }
     s.trigger = c.isTrigger;
     const Collider::Params params = ParamsOf(c);

@@ -79,7 +79,8 @@ class Physics {
     // the collider's numbers.
     uint64_t poseStamp = 0;
     std::array<float, 8> params{};
-    // The body it belongs to, looked up again when bodies come or go or its parent changes.
+    // The body it belongs to, looked up again when bodies come or go or its chain of
+    // ancestors changes.
     int bodySlot = -1;
     bool keyValid = false;  // false: shape and body still to be found
     bool live = false;      // false: destroyed, waiting for its disable step
@@ -88,7 +89,7 @@ class Physics {
     // Read when something changed, and by the pair finder.
     ObjectId colliderId;
     ObjectId nodeId;
-    ObjectId parentId;
+    uint64_t chain = 0;  // ChainKey of its node when its body was looked up
     uint64_t seq = 0;
     bool large = false;     // too wide in x for the sorted list
     bool gridable = false;  // bounds fit a grid cell's neighbourhood

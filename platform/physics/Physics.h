@@ -15,9 +15,12 @@
 // disable step; the leave goes to the other side only, while both nodes still
 // exist. A node destroyed before its disable step keeps its contacts until then.
 //
-// Broad phase: colliders sorted by their lowest x (kept sorted by insertion, as
-// they move little per step); each body's colliders look up the window of
-// candidates that can reach them. Very wide colliders are checked apart.
+// Broad phase: only the colliders on bodies are visited in full each step; a
+// static one costs a check of its pose stamp and numbers, and the static sets
+// are rebuilt only when one of them changed. Static triggers sit in a grid on
+// the floor plane; static solids stay sorted by lowest x (the order in which
+// they push a body); colliders on bodies meet each other by a sweep along x.
+// Very wide colliders are checked apart.
 #pragma once
 
 #include <array>

@@ -5,6 +5,7 @@
 // that holds the low corner of the overlap. Reports come in no particular order.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 

@@ -10,15 +10,16 @@ class BoxCollider : public Collider {
  public:
   Vec3 size{1};
 
-  BoxCollider() = default;
-  explicit BoxCollider(const Vec3& boxSize, const Vec3& boxCenter = Vec3(0), bool trigger = false) {
+  BoxCollider() : Collider(Kind::Box) {}
+  explicit BoxCollider(const Vec3& boxSize, const Vec3& boxCenter = Vec3(0), bool trigger = false)
+      : Collider(Kind::Box) {
     size = boxSize;
     center = boxCenter;
     isTrigger = trigger;
   }
 
   Shape WorldShape(const Pose& nodePose) const override;
-  Params ShapeParams() const override {
+  Params ShapeParams() const final {
     return {center.x, center.y, center.z, size.x, size.y, size.z, 0, 0};
   }
 };

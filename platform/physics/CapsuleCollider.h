@@ -14,8 +14,9 @@ class CapsuleCollider : public Collider {
   float height = 2.0f;
   bool vertical = true;
 
-  CapsuleCollider() = default;
-  CapsuleCollider(float r, float h, const Vec3& c = Vec3(0), bool trigger = false) {
+  CapsuleCollider() : Collider(Kind::Capsule) {}
+  CapsuleCollider(float r, float h, const Vec3& c = Vec3(0), bool trigger = false)
+      : Collider(Kind::Capsule) {
     radius = r;
     height = h;
     center = c;
@@ -23,7 +24,7 @@ class CapsuleCollider : public Collider {
   }
 
   Shape WorldShape(const Pose& nodePose) const override;
-  Params ShapeParams() const override {
+  Params ShapeParams() const final {
     return {center.x, center.y, center.z, radius, height, vertical ? 1.0f : 0.0f, 0, 0};
   }
 };

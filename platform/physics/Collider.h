@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "platform/core/Component.h"
 #include "platform/physics/Shape.h"
@@ -33,6 +34,12 @@ class Collider : public Component {
   bool Registered() const { return registered_; }
 
  protected:
+  // The kinds the physics reads the numbers of without a virtual call; their
+  // ShapeParams are final.
+  enum class Kind : uint8_t { Other, Box, Sphere, Capsule };
+  Collider() = default;
+  explicit Collider(Kind kind) : kind_(kind) {}
+
   void OnEnable() override;
   void OnDisable() override;
   Vec3 WorldCenter(const Pose& nodePose) const {
@@ -42,6 +49,7 @@ class Collider : public Component {
  private:
   friend class Physics;
   bool registered_ = false;  // between its enable and disable steps
+  Kind kind_ = Kind::Other;
 };
 
 }  // namespace engine

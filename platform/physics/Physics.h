@@ -15,9 +15,12 @@
 // disable step; the leave goes to the other side only, while both nodes still
 // exist. A node destroyed before its disable step keeps its contacts until then.
 //
-// Broad phase: colliders sorted by their lowest x (kept sorted by insertion, as
-// they move little per step); each body's colliders look up the window of
-// candidates that can reach them. Very wide colliders are checked apart.
+// Broad phase: only the colliders on bodies are visited in full each step; a
+// static one costs a check of its pose stamp and numbers, and the static sets
+// are rebuilt only when one of them changed. Static triggers sit in a grid on
+// the floor plane; static solids stay sorted by lowest x (the order in which
+// they push a body); colliders on bodies meet each other by a sweep along x.
+// Very wide colliders are checked apart.
 #pragma once
 
 #include <array>
@@ -26,6 +29,7 @@
 
 #include "platform/core/Handle.h"
 #include "platform/physics/Shape.h"
+#include "platform/physics/StaticGrid.h"
 
 namespace engine {
 
@@ -59,37 +63,58 @@ class Physics {
   bool InContact(const Node& a, const Node& b) const;
 
  private:
-  struct ColliderSlot {
-    Handle<Collider> collider;
-    ObjectId colliderId;
-    ObjectId nodeId;
-    Handle<Node> node;
-    uint64_t seq = 0;
-    // The body it belongs to, looked up again when bodies come or go or its parent changes.
-    Handle<Rigidbody> body;
-    int bodySlot = -1;
-    ObjectId parentId;
-    uint64_t bodyEpoch = 0;
+  // Where a collider sits in the broad phase this step.
+  enum class Group : uint8_t {
+    None,          // on a body, or destroyed and waiting for its disable step
+    Trigger,       // in the grid
+    Solid,         // in the sorted list
+    LargeTrigger,  // too wide for either: checked against every query
+    LargeSolid,
+  };
+  // The first cache line holds all a step reads of a collider that did not change.
+  struct alignas(64) ColliderSlot {
+    // Both stay valid while the collider is registered: the world frees nothing
+    // before its disable step.
+    Collider* collider = nullptr;
+    Node* node = nullptr;
     // What the shape was last built from: the node's pose stamp (which changes
-    // with any pose change on the way to the root) and the collider's numbers.
+    // with any pose change on the way to the root, re-parenting included) and
+    // the collider's numbers.
     uint64_t poseStamp = 0;
     std::array<float, 8> params{};
-    bool keyValid = false;
-    // This step's state.
-    Shape shape;
-    bool live = false;  // false: destroyed, waiting for its disable step
+    // The body it belongs to, looked up again when bodies come or go or its chain of
+    // ancestors changes.
+    int bodySlot = -1;
+    bool keyValid = false;  // false: shape and body still to be found
+    bool live = false;      // false: destroyed, waiting for its disable step
     bool trigger = false;
-    bool large = false;
+    Group group = Group::None;
+    // Read when something changed, and by the pair finder.
+    ObjectId colliderId;
+    ObjectId nodeId;
+    uint64_t chain = 0;  // ChainKey of its node when its body was looked up
+    uint64_t seq = 0;
+    bool large = false;     // too wide in x for the sorted list
+    bool gridable = false;  // bounds fit a grid cell's neighbourhood
+    bool listed = false;    // scratch of the static lists' rebuild
+    Shape shape;
   };
   struct BodySlot {
-    Handle<Rigidbody> body;
+    Rigidbody* body;  // valid while registered
     ObjectId bodyId;
+    bool dead = false;  // destroyed, waiting for its disable step
   };
   // The broad phase reads only these, so its scans stay in a few cache lines.
   struct SortEntry {
     Aabb bounds;
     uint32_t slot;
-    bool searchable;  // live and not too wide
+  };
+  // Solid colliders without a body, sorted by lowest x: the order in which they
+  // push a body. They rarely move, so they are sorted again only when one of
+  // them changes.
+  struct StaticList {
+    std::vector<SortEntry> order;
+    float maxExtent = 0;
   };
   // Two overlapping colliders, by registration numbers (lo < hi).
   struct ColliderPair {
@@ -118,14 +143,22 @@ class Physics {
     Handle<Node> first, second;
     bool toFirst, toSecond;  // leaves: the sides that got the enter
   };
+  struct Circle {
+    Vec2 center;
+    float radius, bottom, top;
+  };
 
+  static std::array<float, 8> ParamsOf(const Collider& c);
+  static bool SameParams(const Collider& c, const std::array<float, 8>& params);
   void Refresh();
-  static bool ShapeUnchanged(ColliderSlot& slot, const Collider& collider);
-  void SortOrder();
+  void MarkDirty(Group group);
+  void RebuildStatics();
+  void RebuildSolids();
   template <class Fn>
-  void Query(const Aabb& box, Fn&& fn) const;
+  void QuerySolids(const Aabb& box, Fn&& fn) const;
   void MoveBodies(float dt);
   void FindPairs();
+  void AddCandidate(uint32_t i, uint32_t k);
   void UpdateContacts();
   void Deliver();
   void RemoveSlot(size_t index);
@@ -137,25 +170,30 @@ class Physics {
   World& world_;
   std::vector<ColliderSlot> slots_;
   std::vector<BodySlot> bodies_;
-  std::vector<SortEntry> order_;  // every slot, by lowest x
-  std::vector<Aabb> bounds_;      // by slot: this step's bounds, compact for the sort
-  std::vector<uint8_t> searchable_;
-  std::vector<uint32_t> large_;  // slots too wide for the window, checked against every body
-  std::vector<uint32_t> bodyColliders_;
-  float maxExtent_ = 0;
+  StaticGrid triggers_;
+  StaticList solids_;
+  std::vector<uint32_t> largeTriggers_, largeSolids_;  // static, by slot
+  bool triggersDirty_ = true, solidsDirty_ = true;
+  std::vector<uint32_t> bodyColliders_;  // live colliders on bodies, by slot
   uint64_t nextSeq_ = 1;
   uint64_t nextContact_ = 1;
   uint64_t bodyEpoch_ = 1;
+  uint64_t seenBodyEpoch_ = 0;  // what the colliders' bodies were last looked up under
 
   std::vector<ColliderPair> pairs_;  // open, sorted by (lo, hi)
   std::vector<ColliderPair> nextPairs_;
   std::vector<Candidate> candidates_;
   std::vector<Contact> contacts_;
   std::vector<uint64_t> touched_;
-  std::vector<Event> events_;
-  // Scratch of the body mover.
-  std::vector<uint32_t> bodyStart_, bodyList_;
-  std::vector<Footprint> solids_;
+  std::vector<Event> events_, enters_, delivering_;
+  // Scratch of the body mover and the pair finder.
+  std::vector<uint32_t> bodyStart_, bodyFill_, bodyList_;
+  std::vector<Circle> circles_;
+  std::vector<Vec2> normals_;
+  std::vector<Footprint> footprints_;
+  std::vector<uint32_t> newMembers_;
+  std::vector<StaticGrid::Item> gridItems_;
+  std::vector<SortEntry> moving_;  // body colliders by lowest x, after the move
 };
 
 }  // namespace engine

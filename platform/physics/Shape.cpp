@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -54,14 +55,29 @@ Vec3 ToBoxLocal(const Vec3& p, const Vec3& center, const Vec3 axes[3]) {
   return {glm::dot(d, axes[0]), glm::dot(d, axes[1]), glm::dot(d, axes[2])};
 }
 
-// Squared distance of segment ab to a box. The distance to a convex set is
-// convex along the segment, so a golden-section search finds its minimum.
-float SegmentBoxDist2(const Vec3& a, const Vec3& b, const Vec3& center, const Vec3 axes[3],
-                      const Vec3& half) {
+// Whether segment ab comes closer than sqrt(r2) to a box. The distance to a
+// convex set is convex along the segment, so a golden-section search finds its
+// minimum; the answer is the search's. Two shortcuts give that same answer
+// without it: an end point already close enough (the search keeps the best of
+// its points, the ends among them), and a gap on the box's axes too wide for
+// any point of the segment to come close, with room for rounding.
+bool SegmentNearBox(const Vec3& a, const Vec3& b, const Vec3& center, const Vec3 axes[3],
+                    const Vec3& half, float r2) {
   const Vec3 la = ToBoxLocal(a, center, axes), lb = ToBoxLocal(b, center, axes);
   auto f = [&](float t) { return PointBoxDist2(la + (lb - la) * t, half); };
   const Vec3 d = lb - la;
-  if (glm::dot(d, d) <= kEps) return f(0);
+  if (glm::dot(d, d) <= kEps) return f(0) < r2;
+  const float f0 = f(0), f1End = f(1);
+  if (f0 < r2 || f1End < r2) return true;
+  float gap2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    const float lo = std::min(la[i], lb[i]), hi = std::max(la[i], lb[i]);
+    const float slack = 8 * std::numeric_limits<float>::epsilon() *
+                        (std::abs(la[i]) + std::abs(lb[i]) + std::abs(half[i]));
+    const float gap = std::max({0.0f, lo - half[i], -half[i] - hi}) - slack;
+    if (gap > 0) gap2 += gap * gap;
+  }
+  if (gap2 >= r2 * 1.0001f) return false;
   constexpr float kInvPhi = 0.6180339887f;
   float lo = 0, hi = 1;
   float x1 = hi - kInvPhi * (hi - lo), x2 = lo + kInvPhi * (hi - lo);
@@ -81,7 +97,7 @@ float SegmentBoxDist2(const Vec3& a, const Vec3& b, const Vec3& center, const Ve
       f2 = f(x2);
     }
   }
-  return std::min({f(0), f(1), f1, f2});
+  return std::min({f0, f1End, f1, f2}) < r2;
 }
 
 // Separating-axis test of two oriented boxes; touching faces count as separated.
@@ -184,8 +200,8 @@ bool Shape::Overlaps(const Shape& o) const {
   if (kind_ == Kind::Box && o.kind_ == Kind::Box) return BoxBoxOverlap(*this, o);
   const Shape& box = kind_ == Kind::Box ? *this : o;
   const Shape& round = kind_ == Kind::Box ? o : *this;
-  return SegmentBoxDist2(round.a_, round.b_, box.center_, box.axes_, box.half_) <
-         round.radius_ * round.radius_;
+  return SegmentNearBox(round.a_, round.b_, box.center_, box.axes_, box.half_,
+                        round.radius_ * round.radius_);
 }
 
 Footprint Shape::FloorFootprint() const {

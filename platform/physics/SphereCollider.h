@@ -10,15 +10,16 @@ class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
 
-  SphereCollider() = default;
-  explicit SphereCollider(float r, const Vec3& c = Vec3(0), bool trigger = false) {
+  SphereCollider() : Collider(Kind::Sphere) {}
+  explicit SphereCollider(float r, const Vec3& c = Vec3(0), bool trigger = false)
+      : Collider(Kind::Sphere) {
     radius = r;
     center = c;
     isTrigger = trigger;
   }
 
   Shape WorldShape(const Pose& nodePose) const override;
-  Params ShapeParams() const override { return {center.x, center.y, center.z, radius, 0, 0, 0, 0}; }
+  Params ShapeParams() const final { return {center.x, center.y, center.z, radius, 0, 0, 0, 0}; }
 };
 
 }  // namespace engine

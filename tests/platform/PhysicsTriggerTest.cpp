@@ -202,4 +202,35 @@ TEST_F(PhysicsTrigger, VolumeFollowsItsParentsPoseAndScale) {
   EXPECT_EQ(TakeLog(), (Log{"Pad exit Player", "P exit Pad"}));
 }
 
+TEST_F(PhysicsTrigger, ColliderFollowsTheBodyAboveItsParent) {
+  // A bottle on a tray: a body change two levels up must reach the bottle's collider.
+  Volume("Shelf", {10, 0, 0}, {2, 2, 2}, "Shelf");
+  engine::Node& player = world.CreateNode("Player");
+  player.AddComponent<engine::Rigidbody>(true);
+  engine::Node& tray = world.CreateNode("Tray", &player);
+  engine::Node& bottle = world.CreateNode("Bottle", &tray);
+  bottle.SetTag("Bottle");
+  bottle.SetLocalPosition({0, 1, 0});
+  bottle.AddComponent<engine::SphereCollider>(0.3f, Vec3(0), true);
+  bottle.AddComponent<physics_test::TriggerLog>(log);
+  run.Frames(2);
+
+  // Put down on a table inside the shelf: the bottle is static now, and static triggers never meet.
+  engine::Node& table = world.CreateNode("Table");
+  table.SetPosition({10, 0, 0});
+  tray.SetParent(&table, false);
+  run.Frames(2);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(world.GetPhysics().ContactCount(), 0u);
+
+  // The table goes onto a cart: the bottle belongs to the cart's body and meets the shelf.
+  engine::Node& cart = world.CreateNode("Cart");
+  cart.SetPosition({10, 0, 0});
+  cart.AddComponent<engine::Rigidbody>(true);
+  table.SetParent(&cart, false);
+  table.SetLocalPosition({0, 0, 0});
+  run.Frames(2);
+  EXPECT_EQ(TakeLog(), (Log{"Shelf enter Bottle", "Bottle enter Shelf"}));
+}
+
 }  // namespace

@@ -602,16 +602,8 @@ void TweenManager::Prefetch(size_t k, size_t count, const ObjectTable& table) {
     const Slot& s = At(active_[k + kStage]);
     if (s.target) {
       if (const Object* o = table.Resolve(s.target)) {
-        if (s.kind <= Kind::LocalPath) {
-          // The lines a pose write touches: the parent link (just before the
-          // children) and the local pose.
-          const Node* n = static_cast<const Node*>(o);
-          const char* links = reinterpret_cast<const char*>(&n->Children());
-          __builtin_prefetch(links - sizeof(Node*), 0);
-          __builtin_prefetch(&n->LocalPosition(), 1);
-        } else {
-          __builtin_prefetch(o, 1);
-        }
+        // A node keeps its parent link and local position in its first line.
+        __builtin_prefetch(o, 1);
       }
     }
   }

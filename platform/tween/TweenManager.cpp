@@ -36,6 +36,7 @@ TweenManager::TweenManager() {
   hot_.push_back(std::make_unique<Slot[]>(kChunkSize));
   cold_.push_back(std::make_unique<Cold[]>(kChunkSize));
   floats_.push_back(std::make_unique<std::function<void(float)>[]>(kChunkSize));
+  elapsed_.push_back(std::make_unique<float[]>(kChunkSize));
   capacity_ = 1;  // slot 0 means none
 }
 
@@ -65,11 +66,13 @@ Tween TweenManager::Create(Kind kind, ObjectId target, float duration) {
       hot_.push_back(std::make_unique<Slot[]>(kChunkSize));
       cold_.push_back(std::make_unique<Cold[]>(kChunkSize));
       floats_.push_back(std::make_unique<std::function<void(float)>[]>(kChunkSize));
+      elapsed_.push_back(std::make_unique<float[]>(kChunkSize));
     }
     i = capacity_++;
   }
   Slot& s = At(i);
   s = Slot{};
+  ElapsedAt(i) = 0;
   s.target = target;
   s.duration = std::max(0.0f, duration);
   s.kind = kind;
@@ -379,8 +382,9 @@ void TweenManager::Apply(uint32_t i, Slot& s, Object* target, float e) {
 
 void TweenManager::StepTween(uint32_t i, Object* target, float dt) {
   Slot& s = At(i);
-  s.elapsed += dt;
-  if (s.elapsed + kEps >= s.duration) {
+  float& elapsed = ElapsedAt(i);
+  elapsed += dt;
+  if (elapsed + kEps >= s.duration) {
     for (;;) {
       const bool last = s.duration <= kEps || (s.loops >= 0 && s.pass + 1 >= s.loops);
       if (last) return Finish(i, target);
@@ -390,14 +394,14 @@ void TweenManager::StepTween(uint32_t i, Object* target, float dt) {
         Render(i, target, s.pass, 1.0f);
         if (!Alive(i, generation)) return;
       }
-      s.elapsed = std::max(0.0f, s.elapsed - s.duration);
+      elapsed = std::max(0.0f, elapsed - s.duration);
       s.pass = static_cast<int16_t>(s.loops < 0 ? (s.pass + 1) & 1 : s.pass + 1);
       ColdAt(i).reached = 0;
-      if (s.elapsed + kEps < s.duration) break;
+      if (elapsed + kEps < s.duration) break;
     }
   }
   const uint32_t generation = s.generation;
-  Render(i, target, s.pass, s.elapsed / s.duration);
+  Render(i, target, s.pass, elapsed / s.duration);
   if ((s.flags & kHasUpdate) && Alive(i, generation)) Fire(ColdAt(i).onUpdate);
 }
 
@@ -418,7 +422,7 @@ void TweenManager::StepSequence(uint32_t i, float dt) {
   Cold& c = ColdAt(i);
   const uint32_t generation = s.generation;
   const float length = c.seqDuration;
-  float t = s.elapsed + dt;
+  float t = ElapsedAt(i) + dt;
   for (;;) {
     if (t + kEps >= length) {
       if (!RenderSequence(i, c.seqPrevious, length)) return;
@@ -436,7 +440,7 @@ void TweenManager::StepSequence(uint32_t i, float dt) {
     }
     if (!RenderSequence(i, c.seqPrevious, t)) return;
     c.seqPrevious = t;
-    s.elapsed = t;
+    ElapsedAt(i) = t;
     break;
   }
   if ((s.flags & kHasUpdate) && Alive(i, generation)) Fire(c.onUpdate);
@@ -591,31 +595,12 @@ void TweenManager::ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forw
 
 // ---------------------------------------------------------------- the frame
 
-void TweenManager::Prefetch(size_t k, size_t count, const ObjectTable& table) {
-  constexpr size_t kStage = 4;
-  if (k + 3 * kStage < count) __builtin_prefetch(&At(active_[k + 3 * kStage]));
-  if (k + 2 * kStage < count) {
-    const uint32_t i = active_[k + 2 * kStage];
-    if (At(i).kind == Kind::Float) __builtin_prefetch(&FloatAt(i));
-  }
-  if (k + kStage < count) {
-    const Slot& s = At(active_[k + kStage]);
-    if (s.target) {
-      if (const Object* o = table.Resolve(s.target)) {
-        // A node keeps its parent link and local position in its first line.
-        __builtin_prefetch(o, 1);
-      }
-    }
-  }
-}
-
 void TweenManager::Advance(float dt) {
   advancing_ = true;
   ObjectTable& table = ObjectTable::Get();
   // Tweens made by callbacks below land past `count` and wait for the next frame.
   const size_t count = active_.size();
   for (size_t k = 0; k < count; ++k) {
-    Prefetch(k, count, table);
     const uint32_t i = active_[k];
     Slot& s = At(i);
     if (s.flags & (kDead | kNested)) continue;
@@ -630,9 +615,10 @@ void TweenManager::Advance(float dt) {
     // Fast path: a running position or number tween inside a pass, no callbacks due.
     if ((s.flags & (kStarted | kHasUpdate | kPaused)) == kStarted &&
         (s.kind == Kind::Move || s.kind == Kind::Float)) {
-      const float elapsed = s.elapsed + dt;
+      float& clock = ElapsedAt(i);
+      const float elapsed = clock + dt;
       if (elapsed + kEps < s.duration) {
-        s.elapsed = elapsed;
+        clock = elapsed;
         float u = elapsed / s.duration;
         if ((s.flags & kPingPong) && (s.pass & 1)) u = 1.0f - u;
         const float e = EvaluateEase(s.ease, u);

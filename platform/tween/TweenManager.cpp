@@ -36,7 +36,6 @@ TweenManager::TweenManager() {
   hot_.push_back(std::make_unique<Slot[]>(kChunkSize));
   cold_.push_back(std::make_unique<Cold[]>(kChunkSize));
   floats_.push_back(std::make_unique<std::function<void(float)>[]>(kChunkSize));
-  elapsed_.push_back(std::make_unique<float[]>(kChunkSize));
   capacity_ = 1;  // slot 0 means none
 }
 
@@ -66,13 +65,11 @@ Tween TweenManager::Create(Kind kind, ObjectId target, float duration) {
       hot_.push_back(std::make_unique<Slot[]>(kChunkSize));
       cold_.push_back(std::make_unique<Cold[]>(kChunkSize));
       floats_.push_back(std::make_unique<std::function<void(float)>[]>(kChunkSize));
-      elapsed_.push_back(std::make_unique<float[]>(kChunkSize));
     }
     i = capacity_++;
   }
   Slot& s = At(i);
   s = Slot{};
-  ElapsedAt(i) = 0;
   s.target = target;
   s.duration = std::max(0.0f, duration);
   s.kind = kind;
@@ -382,9 +379,8 @@ void TweenManager::Apply(uint32_t i, Slot& s, Object* target, float e) {
 
 void TweenManager::StepTween(uint32_t i, Object* target, float dt) {
   Slot& s = At(i);
-  float& elapsed = ElapsedAt(i);
-  elapsed += dt;
-  if (elapsed + kEps >= s.duration) {
+  s.elapsed += dt;
+  if (s.elapsed + kEps >= s.duration) {
     for (;;) {
       const bool last = s.duration <= kEps || (s.loops >= 0 && s.pass + 1 >= s.loops);
       if (last) return Finish(i, target);
@@ -394,14 +390,14 @@ void TweenManager::StepTween(uint32_t i, Object* target, float dt) {
         Render(i, target, s.pass, 1.0f);
         if (!Alive(i, generation)) return;
       }
-      elapsed = std::max(0.0f, elapsed - s.duration);
+      s.elapsed = std::max(0.0f, s.elapsed - s.duration);
       s.pass = static_cast<int16_t>(s.loops < 0 ? (s.pass + 1) & 1 : s.pass + 1);
       ColdAt(i).reached = 0;
-      if (elapsed + kEps < s.duration) break;
+      if (s.elapsed + kEps < s.duration) break;
     }
   }
   const uint32_t generation = s.generation;
-  Render(i, target, s.pass, elapsed / s.duration);
+  Render(i, target, s.pass, s.elapsed / s.duration);
   if ((s.flags & kHasUpdate) && Alive(i, generation)) Fire(ColdAt(i).onUpdate);
 }
 
@@ -422,7 +418,7 @@ void TweenManager::StepSequence(uint32_t i, float dt) {
   Cold& c = ColdAt(i);
   const uint32_t generation = s.generation;
   const float length = c.seqDuration;
-  float t = ElapsedAt(i) + dt;
+  float t = s.elapsed + dt;
   for (;;) {
     if (t + kEps >= length) {
       if (!RenderSequence(i, c.seqPrevious, length)) return;
@@ -440,7 +436,7 @@ void TweenManager::StepSequence(uint32_t i, float dt) {
     }
     if (!RenderSequence(i, c.seqPrevious, t)) return;
     c.seqPrevious = t;
-    ElapsedAt(i) = t;
+    s.elapsed = t;
     break;
   }
   if ((s.flags & kHasUpdate) && Alive(i, generation)) Fire(c.onUpdate);
@@ -615,10 +611,9 @@ void TweenManager::Advance(float dt) {
     // Fast path: a running position or number tween inside a pass, no callbacks due.
     if ((s.flags & (kStarted | kHasUpdate | kPaused)) == kStarted &&
         (s.kind == Kind::Move || s.kind == Kind::Float)) {
-      float& clock = ElapsedAt(i);
-      const float elapsed = clock + dt;
+      const float elapsed = s.elapsed + dt;
       if (elapsed + kEps < s.duration) {
-        clock = elapsed;
+        s.elapsed = elapsed;
         float u = elapsed / s.duration;
         if ((s.flags & kPingPong) && (s.pass & 1)) u = 1.0f - u;
         const float e = EvaluateEase(s.ease, u);

@@ -3,11 +3,10 @@
 // this class is the pool behind both.
 //
 // Layout for speed: each tween is one line-aligned 64-byte hot record (target,
-// from/to, timing, curve, flags) in chunked storage that never moves, a dense
-// clock (the one value written every frame, so hot records stay clean), plus a
-// cold record (callbacks, path tables, sequence items) touched only when a flag
-// says so. The frame loop walks records, clocks, handle slots and (mostly)
-// nodes in creation order; the hardware prefetcher follows those streams, and
+// from/to, timing, curve, flags) in chunked storage that never moves, plus a
+// cold record (callbacks, path tables, sequence items) touched only when a
+// flag says so. The frame loop walks records, handle slots and (mostly) nodes
+// in creation order; the hardware prefetcher follows those streams, and
 // software prefetching measured slower. Slots, path tables and item lists are
 // reused, so a steady game allocates nothing per tween (callbacks whose
 // captures exceed std::function's small buffer aside).
@@ -85,12 +84,11 @@ class TweenManager {
     kPingPong = 64,
   };
 
-  // Line-aligned, and read-only while a tween runs inside a pass (its clock
-  // lives in elapsed_), so running tweens leave no dirty lines to write back.
-  struct alignas(64) Slot {
+  struct alignas(64) Slot {  // one line each
     ObjectId target;
     Vec4 from{0};
     Vec4 to{0};
+    float elapsed = 0;  // seconds into the current pass
     float duration = 0;
     float delay = 0;  // seconds still to wait
     uint32_t generation = 0;
@@ -140,7 +138,6 @@ class TweenManager {
   std::function<void(float)>& FloatAt(uint32_t i) {
     return floats_[i >> kChunkBits][i & (kChunkSize - 1)];
   }
-  float& ElapsedAt(uint32_t i) { return elapsed_[i >> kChunkBits][i & (kChunkSize - 1)]; }
   // The slot the handle names, or null when it is no longer running.
   Slot* Find(const Tween& t);
   const Slot* Find(const Tween& t) const;
@@ -187,8 +184,6 @@ class TweenManager {
   std::vector<std::unique_ptr<Cold[]>> cold_;
   // Value callbacks of float tweens, dense so that 32 bytes a tween stream by.
   std::vector<std::unique_ptr<std::function<void(float)>[]>> floats_;
-  // Seconds into the current pass of each tween, dense: the one value every frame writes.
-  std::vector<std::unique_ptr<float[]>> elapsed_;
   uint32_t capacity_ = 0;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> active_;    // top-level tweens in creation order

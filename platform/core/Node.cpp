@@ -50,8 +50,7 @@ void Node::SetSiblingIndex(int index) {
 
 void Node::DetachFromParent() {
   if (parent_) {
-    auto& list = parent_->children_;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    parent_->RemoveChild(this);
     parent_ = nullptr;
   } else {
     world_->RemoveRoot(this);
@@ -73,7 +72,7 @@ void Node::SetParent(Node* parent, bool keepWorldPose) {
   parent_ = parent;
   TouchPose();
   if (parent)
-    parent->children_.push_back(this);
+    parent->AddChild(this);
   else
     world_->AddRoot(this);
   if (keepWorldPose) {
@@ -136,7 +135,7 @@ void Node::SetRotation(const Quat& q) {
 void Node::TouchChildren(uint64_t stamp) {
   for (Node* c : children_) {
     c->poseStamp_ = stamp;
-    if (!c->children_.empty()) c->TouchChildren(stamp);
+    if (c->hasChildren_) c->TouchChildren(stamp);
   }
 }
 

@@ -17,7 +17,9 @@ namespace engine {
 class Component;
 class World;
 
-class Node final : public Object {
+// Aligned to a cache line so that the hot pose data below shares one line with
+// the Object header: moving a node (thousands of tweens a frame) touches one line.
+class alignas(64) Node final : public Object {
  public:
   ~Node() override;
 
@@ -168,22 +170,37 @@ class Node final : public Object {
   void DetachFromParent();
   void TouchPose() {
     poseStamp_ = ++poseClock_;
-    if (!children_.empty()) TouchChildren(poseStamp_);
+    if (hasChildren_) TouchChildren(poseStamp_);
+  }
+  // children_ changes only through these, so hasChildren_ stays true to it.
+  void AddChild(Node* c) {
+    children_.push_back(c);
+    hasChildren_ = true;
+  }
+  void RemoveChild(Node* c) {
+    std::erase(children_, c);
+    hasChildren_ = !children_.empty();
+  }
+  void ClearChildren() {
+    children_.clear();
+    hasChildren_ = false;
   }
   void TouchChildren(uint64_t stamp);
   void MarkTreeDestroyed();
 
-  // Hot pose data first: a position write touches as few cache lines as possible.
+  // Hot pose data first, within the node's first cache line (after the 24-byte
+  // Object header): a position write reads and writes only these.
   Node* parent_ = nullptr;
-  Vec3 localPosition_{0};
   uint64_t poseStamp_ = ++poseClock_;
-  std::vector<Node*> children_;
-  Quat localRotation_{1, 0, 0, 0};
-  Vec3 localScale_{1};
+  Vec3 localPosition_{0};
+  bool hasChildren_ = false;  // !children_.empty(), kept here so TouchPose stays in the line
   bool activeSelf_ = true;
   bool born_ = false;        // creation steps have run (or are running)
   bool persistent_ = false;  // root kept across scene loads
   World* world_;
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1};
+  std::vector<Node*> children_;
   size_t arenaIndex_ = 0;  // slot in the World's node list
   std::vector<std::unique_ptr<Component>> components_;
   std::string name_;

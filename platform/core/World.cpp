@@ -35,7 +35,7 @@ World::~World() {
   }
   components_.clear();
   roots_.clear();
-  for (auto& n : nodes_) n->children_.clear();
+  for (auto& n : nodes_) n->ClearChildren();
   nodes_.clear();
   if (current_ == this) current_ = nullptr;
 }
@@ -53,7 +53,7 @@ Node& World::CreateNode(std::string name, Node* parent) {
   nodes_.push_back(std::move(owned));
   if (parent) {
     n.parent_ = parent;
-    parent->children_.push_back(&n);
+    parent->AddChild(&n);
   } else {
     roots_.push_back(&n);
   }
@@ -244,7 +244,7 @@ void World::FlushDestroyed() {
     std::erase_if(roots_, [](Node* r) { return r->IsDestroyed(); });
     for (Node* n : tree) {
       for (auto& c : n->components_) RemoveFromList(*c);
-      n->children_.clear();
+      n->ClearChildren();
       n->parent_ = nullptr;
     }
     for (Node* n : tree) {

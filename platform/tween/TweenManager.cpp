@@ -591,39 +591,12 @@ void TweenManager::ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forw
 
 // ---------------------------------------------------------------- the frame
 
-void TweenManager::Prefetch(size_t k, size_t count, const ObjectTable& table) {
-  constexpr size_t kStage = 4;
-  if (k + 3 * kStage < count) __builtin_prefetch(&At(active_[k + 3 * kStage]));
-  if (k + 2 * kStage < count) {
-    const uint32_t i = active_[k + 2 * kStage];
-    if (At(i).kind == Kind::Float) __builtin_prefetch(&FloatAt(i));
-  }
-  if (k + kStage < count) {
-    const Slot& s = At(active_[k + kStage]);
-    if (s.target) {
-      if (const Object* o = table.Resolve(s.target)) {
-        if (s.kind <= Kind::LocalPath) {
-          // The lines a pose write touches: the parent link (just before the
-          // children) and the local pose.
-          const Node* n = static_cast<const Node*>(o);
-          const char* links = reinterpret_cast<const char*>(&n->Children());
-          __builtin_prefetch(links - sizeof(Node*), 0);
-          __builtin_prefetch(&n->LocalPosition(), 1);
-        } else {
-          __builtin_prefetch(o, 1);
-        }
-      }
-    }
-  }
-}
-
 void TweenManager::Advance(float dt) {
   advancing_ = true;
   ObjectTable& table = ObjectTable::Get();
   // Tweens made by callbacks below land past `count` and wait for the next frame.
   const size_t count = active_.size();
   for (size_t k = 0; k < count; ++k) {
-    Prefetch(k, count, table);
     const uint32_t i = active_[k];
     Slot& s = At(i);
     if (s.flags & (kDead | kNested)) continue;

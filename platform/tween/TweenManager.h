@@ -2,13 +2,14 @@
 // tweens through the Tweens helpers and controls them through Tween handles;
 // this class is the pool behind both.
 //
-// Layout for speed: each tween is one 64-byte hot record (target, from/to,
-// timing, curve, flags) in chunked storage that never moves, plus a cold
-// record (callbacks, path tables, sequence items) touched only when a flag
-// says so. The frame loop prefetches a few tweens ahead (its record, then
-// its target), as the targets lie scattered. Slots, path tables and item lists are reused, so a
-// steady game allocates nothing per tween (callbacks whose captures exceed std::function's small
-// buffer aside).
+// Layout for speed: each tween is one line-aligned 64-byte hot record (target,
+// from/to, timing, curve, flags) in chunked storage that never moves, plus a
+// cold record (callbacks, path tables, sequence items) touched only when a
+// flag says so. The frame loop walks records, handle slots and (mostly) nodes
+// in creation order; the hardware prefetcher follows those streams, and
+// software prefetching measured slower. Slots, path tables and item lists are
+// reused, so a steady game allocates nothing per tween (callbacks whose
+// captures exceed std::function's small buffer aside).
 //
 // Lifetime rules: a tween's target is held by id; when it is destroyed the
 // tween dies without callbacks. Killed tweens are released only at the end of
@@ -83,7 +84,7 @@ class TweenManager {
     kPingPong = 64,
   };
 
-  struct Slot {
+  struct alignas(64) Slot {  // one line each
     ObjectId target;
     Vec4 from{0};
     Vec4 to{0};
@@ -137,7 +138,6 @@ class TweenManager {
   std::function<void(float)>& FloatAt(uint32_t i) {
     return floats_[i >> kChunkBits][i & (kChunkSize - 1)];
   }
-  void Prefetch(size_t k, size_t count, const ObjectTable& table);
   // The slot the handle names, or null when it is no longer running.
   Slot* Find(const Tween& t);
   const Slot* Find(const Tween& t) const;

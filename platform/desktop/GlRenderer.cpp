@@ -94,10 +94,23 @@ void main() {
 }
 )";
 
+// A ring of quads around the centre: inside its inner edge the vignette adds
+// nothing, so those pixels (most of the screen) are never shaded.
+constexpr int kVignetteSides = 32;
 const char* kVignetteVs = R"(
+uniform vec2 uViewport;
+uniform int uSides;
+uniform float uInner;  // pixels; the inner polygon lies inside the untouched circle
+uniform float uOuter;  // pixels; the outer polygon covers the whole viewport
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  int side = gl_VertexID / 6;
+  int corner = gl_VertexID - side * 6;
+  // Two triangles per side: (in0, out0, out1) and (in0, out1, in1).
+  bool outer = corner == 1 || corner == 2 || corner == 4;
+  int step = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  float angle = float(side + step) * (6.28318531 / float(uSides));
+  vec2 p = uViewport * 0.5 + vec2(cos(angle), sin(angle)) * (outer ? uOuter : uInner);
+  gl_Position = vec4(p / uViewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -373,16 +386,26 @@ void GlRenderer::DrawVignette(Camera* camera, int width, int height) {
   PostProcessVolume* volume = camera ? PostProcessVolume::For(*camera) : nullptr;
   Vignette* v = volume && volume->Profile() ? volume->Profile()->Get<Vignette>() : nullptr;
   if (!v || !v->IsActive() || v->Intensity() <= 0) return;
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  // The shader's fade starts at distance `start` (in units of 1.2 / height from
+  // the centre); nearer pixels keep their colour, so the ring leaves them out.
+  const float start = 0.65f - v->Smoothness() * 0.5f;
+  const float inner = start > 0 && start < 1.05f ? start * h / 1.2f * 0.995f : 0.0f;
+  const float outer =
+      std::sqrt(w * w + h * h) * 0.5f / std::cos(3.14159265f / kVignetteSides) + 2.0f;
   vignetteShader_.Use();
-  glUniform2f(vignetteShader_.Uniform("uViewport"), static_cast<float>(width),
-              static_cast<float>(height));
+  glUniform2f(vignetteShader_.Uniform("uViewport"), w, h);
   glUniform1f(vignetteShader_.Uniform("uIntensity"), v->Intensity());
   glUniform1f(vignetteShader_.Uniform("uSmoothness"), v->Smoothness());
+  glUniform1i(vignetteShader_.Uniform("uSides"), kVignetteSides);
+  glUniform1f(vignetteShader_.Uniform("uInner"), inner);
+  glUniform1f(vignetteShader_.Uniform("uOuter"), outer);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, kVignetteSides * 6);
   ++stats_.drawCalls;
   glDisable(GL_BLEND);
 }

@@ -83,7 +83,12 @@ void BM_Frame2000Meshes(benchmark::State& state) {
     state.counters["triangles"] = renderer.LastStats().triangles;
   }
 }
-BENCHMARK(BM_Frame2000Meshes)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Warm-up keeps the one-off shader compiles and first atlas mipmaps out of the figure.
+BENCHMARK(BM_Frame2000Meshes)
+    ->Arg(2000)
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_RenderToImage540x960(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -102,7 +107,10 @@ void BM_RenderToImage540x960(benchmark::State& state) {
     scene.world.SetRenderBackend(nullptr);
   }
 }
-BENCHMARK(BM_RenderToImage540x960)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderToImage540x960)
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/World.h"
@@ -94,10 +95,25 @@ void main() {
 }
 )";
 
+// A ring of quads around the centre: inside its inner edge the vignette adds
+// nothing, so those pixels (most of the screen) are never shaded.
+constexpr int kVignetteSides = 32;
+// Pieces the opaque pass is handed to a software rasterizer in.
+constexpr int kSubmitChunks = 6;
 const char* kVignetteVs = R"(
+uniform vec2 uViewport;
+uniform int uSides;
+uniform float uInner;  // pixels; the inner polygon lies inside the untouched circle
+uniform float uOuter;  // pixels; the outer polygon covers the whole viewport
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  int side = gl_VertexID / 6;
+  int corner = gl_VertexID - side * 6;
+  // Two triangles per side: (in0, out0, out1) and (in0, out1, in1).
+  bool outer = corner == 1 || corner == 2 || corner == 4;
+  int step = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  float angle = float(side + step) * (6.28318531 / float(uSides));
+  vec2 p = uViewport * 0.5 + vec2(cos(angle), sin(angle)) * (outer ? uOuter : uInner);
+  gl_Position = vec4(p / uViewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -122,6 +138,9 @@ GlRenderer::GlRenderer(GlslDialect dialect) {
   if (!shadowShader_.Build(kShadowVs, kShadowFs, dialect)) error_ += shadowShader_.Log();
   if (!vignetteShader_.Build(kVignetteVs, kVignetteFs, dialect)) error_ += vignetteShader_.Log();
   glGenBuffers(1, &instanceBuffer_);
+  const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  chunkedSubmit_ = rendererName &&
+                   (std::strstr(rendererName, "llvmpipe") || std::strstr(rendererName, "softpipe"));
 
   const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
   glGenVertexArrays(1, &shadowVao_);
@@ -227,6 +246,7 @@ void GlRenderer::Collect(Node& node, const Mat4& parent, const Vec3& eye) {
         } else {
           Bucket& b = opaque_[lod.Id()];
           if (!b.entry) b.entry = &meshes_.Get(lod);
+          if (b.instances.empty() || dist + radius < b.farEdge) b.farEdge = dist + radius;
           b.instances.push_back(inst);
         }
       }
@@ -284,8 +304,18 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye, World&) {
   upload_.clear();
   std::sort(transparent_.begin(), transparent_.end(),
             [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
+  // Near to far, so hidden fragments fail the depth test before they are shaded;
+  // a floor under everything has the farthest edge and goes last.
+  opaqueOrder_.clear();
   for (auto& [id, b] : opaque_)
-    upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
+    if (!b.instances.empty()) opaqueOrder_.push_back(&b);
+  std::sort(opaqueOrder_.begin(), opaqueOrder_.end(),
+            [](const Bucket* a, const Bucket* b) { return a->farEdge < b->farEdge; });
+  int opaqueTriangles = 0;
+  for (const Bucket* b : opaqueOrder_) {
+    upload_.insert(upload_.end(), b->instances.begin(), b->instances.end());
+    opaqueTriangles += b->entry->indexCount / 3 * static_cast<int>(b->instances.size());
+  }
   const size_t firstTransparent = upload_.size();
   for (const Sorted& s : transparent_) upload_.push_back(s.data);
   stats_.instances = static_cast<int>(upload_.size());
@@ -314,15 +344,31 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye, World&) {
   // The view flips Z (left-handed world, GL eye space), so outward faces wind clockwise.
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
+  // Chunks of a few thousand triangles at least: each flush costs a little.
+  const int chunk = chunkedSubmit_ ? std::max(opaqueTriangles / kSubmitChunks, 4096) : 0;
+  int sinceFlush = 0;
   size_t first = 0;
-  for (auto& [id, b] : opaque_) {
-    if (b.instances.empty()) continue;
-    GlMeshCache::BindInstances(*b.entry, instanceBuffer_, first);
-    glDrawElementsInstanced(GL_TRIANGLES, b.entry->indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(b.instances.size()));
-    stats_.triangles += b.entry->indexCount / 3 * static_cast<int>(b.instances.size());
-    first += b.instances.size();
-    ++stats_.drawCalls;
+  for (const Bucket* b : opaqueOrder_) {
+    const int perInstance = std::max(b->entry->indexCount / 3, 1);
+    size_t done = 0;
+    while (done < b->instances.size()) {
+      size_t count = b->instances.size() - done;
+      if (chunk > 0)
+        count =
+            std::min(count, static_cast<size_t>(std::max((chunk - sinceFlush) / perInstance, 1)));
+      GlMeshCache::BindInstances(*b->entry, instanceBuffer_, first + done);
+      glDrawElementsInstanced(GL_TRIANGLES, b->entry->indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(count));
+      ++stats_.drawCalls;
+      done += count;
+      sinceFlush += perInstance * static_cast<int>(count);
+      if (chunk > 0 && sinceFlush >= chunk) {
+        glFlush();
+        sinceFlush = 0;
+      }
+    }
+    stats_.triangles += b->entry->indexCount / 3 * static_cast<int>(b->instances.size());
+    first += b->instances.size();
   }
 
   DrawShadows(viewProj);
@@ -373,16 +419,26 @@ void GlRenderer::DrawVignette(Camera* camera, int width, int height) {
   PostProcessVolume* volume = camera ? PostProcessVolume::For(*camera) : nullptr;
   Vignette* v = volume && volume->Profile() ? volume->Profile()->Get<Vignette>() : nullptr;
   if (!v || !v->IsActive() || v->Intensity() <= 0) return;
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  // The shader's fade starts at distance `start` (in units of 1.2 / height from
+  // the centre); nearer pixels keep their colour, so the ring leaves them out.
+  const float start = 0.65f - v->Smoothness() * 0.5f;
+  const float inner = start > 0 && start < 1.05f ? start * h / 1.2f * 0.995f : 0.0f;
+  const float outer =
+      std::sqrt(w * w + h * h) * 0.5f / std::cos(3.14159265f / kVignetteSides) + 2.0f;
   vignetteShader_.Use();
-  glUniform2f(vignetteShader_.Uniform("uViewport"), static_cast<float>(width),
-              static_cast<float>(height));
+  glUniform2f(vignetteShader_.Uniform("uViewport"), w, h);
   glUniform1f(vignetteShader_.Uniform("uIntensity"), v->Intensity());
   glUniform1f(vignetteShader_.Uniform("uSmoothness"), v->Smoothness());
+  glUniform1i(vignetteShader_.Uniform("uSides"), kVignetteSides);
+  glUniform1f(vignetteShader_.Uniform("uInner"), inner);
+  glUniform1f(vignetteShader_.Uniform("uOuter"), outer);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, kVignetteSides * 6);
   ++stats_.drawCalls;
   glDisable(GL_BLEND);
 }

@@ -63,6 +63,7 @@ class GlRenderer : public RenderBackend {
   struct Bucket {
     const GlMeshCache::Entry* entry = nullptr;
     std::vector<GlMeshCache::Instance> instances;
+    float farEdge = 0;  // nearest of its instances' far edges: big floors and walls go last
   };
   struct Sorted {
     const GlMeshCache::Entry* entry;
@@ -81,12 +82,16 @@ class GlRenderer : public RenderBackend {
   GLuint instanceBuffer_ = 0;
   GLuint shadowVao_ = 0, shadowQuad_ = 0, shadowBuffer_ = 0;
   GLuint emptyVao_ = 0;
+  // llvmpipe bins a whole submission before its threads start drawing, so the
+  // opaque pass is handed over in chunks: they raster one while we bin the next.
+  bool chunkedSubmit_ = false;
 
   std::unique_ptr<GlUiPainter> ui_;
   int screenW_ = 0, screenH_ = 0;
 
   // Per-frame scratch, kept to avoid reallocating.
   std::unordered_map<uint64_t, Bucket> opaque_;
+  std::vector<Bucket*> opaqueOrder_;  // the non-empty buckets, drawn in this order
   std::vector<Sorted> transparent_;
   std::vector<GlMeshCache::Instance> upload_;
   std::vector<ShadowInstance> shadows_;

@@ -4,6 +4,18 @@
 
 namespace engine {
 
+namespace {
+// The info log of a shader or a program: the two only differ in their getters.
+template <class GetIv, class GetLog>
+std::string InfoLog(GLuint object, GetIv getIv, GetLog getLog) {
+  GLint len = 0;
+  getIv(object, GL_INFO_LOG_LENGTH, &len);
+  std::vector<char> text(static_cast<size_t>(len) + 1);
+  getLog(object, len, nullptr, text.data());
+  return text.data();
+}
+}  // namespace
+
 GlShader::~GlShader() {
   if (program_) glDeleteProgram(program_);
 }
@@ -23,11 +35,8 @@ GLuint GlShader::Compile(GLenum type, const std::string& source) {
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> text(static_cast<size_t>(len) + 1);
-    glGetShaderInfoLog(s, len, nullptr, text.data());
-    log_ += (type == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + std::string(text.data());
+    log_ += (type == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") +
+            InfoLog(s, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(s);
     return 0;
   }
@@ -52,11 +61,7 @@ bool GlShader::Build(const char* vertexBody, const char* fragmentBody, GlslDiale
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> text(static_cast<size_t>(len) + 1);
-    glGetProgramInfoLog(p, len, nullptr, text.data());
-    log_ += "link: " + std::string(text.data());
+    log_ += "link: " + InfoLog(p, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(p);
     return false;
   }

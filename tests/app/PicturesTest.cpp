@@ -15,7 +15,7 @@
 #include "player/PlayerManager.h"
 #include "shell/CameraManager.h"
 #include "shell/LevelManager.h"
-#include "tests/desktop/DesktopDriverPins.h"
+#include "tests/support/gl/DesktopDriverPins.h"
 #include "tests/support/GameWorld.h"
 
 using nursery_test::GameWorld;

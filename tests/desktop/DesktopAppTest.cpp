@@ -17,7 +17,7 @@
 #include "platform/haptics/VibratorBridge.h"
 #include "platform/headless/MemoryStoreBackend.h"
 #include "platform/render/RenderBackend.h"
-#include "tests/desktop/DesktopDriverPins.h"
+#include "tests/support/gl/DesktopDriverPins.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/desktop/DesktopDriverPins.h"
+#include "tests/support/gl/DesktopDriverPins.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -27,7 +27,9 @@ void PinLoadedLibraries() {
 // GL driver's worker threads crash LeakSanitizer's tracer now and then under
 // load, and its teardown leaks are not ours: the programs that open GL
 // contexts keep address and UB checks but leave leak checks to the others.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=0";
+}
 
 // Read by LeakSanitizer at start-up (asan builds); unused otherwise.
 extern "C" const char* __lsan_default_suppressions() {

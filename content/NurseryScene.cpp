@@ -1,6 +1,7 @@
 #include "content/NurseryScene.h"
 
 #include "content/BackgroundMusic.h"
+#include "content/EconomyBuilder.h"
 #include "content/HallBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/NannyBuilder.h"
@@ -37,15 +38,21 @@ void NurseryScene::Build(engine::World& w) {
   NurseryBuilder::RegisterTemplates(w);
   const HallRefs hall = HallBuilder::Build(w);
   const NurseryRefs nursery = NurseryBuilder::Build(w, *w.FindNode("Hall"));
-  // The outer seat pairs wait behind their building sites.
-  for (size_t i : {0u, 1u, 4u, 5u}) nursery.seats[i]->SetActive(false);
+  // The outer seat pairs and the playgrounds wait behind building sites.
+  SiteUnlocks unlocks;
+  unlocks.seatsB = {nursery.seats[0], nursery.seats[1]};
+  unlocks.seatsC = {nursery.seats[4], nursery.seats[5]};
+  unlocks.playgroundA = w.FindNode("PlaygroundA");
+  unlocks.playgroundB = w.FindNode("PlaygroundB");
+  engine::Node& hallNode = *w.FindNode("Hall");
+  const EconomyRefs economy = EconomyBuilder::Build(w, hallNode, unlocks);
   PlayerManager& player = NannyBuilder::Build(w);
   player.motherMainSpawnPoint = hall.motherMainSpawnPoint;
   player.motherSpawnPoint = hall.motherSpawnPoint;
   player.checkOutPoint = hall.checkOutPoint;
   player.cafeteria = hall.cafeteria;
   player.cafeteriaPoint = hall.cafeteriaPoint;
-  player.paymentPoint = hall.paymentPoint;
+  player.paymentPoint = economy.paymentPoint;
   player.worldCanvas = hall.worldCanvas;
 
   engine::Node& cam = w.CreateNode("MainCamera");

@@ -1,7 +1,7 @@
 // HallBuilder: the nursery's play area as the whole game will use it: the
 // floor and walls with the entrance, the pavement outside, the stations'
-// bodies and pads (machines, checkout, bin, upgrade board, cafeteria,
-// playgrounds) and the reference points
+// bodies and pads (machines, checkout, bin, cafeteria, playgrounds) and the
+// reference points
 // that mothers, kids and banknotes go to. Behaviour is attached to these
 // nodes by the parts of the game that own it.
 #pragma once

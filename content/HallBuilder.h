@@ -1,6 +1,6 @@
 // HallBuilder: the nursery's play area as the whole game will use it: the
 // floor and walls with the entrance, the pavement outside, the stations'
-// bodies and pads (machines, seats, checkout, bin, upgrade board,
+// bodies and pads (machines, seats, checkout, bin,
 // cafeteria, playgrounds) and the reference points
 // that mothers, kids and banknotes go to. Behaviour is attached to these
 // nodes by the parts of the game that own it.

@@ -5,6 +5,7 @@
 #include "content/HudBuilder.h"
 #include "content/NannyBuilder.h"
 #include "content/SoundTable.h"
+#include "content/SuppliesBuilder.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "shell/CameraManager.h"
@@ -34,6 +35,7 @@ void NurseryScene::Build(engine::World& w) {
   level.AddComponent<BackgroundMusic>();
 
   const HallRefs hall = HallBuilder::Build(w);
+  SuppliesBuilder::Build(w);
   PlayerManager& player = NannyBuilder::Build(w);
   player.motherMainSpawnPoint = hall.motherMainSpawnPoint;
   player.motherSpawnPoint = hall.motherSpawnPoint;

@@ -1,8 +1,8 @@
 // HallBuilder: the nursery's play area as the whole game will use it: the
 // floor and walls with the entrance, the pavement outside, the stations'
 // bodies and pads (seats, checkout, payment area, upgrade board, cafeteria,
-// playgrounds, building-site pads; the machines and the bin come from
-// SuppliesBuilder) and the reference points
+// playgrounds; the machines and the bin come from SuppliesBuilder, the
+// building sites from EconomyBuilder) and the reference points
 // that mothers, kids and banknotes go to. Behaviour is attached to these
 // nodes by the parts of the game that own it.
 #pragma once
@@ -20,7 +20,6 @@ struct HallRefs {
   engine::Handle<engine::Node> checkOutPoint;
   engine::Handle<engine::Node> cafeteria;
   engine::Handle<engine::Node> cafeteriaPoint;
-  engine::Handle<engine::Node> paymentPoint;
   engine::Handle<engine::RectTransform> worldCanvas;
 };
 
@@ -37,7 +36,6 @@ class HallBuilder {
   static void Cafeteria(engine::World& w, engine::Node& hall, HallRefs& refs);
   static void Playground(engine::World& w, engine::Node& hall, const char* name,
                          const engine::Vec3& at, float side);
-  static void Sites(engine::World& w, engine::Node& hall);
 };
 
 }  // namespace content

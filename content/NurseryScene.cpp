@@ -1,6 +1,7 @@
 #include "content/NurseryScene.h"
 
 #include "content/BackgroundMusic.h"
+#include "content/EconomyBuilder.h"
 #include "content/HallBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/NannyBuilder.h"
@@ -36,13 +37,21 @@ void NurseryScene::Build(engine::World& w) {
 
   const HallRefs hall = HallBuilder::Build(w);
   SuppliesBuilder::Build(w);
+  // The outer seat pairs and the playgrounds wait behind building sites.
+  SiteUnlocks unlocks;
+  unlocks.seatsB = {w.FindNode("Seat-0"), w.FindNode("Seat-1")};
+  unlocks.seatsC = {w.FindNode("Seat-4"), w.FindNode("Seat-5")};
+  unlocks.playgroundA = w.FindNode("PlaygroundA");
+  unlocks.playgroundB = w.FindNode("PlaygroundB");
+  engine::Node& hallNode = *w.FindNode("Hall");
+  const EconomyRefs economy = EconomyBuilder::Build(w, hallNode, unlocks);
   PlayerManager& player = NannyBuilder::Build(w);
   player.motherMainSpawnPoint = hall.motherMainSpawnPoint;
   player.motherSpawnPoint = hall.motherSpawnPoint;
   player.checkOutPoint = hall.checkOutPoint;
   player.cafeteria = hall.cafeteria;
   player.cafeteriaPoint = hall.cafeteriaPoint;
-  player.paymentPoint = hall.paymentPoint;
+  player.paymentPoint = economy.paymentPoint;
   player.worldCanvas = hall.worldCanvas;
 
   engine::Node& cam = w.CreateNode("MainCamera");

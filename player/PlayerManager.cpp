@@ -1,8 +1,11 @@
 #include "player/PlayerManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
+#include "economy/BuildingSite.h"
+#include "economy/Money.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/World.h"
@@ -24,8 +27,6 @@ using VrellTemplate::LevelManager;
 using VrellTemplate::UIManager;
 
 namespace {
-constexpr int32_t kMaxUpgradeLevel = 5;
-
 void SetText(const engine::Handle<engine::Text>& label, const std::string& s) {
   if (engine::Text* t = label.Get()) t->text = s;
 }
@@ -33,7 +34,9 @@ void SetText(const engine::Handle<engine::Text>& label, const std::string& s) {
 void ShowProgress(const engine::Handle<engine::Image>& image, int32_t level) {
   engine::Image* img = image.Get();
   if (!img) return;
-  engine::UiTweens::Fill(*img, (level - 1) * 0.25f, 0.4f).SetEase(engine::Ease::Linear);
+  const int32_t l = PlayerManager::ClampedUpgradeLevel(level);
+  engine::UiTweens::Fill(*img, static_cast<float>(l - 1) * 0.25f, 0.4f)
+      .SetEase(engine::Ease::Linear);
 }
 }  // namespace
 
@@ -50,20 +53,24 @@ void PlayerManager::OnStart() {
   LoadResources();
 }
 
+int32_t PlayerManager::ClampedUpgradeLevel(int32_t level) {
+  return std::clamp<int32_t>(level, 1, kMaxUpgradeLevel);
+}
+
+int32_t PlayerManager::UpgradePrice(int32_t level) {
+  return 15 * ClampedUpgradeLevel(level) + 10;
+}
+
+int32_t PlayerManager::StackCapacity(int32_t level) {
+  return 2 * ClampedUpgradeLevel(level) + 8;
+}
+
+float PlayerManager::CollectInterval(int32_t level) {
+  return 1.0f + static_cast<float>(ClampedUpgradeLevel(level)) * -0.1f;
+}
+
 std::string PlayerManager::UpgradeCostText(int32_t level) {
-  return level < kMaxUpgradeLevel ? std::to_string(15 * level + 10) : std::string("MAX");
-}
-
-int32_t PlayerManager::ClampedLevel(int32_t level) {
-  return std::clamp(level, int32_t{1}, kMaxUpgradeLevel);
-}
-
-float PlayerManager::CollectInterval(int32_t speedLevel) {
-  return 1.0f + static_cast<float>(ClampedLevel(speedLevel)) * -0.1f;
-}
-
-int32_t PlayerManager::StackCapacity() const {
-  return 2 * ClampedLevel(stackAmountLevel) + 8;
+  return level < kMaxUpgradeLevel ? std::to_string(UpgradePrice(level)) : std::string("MAX");
 }
 
 void PlayerManager::LoadResources() {
@@ -107,10 +114,42 @@ void PlayerManager::CheckGameStart() {
 }
 
 void PlayerManager::ChangeMoneyAmount(int32_t amount) {
-  money += amount;
+  const int64_t sum = static_cast<int64_t>(money) + amount;
+  money = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                   std::numeric_limits<int32_t>::max()));
   GetWorld().GetStore().SetInt("money", money);
   if (UIManager* ui = UIManager::instance.Get())
     SetText(ui->txtCollectedMoney, std::to_string(money));
+}
+
+void PlayerManager::StartBuilding(BuildingSite& buildingSite) {
+  if (buildEnum) StopRoutine(buildEnum);
+  buildEnum = StartRoutine(BuildEnum(buildingSite.Self<BuildingSite>()));
+}
+
+void PlayerManager::StopBuilding() {
+  if (buildEnum) StopRoutine(buildEnum);
+}
+
+engine::Routine PlayerManager::BuildEnum(engine::Handle<BuildingSite> buildingSite) {
+  const engine::WaitForSeconds wait{0.1f};
+  for (;;) {
+    // A site removed under the character is never touched again.
+    BuildingSite* site = buildingSite.Get();
+    if (!site) co_return;
+    if (site->sentMoney < site->requiredMoney && money > 0) {
+      const engine::Vec3 at = GetNode().Position() + Money::kSenderOffset;
+      engine::Node* note =
+          GetWorld().Instantiate("money", at, engine::QuatFromEuler(Money::kSpawnEuler));
+      if (Money* m = note ? note->GetComponent<Money>() : nullptr) {
+        m->Build(*site);
+        // Charged as it leaves.
+        ChangeMoneyAmount(-1);
+        site->SendMoney();
+      }
+    }
+    co_await wait;
+  }
 }
 
 void PlayerManager::OnUpdate() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -27,6 +28,7 @@ class MilkMachine;
 class CookieMachine;
 class SupplyMachine;
 class WasteBin;
+class BuildingSite;
 
 class PlayerManager : public engine::Component {
  public:
@@ -58,20 +60,38 @@ class PlayerManager : public engine::Component {
   // shrinks away the joystick's two hints.
   void CheckGameStart();
   // Adds to the wallet (negative takes away), writes "money" and shows it.
+  // The sum stops at the ends of the 32-bit range instead of wrapping.
   void ChangeMoneyAmount(int32_t amount);
 
+  // Starts paying into `buildingSite`: one banknote at once, then one per
+  // 0.1 s while the wallet has any and the site misses any (replaces a
+  // routine paying elsewhere).
+  void StartBuilding(BuildingSite& buildingSite);
+  void StopBuilding();
+  // The paying routine, not started. It stops sending once its site is gone.
+  engine::Routine BuildEnum(engine::Handle<BuildingSite> buildingSite);
+
   bool IsRunning() const { return isRunning; }
-  // Price label text of an upgrade at `level`: the next level's price, or "MAX".
+
+  // Upgrade levels run 1..5, but a stored level is used as read. Every figure
+  // derived from a level (capacity, collect interval, price, bar fill) takes
+  // it through this clamp, so a stored 0, -3, 7 or 2^31-1 cannot give a
+  // collect interval of zero or less or a capacity or price that overflows.
+  static constexpr int32_t kMaxUpgradeLevel = 5;
+  static int32_t ClampedUpgradeLevel(int32_t level);
+  // Banknotes for the level after `level` (15 x L + 10 of the clamped level).
+  static int32_t UpgradePrice(int32_t level);
+  // Items the carried stack holds at a stack amount level: 10 up to 18.
+  static int32_t StackCapacity(int32_t level);
+  // Seconds per item at a machine at a collect speed level: 0.9 down to 0.5.
+  static float CollectInterval(int32_t level);
+  // Price label text of an upgrade at `level`: the next level's price, or
+  // "MAX" for 5 or more (the stored level, not the clamped one, decides).
   static std::string UpgradeCostText(int32_t level);
-  // An upgrade level as every figure derived from it uses it: clamped to 1..5,
-  // so a stored level out of range makes no nonsense capacity or interval.
-  static int32_t ClampedLevel(int32_t level);
-  // The collect interval of a speed level, in single precision: 0.9 s .. 0.5 s.
-  static float CollectInterval(int32_t speedLevel);
 
   // --- the carried stack ---
-  // Items the carried stack holds, milk and cookies together: 2 x level + 8.
-  int32_t StackCapacity() const;
+  // Items the carried stack holds now, milk and cookies together.
+  int32_t StackCapacity() const { return StackCapacity(stackAmountLevel); }
   // Stops any milk collect routine and starts one bound to `milkMachine`
   // (its first step runs inside this call).
   void StartCollectingMilk(MilkMachine& milkMachine);

@@ -46,7 +46,6 @@ HallRefs HallBuilder::Build(World& w) {
   Outside(w, hall, refs);
   Seats(w, hall);
   Checkout(w, hall, refs);
-  Board(w, hall);
   Cafeteria(w, hall, refs);
   Playground(w, hall, "PlaygroundA", L::kPlaygroundA, 1);
   Playground(w, hall, "PlaygroundB", L::kPlaygroundB, -1);
@@ -149,14 +148,6 @@ void HallBuilder::Checkout(World& w, Node& hall, HallRefs& refs) {
   refs.checkOutPoint =
       TaggedPoint(w, hall, "CheckOutPoint", "CheckoutPoint", L::kCheckOutPoint, {2.5f, 2, 1.5f})
           .GetHandle();
-}
-
-void HallBuilder::Board(World& w, Node& hall) {
-  Node& board = Empty(w, &hall, "UpgradeBoard", L::kUpgradeBoard);
-  Shapes::Pad(w, &board, "Pad", {2.0f, 2.0f}, Palette::kPadPurple, Vec3(0));
-  Node& sign =
-      Shapes::Part(w, &board, "Arrow", Mesh::Cone(0.45f, 0.6f), Palette::kWhite, {0, 0.9f, 0.6f});
-  Shapes::Part(w, &sign, "Shaft", Mesh::Box({0.3f, 0.5f, 0.3f}), Palette::kWhite, {0, -0.5f, 0});
 }
 
 void HallBuilder::Cafeteria(World& w, Node& hall, HallRefs& refs) {

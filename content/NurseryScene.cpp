@@ -7,6 +7,7 @@
 #include "content/NannyBuilder.h"
 #include "content/SoundTable.h"
 #include "content/SuppliesBuilder.h"
+#include "content/UpgradeBuilder.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "shell/CameraManager.h"
@@ -45,6 +46,7 @@ void NurseryScene::Build(engine::World& w) {
   unlocks.playgroundB = w.FindNode("PlaygroundB");
   engine::Node& hallNode = *w.FindNode("Hall");
   const EconomyRefs economy = EconomyBuilder::Build(w, hallNode, unlocks);
+  UpgradeBuilder::Board(w, &hallNode);
   PlayerManager& player = NannyBuilder::Build(w);
   player.motherMainSpawnPoint = hall.motherMainSpawnPoint;
   player.motherSpawnPoint = hall.motherSpawnPoint;

@@ -1,6 +1,7 @@
 #include "content/NurseryScene.h"
 
 #include "content/BackgroundMusic.h"
+#include "content/FamiliesBuilder.h"
 #include "content/HallBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/NannyBuilder.h"
@@ -34,12 +35,13 @@ void NurseryScene::Build(engine::World& w) {
   level.AddComponent<BackgroundMusic>();
 
   const HallRefs hall = HallBuilder::Build(w);
+  const FamiliesRefs families = FamiliesBuilder::Build(w);
   PlayerManager& player = NannyBuilder::Build(w);
   player.motherMainSpawnPoint = hall.motherMainSpawnPoint;
   player.motherSpawnPoint = hall.motherSpawnPoint;
   player.checkOutPoint = hall.checkOutPoint;
-  player.cafeteria = hall.cafeteria;
-  player.cafeteriaPoint = hall.cafeteriaPoint;
+  player.cafeteria = families.cafeteria;
+  player.cafeteriaPoint = families.cafeteriaPoint;
   player.paymentPoint = hall.paymentPoint;
   player.worldCanvas = hall.worldCanvas;
 

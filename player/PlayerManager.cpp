@@ -1,5 +1,6 @@
 #include "player/PlayerManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/anim/Animator.h"
@@ -18,8 +19,6 @@ using VrellTemplate::LevelManager;
 using VrellTemplate::UIManager;
 
 namespace {
-constexpr int32_t kMaxUpgradeLevel = 5;
-
 void SetText(const engine::Handle<engine::Text>& label, const std::string& s) {
   if (engine::Text* t = label.Get()) t->text = s;
 }
@@ -27,7 +26,9 @@ void SetText(const engine::Handle<engine::Text>& label, const std::string& s) {
 void ShowProgress(const engine::Handle<engine::Image>& image, int32_t level) {
   engine::Image* img = image.Get();
   if (!img) return;
-  engine::UiTweens::Fill(*img, (level - 1) * 0.25f, 0.4f).SetEase(engine::Ease::Linear);
+  const int32_t l = PlayerManager::ClampedUpgradeLevel(level);
+  engine::UiTweens::Fill(*img, static_cast<float>(l - 1) * 0.25f, 0.4f)
+      .SetEase(engine::Ease::Linear);
 }
 }  // namespace
 
@@ -44,8 +45,24 @@ void PlayerManager::OnStart() {
   LoadResources();
 }
 
+int32_t PlayerManager::ClampedUpgradeLevel(int32_t level) {
+  return std::clamp<int32_t>(level, 1, kMaxUpgradeLevel);
+}
+
+int32_t PlayerManager::UpgradePrice(int32_t level) {
+  return 15 * ClampedUpgradeLevel(level) + 10;
+}
+
+int32_t PlayerManager::StackCapacity(int32_t level) {
+  return 2 * ClampedUpgradeLevel(level) + 8;
+}
+
+float PlayerManager::CollectInterval(int32_t level) {
+  return 1.0f + static_cast<float>(ClampedUpgradeLevel(level)) * -0.1f;
+}
+
 std::string PlayerManager::UpgradeCostText(int32_t level) {
-  return level < kMaxUpgradeLevel ? std::to_string(15 * level + 10) : std::string("MAX");
+  return level < kMaxUpgradeLevel ? std::to_string(UpgradePrice(level)) : std::string("MAX");
 }
 
 void PlayerManager::LoadResources() {
@@ -64,7 +81,7 @@ void PlayerManager::LoadResources() {
     ShowProgress(ui->collectSpeedProgressImage, stackCollectSpeedLevel);
     SetText(ui->collectSpeedUpgradeCost, UpgradeCostText(stackCollectSpeedLevel));
   }
-  const float interval = 1.0f + static_cast<float>(stackCollectSpeedLevel) * -0.1f;
+  const float interval = CollectInterval(stackCollectSpeedLevel);
   cookieCollectDuration = interval;
   milkCollectDuration = interval;
 }

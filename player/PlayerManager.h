@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -57,7 +58,21 @@ class PlayerManager : public engine::Component {
   void ChangeMoneyAmount(int32_t amount);
 
   bool IsRunning() const { return isRunning; }
-  // Price label text of an upgrade at `level`: the next level's price, or "MAX".
+
+  // Upgrade levels run 1..5, but a stored level is used as read. Every figure
+  // derived from a level (capacity, collect interval, price, bar fill) takes
+  // it through this clamp, so a stored 0, -3, 7 or 2^31-1 cannot give a
+  // collect interval of zero or less or a capacity or price that overflows.
+  static constexpr int32_t kMaxUpgradeLevel = 5;
+  static int32_t ClampedUpgradeLevel(int32_t level);
+  // Banknotes for the level after `level` (15 x L + 10 of the clamped level).
+  static int32_t UpgradePrice(int32_t level);
+  // Items the carried stack holds at a stack amount level: 10 up to 18.
+  static int32_t StackCapacity(int32_t level);
+  // Seconds per item at a machine at a collect speed level: 0.9 down to 0.5.
+  static float CollectInterval(int32_t level);
+  // Price label text of an upgrade at `level`: the next level's price, or
+  // "MAX" for 5 or more (the stored level, not the clamped one, decides).
   static std::string UpgradeCostText(int32_t level);
 
  protected:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Component.h"
 #include "platform/core/Node.h"
 
 namespace engine {
@@ -683,13 +684,24 @@ void TweenManager::KillAll() {
   Reclaim();
 }
 
-void TweenManager::Kill(const Object& target, bool complete) {
-  const ObjectId id = target.Id();
+TweenManager::Targets TweenManager::TargetsOf(const Object& target, bool exact) {
+  Targets t;
+  t.ids.push_back(target.Id());
+  if (const auto* node = exact ? nullptr : dynamic_cast<const Node*>(&target))
+    for (const auto& c : node->Components()) t.ids.push_back(c->Id());
+  return t;
+}
+
+bool TweenManager::Targets::Has(ObjectId id) const {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void TweenManager::KillOn(const Targets& targets, bool complete) {
   const size_t count = active_.size();
   for (size_t k = 0; k < count; ++k) {
     const uint32_t i = active_[k];
     const Slot& s = At(i);
-    if ((s.flags & (kDead | kNested)) || !(s.target == id)) continue;
+    if ((s.flags & (kDead | kNested)) || !s.target || !targets.Has(s.target)) continue;
     if (complete)
       CompleteSlot(i, true);
     else
@@ -697,25 +709,42 @@ void TweenManager::Kill(const Object& target, bool complete) {
   }
 }
 
-void TweenManager::Complete(const Object& target, bool withCallbacks) {
-  const ObjectId id = target.Id();
+void TweenManager::CompleteOn(const Targets& targets, bool withCallbacks) {
   const size_t count = active_.size();
   for (size_t k = 0; k < count; ++k) {
     const uint32_t i = active_[k];
     const Slot& s = At(i);
-    if ((s.flags & (kDead | kNested)) || !(s.target == id)) continue;
+    if ((s.flags & (kDead | kNested)) || !s.target || !targets.Has(s.target)) continue;
     CompleteSlot(i, withCallbacks);
   }
 }
 
-int TweenManager::CountOn(const Object& target) const {
-  const ObjectId id = target.Id();
+int TweenManager::CountOn(const Targets& targets) const {
   int n = 0;
   for (uint32_t i : active_) {
     const Slot& s = At(i);
-    if (!(s.flags & (kDead | kNested)) && s.target == id) ++n;
+    if (!(s.flags & (kDead | kNested)) && s.target && targets.Has(s.target)) ++n;
   }
   return n;
+}
+
+void TweenManager::Kill(const Object& target, bool complete) {
+  KillOn(TargetsOf(target, false), complete);
+}
+void TweenManager::Complete(const Object& target, bool withCallbacks) {
+  CompleteOn(TargetsOf(target, false), withCallbacks);
+}
+int TweenManager::CountOn(const Object& target) const {
+  return CountOn(TargetsOf(target, false));
+}
+void TweenManager::KillExact(const Object& target, bool complete) {
+  KillOn(TargetsOf(target, true), complete);
+}
+void TweenManager::CompleteExact(const Object& target, bool withCallbacks) {
+  CompleteOn(TargetsOf(target, true), withCallbacks);
+}
+int TweenManager::CountExact(const Object& target) const {
+  return CountOn(TargetsOf(target, true));
 }
 
 size_t TweenManager::ActiveCount() const {

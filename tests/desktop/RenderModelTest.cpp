@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/Engine.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DepthOfField.h"
@@ -127,7 +128,7 @@ TEST(MaterialModel, CopiesAreIndependentAndBlocksOverrideTheMaterial) {
   EXPECT_EQ(copy.EmissionColor(), Vec4(0.1f, 0, 0, 1));
   EXPECT_EQ(shared->GetColor("_Missing"), Vec4(0));
 
-  World world;
+  Engine world;
   auto& r = world.CreateNode("r").AddComponent<MeshRenderer>(Mesh::Box(), shared);
   EXPECT_EQ(r.EffectiveColor(), Vec4(1, 0, 0, 1));
   MaterialPropertyBlock block;
@@ -143,7 +144,7 @@ TEST(MaterialModel, CopiesAreIndependentAndBlocksOverrideTheMaterial) {
 }
 
 TEST(CameraModel, ViewLooksAlongTheNodeForward) {
-  World world;
+  Engine world;
   Node& n = world.CreateNode("cam");
   n.SetPosition({0, 5, -5});
   n.SetEulerAngles({45, 0, 0});  // pitched down, looking at the origin
@@ -166,7 +167,7 @@ TEST(CameraModel, ViewLooksAlongTheNodeForward) {
 }
 
 TEST(CameraModel, MainIsTheFirstActiveScreenCamera) {
-  World world;
+  Engine world;
   Node& hidden = world.CreateNode("hidden");
   hidden.AddComponent<Camera>();
   hidden.SetActive(false);
@@ -183,7 +184,7 @@ TEST(CameraModel, MainIsTheFirstActiveScreenCamera) {
 }
 
 TEST(CameraModel, HeadlessRenderDrawsNothing) {
-  World world;
+  Engine world;
   Camera& cam = world.CreateNode("cam").AddComponent<Camera>();
   EXPECT_FALSE(cam.Render());  // no target
   auto rt = std::make_shared<RenderTexture>(4, 3);
@@ -196,7 +197,7 @@ TEST(CameraModel, HeadlessRenderDrawsNothing) {
 }
 
 TEST(PostProcessModel, OverridesAreFoundOnTheCameraFirstThenGlobally) {
-  World world;
+  Engine world;
   auto profile = std::make_shared<PostProcessProfile>();
   profile->Add<Vignette>().SetIntensity(0.3f);
   EXPECT_EQ(&profile->Add<Vignette>(), profile->Get<Vignette>());  // one per type

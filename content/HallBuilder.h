@@ -1,6 +1,6 @@
 // HallBuilder: the nursery's play area as the whole game will use it: the
 // floor and walls with the entrance, the pavement outside, the stations'
-// bodies and pads (machines, seats, checkout, payment area, bin, upgrade
+// bodies and pads (machines, checkout, payment area, bin, upgrade
 // board, building-site pads) and the reference points
 // that mothers, kids and banknotes go to. Behaviour is attached to these
 // nodes by the parts of the game that own it.
@@ -29,7 +29,6 @@ class HallBuilder {
   static void FloorAndWalls(engine::World& w, engine::Node& hall);
   static void Outside(engine::World& w, engine::Node& hall, HallRefs& refs);
   static void Machines(engine::World& w, engine::Node& hall);
-  static void Seats(engine::World& w, engine::Node& hall);
   static void Checkout(engine::World& w, engine::Node& hall, HallRefs& refs);
   static void BinAndBoard(engine::World& w, engine::Node& hall);
   static void Sites(engine::World& w, engine::Node& hall);

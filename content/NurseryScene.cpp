@@ -5,6 +5,7 @@
 #include "content/HallBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/NannyBuilder.h"
+#include "content/NurseryBuilder.h"
 #include "content/SoundTable.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -34,8 +35,12 @@ void NurseryScene::Build(engine::World& w) {
   level.AddComponent<LevelManager>();
   level.AddComponent<BackgroundMusic>();
 
+  NurseryBuilder::RegisterTemplates(w);
   const HallRefs hall = HallBuilder::Build(w);
   const FamiliesRefs families = FamiliesBuilder::Build(w);
+  const NurseryRefs nursery = NurseryBuilder::Build(w, *w.FindNode("Hall"));
+  // The outer seat pairs wait behind their building sites.
+  for (size_t i : {0u, 1u, 4u, 5u}) nursery.seats[i]->SetActive(false);
   PlayerManager& player = NannyBuilder::Build(w);
   player.motherMainSpawnPoint = hall.motherMainSpawnPoint;
   player.motherSpawnPoint = hall.motherSpawnPoint;

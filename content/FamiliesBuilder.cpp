@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/NurseryLayout.h"
+#include "economy/BuildingSite.h"
 #include "content/Palette.h"
 #include "content/Shapes.h"
 #include "families/Kid.h"
@@ -68,7 +69,7 @@ void FamiliesBuilder::Cafeteria(World& w, FamiliesRefs& refs) {
   Empty(w, &cafe, "ServingPoint", kServingPoint - L::kCafeteria);
   Shapes::Box(w, &cafe, "Floor", {6, 0.02f, 8}, Vec4(1.0f, 0.95f, 0.80f, 1), {0, 0.01f, 0}, 0.2f);
   for (int i = 0; i < kSeats; ++i) {
-    Node& seat = Empty(w, &seats, "Seat-" + std::to_string(i),
+    Node& seat = Empty(w, &seats, "CafeSeat-" + std::to_string(i),
                        Vec3(kSeatX[i], 0, kSeatRowZ) - L::kCafeteria);
     Empty(w, &seat, "Anchor", Vec3(0));
     Shapes::Part(w, &seat, "Cushion", Mesh::Cylinder(0.22f, 0.12f),
@@ -149,6 +150,14 @@ Playground& FamiliesBuilder::BuildPlayground(World& w, const char* name, const c
     comp.paths.push_back(path.GetHandle());
   }
   return comp;
+}
+
+void FamiliesBuilder::AttachUpgradeSite(Playground& playground, BuildingSite& site) {
+  playground.upgradeSite = site;
+  engine::Handle<Playground> pg = playground;
+  site.upgradeTarget = [pg] {
+    if (Playground* p = pg.Get()) p->Upgrade();
+  };
 }
 
 std::shared_ptr<const engine::AnimatorController> FamiliesBuilder::KidController() {

@@ -12,6 +12,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 
+class BuildingSite;
 class Playground;
 
 namespace content {
@@ -31,6 +32,8 @@ class FamiliesBuilder {
   // Builds the cafeteria and the playgrounds and registers the "kid" template.
   static FamiliesRefs Build(engine::World& w);
   static void RegisterKid(engine::World& w);
+  // The playground's upgrade site: the site upgrades it when paid in full.
+  static void AttachUpgradeSite(Playground& playground, BuildingSite& site);
   static std::shared_ptr<const engine::AnimatorController> KidController();
 
  private:

@@ -1,7 +1,6 @@
 // HallBuilder: the nursery's play area as the whole game will use it: the
 // floor and walls with the entrance, the pavement outside, the stations'
-// bodies and pads (machines, checkout, payment area, bin, upgrade
-// board, building-site pads) and the reference points
+// bodies and pads (machines, checkout, bin, upgrade board) and the reference points
 // that mothers, kids and banknotes go to. Behaviour is attached to these
 // nodes by the parts of the game that own it.
 #pragma once
@@ -17,7 +16,6 @@ struct HallRefs {
   engine::Handle<engine::Node> motherMainSpawnPoint;
   engine::Handle<engine::Node> motherSpawnPoint;
   engine::Handle<engine::Node> checkOutPoint;
-  engine::Handle<engine::Node> paymentPoint;
   engine::Handle<engine::RectTransform> worldCanvas;
 };
 
@@ -31,7 +29,6 @@ class HallBuilder {
   static void Machines(engine::World& w, engine::Node& hall);
   static void Checkout(engine::World& w, engine::Node& hall, HallRefs& refs);
   static void BinAndBoard(engine::World& w, engine::Node& hall);
-  static void Sites(engine::World& w, engine::Node& hall);
 };
 
 }  // namespace content

@@ -2,6 +2,7 @@
 
 #include "content/BackgroundMusic.h"
 #include "content/FamiliesBuilder.h"
+#include "content/EconomyBuilder.h"
 #include "content/HallBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/NannyBuilder.h"
@@ -39,15 +40,24 @@ void NurseryScene::Build(engine::World& w) {
   const HallRefs hall = HallBuilder::Build(w);
   const FamiliesRefs families = FamiliesBuilder::Build(w);
   const NurseryRefs nursery = NurseryBuilder::Build(w, *w.FindNode("Hall"));
-  // The outer seat pairs wait behind their building sites.
+  // The outer seat pairs and the playgrounds wait behind building sites.
   for (size_t i : {0u, 1u, 4u, 5u}) nursery.seats[i]->SetActive(false);
+  SiteUnlocks unlocks;
+  unlocks.seatsB = {w.FindNode("Seat-0"), w.FindNode("Seat-1")};
+  unlocks.seatsC = {w.FindNode("Seat-4"), w.FindNode("Seat-5")};
+  unlocks.playgroundA = w.FindNode("PlaygroundA");
+  unlocks.playgroundB = w.FindNode("PlaygroundB");
+  engine::Node& hallNode = *w.FindNode("Hall");
+  const EconomyRefs economy = EconomyBuilder::Build(w, hallNode, unlocks);
+  FamiliesBuilder::AttachUpgradeSite(*families.playgroundA, *economy.upgradePlaygroundA);
+  FamiliesBuilder::AttachUpgradeSite(*families.playgroundB, *economy.upgradePlaygroundB);
   PlayerManager& player = NannyBuilder::Build(w);
   player.motherMainSpawnPoint = hall.motherMainSpawnPoint;
   player.motherSpawnPoint = hall.motherSpawnPoint;
   player.checkOutPoint = hall.checkOutPoint;
   player.cafeteria = families.cafeteria;
   player.cafeteriaPoint = families.cafeteriaPoint;
-  player.paymentPoint = hall.paymentPoint;
+  player.paymentPoint = economy.paymentPoint;
   player.worldCanvas = hall.worldCanvas;
 
   engine::Node& cam = w.CreateNode("MainCamera");

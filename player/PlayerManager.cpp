@@ -1,8 +1,11 @@
 #include "player/PlayerManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
+#include "economy/BuildingSite.h"
+#include "economy/Money.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/World.h"
@@ -106,10 +109,42 @@ void PlayerManager::CheckGameStart() {
 }
 
 void PlayerManager::ChangeMoneyAmount(int32_t amount) {
-  money += amount;
+  const int64_t sum = static_cast<int64_t>(money) + amount;
+  money = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                   std::numeric_limits<int32_t>::max()));
   GetWorld().GetStore().SetInt("money", money);
   if (UIManager* ui = UIManager::instance.Get())
     SetText(ui->txtCollectedMoney, std::to_string(money));
+}
+
+void PlayerManager::StartBuilding(BuildingSite& buildingSite) {
+  if (buildEnum) StopRoutine(buildEnum);
+  buildEnum = StartRoutine(BuildEnum(buildingSite.Self<BuildingSite>()));
+}
+
+void PlayerManager::StopBuilding() {
+  if (buildEnum) StopRoutine(buildEnum);
+}
+
+engine::Routine PlayerManager::BuildEnum(engine::Handle<BuildingSite> buildingSite) {
+  const engine::WaitForSeconds wait{0.1f};
+  for (;;) {
+    // A site removed under the character is never touched again.
+    BuildingSite* site = buildingSite.Get();
+    if (!site) co_return;
+    if (site->sentMoney < site->requiredMoney && money > 0) {
+      const engine::Vec3 at = GetNode().Position() + Money::kSenderOffset;
+      engine::Node* note =
+          GetWorld().Instantiate("money", at, engine::QuatFromEuler(Money::kSpawnEuler));
+      if (Money* m = note ? note->GetComponent<Money>() : nullptr) {
+        m->Build(*site);
+        // Charged as it leaves.
+        ChangeMoneyAmount(-1);
+        site->SendMoney();
+      }
+    }
+    co_await wait;
+  }
 }
 
 void PlayerManager::OnUpdate() {

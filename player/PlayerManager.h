@@ -24,6 +24,7 @@ class RectTransform;
 
 class Milk;
 class Cookie;
+class BuildingSite;
 
 class PlayerManager : public engine::Component {
  public:
@@ -55,7 +56,16 @@ class PlayerManager : public engine::Component {
   // shrinks away the joystick's two hints.
   void CheckGameStart();
   // Adds to the wallet (negative takes away), writes "money" and shows it.
+  // The sum stops at the ends of the 32-bit range instead of wrapping.
   void ChangeMoneyAmount(int32_t amount);
+
+  // Starts paying into `buildingSite`: one banknote at once, then one per
+  // 0.1 s while the wallet has any and the site misses any (replaces a
+  // routine paying elsewhere).
+  void StartBuilding(BuildingSite& buildingSite);
+  void StopBuilding();
+  // The paying routine, not started. It stops sending once its site is gone.
+  engine::Routine BuildEnum(engine::Handle<BuildingSite> buildingSite);
 
   bool IsRunning() const { return isRunning; }
 

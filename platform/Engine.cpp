@@ -20,6 +20,15 @@ Engine::~Engine() {
   // callback on the way.
   tweens_.KillAll();
   DestroyEverything();
+  offscreen_.reset();
+}
+
+RenderBackend* Engine::GetOffscreenBackend() {
+  if (!offscreen_ && !offscreenFailed_ && RenderBackend::HasOffscreenMaker()) {
+    offscreen_ = RenderBackend::MakeOffscreen();
+    offscreenFailed_ = !offscreen_;
+  }
+  return offscreen_.get();
 }
 
 void Engine::StepServices(float step) {

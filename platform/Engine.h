@@ -16,6 +16,7 @@
 #include "platform/core/World.h"
 #include "platform/haptics/VibratorBridge.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/RenderBackend.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/UiSystem.h"
 
@@ -26,6 +27,10 @@ class Engine : public World {
   // An empty store in `config` is an in-memory one.
   explicit Engine(WorldConfig config = {});
   ~Engine() override;
+
+  // Made on first use from RenderBackend's off-screen maker; a maker that
+  // gave nothing is not asked again by this world.
+  RenderBackend* GetOffscreenBackend() override;
 
  protected:
   void StepServices(float step) override;
@@ -42,6 +47,8 @@ class Engine : public World {
   UiSystem ui_;
   AudioSystem audio_;
   VibratorBridge vibrator_;
+  std::unique_ptr<RenderBackend> offscreen_;
+  bool offscreenFailed_ = false;
 };
 
 }  // namespace engine

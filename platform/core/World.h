@@ -101,6 +101,9 @@ class World {
   void Frame(float dt);
   void SetRenderBackend(RenderBackend* r) { renderer_ = r; }
   RenderBackend* GetRenderBackend() const { return renderer_; }
+  // A backend that draws camera pictures off screen when the world's own
+  // cannot (headless); made on first use by the composition, null if none.
+  virtual RenderBackend* GetOffscreenBackend() { return nullptr; }
   void SetMaxPhysicsStepsPerFrame(int n) { maxPhysicsSteps_ = n; }
 
   // --- services ---

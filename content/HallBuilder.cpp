@@ -160,12 +160,6 @@ void HallBuilder::BinAndBoard(World& w, Node& hall) {
   Shapes::Part(w, &can, "Rim", Mesh::Torus(0.55f, 0.07f), Palette::kWhite, {0, 0.55f, 0});
   Empty(w, &bin, "TrashPoint", {0, 1.15f, 0.4f});
   Shapes::Pad(w, &bin, "Pad", {1.8f, 1.4f}, Palette::kPadGrey, {0, 0, -1.1f});
-
-  Node& board = Empty(w, &hall, "UpgradeBoard", L::kUpgradeBoard);
-  Shapes::Pad(w, &board, "Pad", {2.0f, 2.0f}, Palette::kPadPurple, Vec3(0));
-  Node& sign =
-      Shapes::Part(w, &board, "Arrow", Mesh::Cone(0.45f, 0.6f), Palette::kWhite, {0, 0.9f, 0.6f});
-  Shapes::Part(w, &sign, "Shaft", Mesh::Box({0.3f, 0.5f, 0.3f}), Palette::kWhite, {0, -0.5f, 0});
 }
 
 }

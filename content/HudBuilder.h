@@ -20,7 +20,6 @@ class HudBuilder {
   static VrellTemplate::GamePanel& GameScreen(engine::World& w, engine::Node& canvas);
   static VrellTemplate::EndPanel& EndScreen(engine::World& w, engine::Node& canvas);
   static VrellTemplate::Panel& TutorialScreen(engine::World& w, engine::Node& canvas);
-  static void UpgradePanel(engine::World& w, engine::Node& canvas, VrellTemplate::UIManager& ui);
 };
 
 }  // namespace content

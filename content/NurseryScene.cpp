@@ -8,6 +8,7 @@
 #include "content/NannyBuilder.h"
 #include "content/NurseryBuilder.h"
 #include "content/SoundTable.h"
+#include "content/UpgradeBuilder.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "shell/CameraManager.h"
@@ -49,8 +50,9 @@ void NurseryScene::Build(engine::World& w) {
   unlocks.playgroundB = w.FindNode("PlaygroundB");
   engine::Node& hallNode = *w.FindNode("Hall");
   const EconomyRefs economy = EconomyBuilder::Build(w, hallNode, unlocks);
-  FamiliesBuilder::AttachUpgradeSite(*families.playgroundA, *economy.upgradePlaygroundA);
-  FamiliesBuilder::AttachUpgradeSite(*families.playgroundB, *economy.upgradePlaygroundB);
+  FamiliesBuilder::AttachUpgradeSites(families, economy.upgradePlaygroundA,
+                                      economy.upgradePlaygroundB);
+  UpgradeBuilder::Board(w, &hallNode);
   PlayerManager& player = NannyBuilder::Build(w);
   player.motherMainSpawnPoint = hall.motherMainSpawnPoint;
   player.motherSpawnPoint = hall.motherSpawnPoint;

@@ -3,6 +3,7 @@
 #include "economy/BuildingSite.h"
 #include "economy/MoneyProduceUI.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerManager.h"
 #include "shell/DataManager.h"
@@ -52,6 +53,8 @@ void Money::Collect() {
   LightPulse();
   isCollected = true;
   Node& self = GetNode();
+  // Under the nanny its volume would count as hers and pick up its neighbours.
+  for (engine::Collider* c : self.GetComponents<engine::Collider>()) c->SetEnabled(false);
   self.SetParent(&player->GetNode(), true);
   // A banknote still in the air jumps to the end of its throw first.
   Tweens::Complete(self, false);

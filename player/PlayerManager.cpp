@@ -89,6 +89,59 @@ void PlayerManager::LoadResources() {
   milkCollectDuration = interval;
 }
 
+void PlayerManager::OpenCharacterUpgradePanel() {
+  UIManager* ui = UIManager::instance.Get();
+  engine::RectTransform* panel = ui ? ui->characterUpgradePanel.Get() : nullptr;
+  if (!panel) return;
+  engine::Node& n = panel->GetNode();
+  n.SetActive(true);
+  engine::Tweens::Kill(n);
+  engine::Tweens::Scale(n, engine::Vec3(1), 0.4f).SetEase(engine::Ease::OutBack);
+}
+
+void PlayerManager::CloseCharacterUpgradePanel() {
+  UIManager* ui = UIManager::instance.Get();
+  engine::RectTransform* panel = ui ? ui->characterUpgradePanel.Get() : nullptr;
+  if (!panel) return;
+  engine::Node& n = panel->GetNode();
+  engine::Tweens::Kill(n);
+  engine::Handle<engine::Node> h = n.GetHandle();
+  engine::Tweens::Scale(n, engine::Vec3(0), 0.4f).SetEase(engine::Ease::InBack).OnComplete([h] {
+    if (h) h->SetActive(false);
+  });
+}
+
+bool PlayerManager::BuyUpgrade(int32_t& level, const engine::Handle<engine::Image>& bar,
+                               const engine::Handle<engine::Text>& cost, const char* key) {
+  // A stored level of 5 or more is at the top, however far beyond it.
+  if (level >= kMaxUpgradeLevel || money < UpgradePrice(level)) return false;
+  const int32_t price = UpgradePrice(level);
+  level = ClampedUpgradeLevel(level) + 1;
+  if (engine::Image* img = bar.Get()) engine::Tweens::Kill(*img);
+  ShowProgress(bar, level);
+  SetText(cost, UpgradeCostText(level));
+  ChangeMoneyAmount(-price);
+  GetWorld().GetStore().SetInt(key, level);
+  return true;
+}
+
+void PlayerManager::UpgradeStackAmount() {
+  UIManager* ui = UIManager::instance.Get();
+  BuyUpgrade(stackAmountLevel, ui ? ui->stackAmountProgressImage : engine::Handle<engine::Image>{},
+             ui ? ui->stackAmountUpgradeCost : engine::Handle<engine::Text>{}, "stackAmountLevel");
+}
+
+void PlayerManager::UpgradeStackCollectSpeed() {
+  UIManager* ui = UIManager::instance.Get();
+  if (!BuyUpgrade(stackCollectSpeedLevel,
+                  ui ? ui->collectSpeedProgressImage : engine::Handle<engine::Image>{},
+                  ui ? ui->collectSpeedUpgradeCost : engine::Handle<engine::Text>{},
+                  "stackCollectSpeedLevel"))
+    return;
+  cookieCollectDuration = CollectInterval(stackCollectSpeedLevel);
+  milkCollectDuration = CollectInterval(stackCollectSpeedLevel);
+}
+
 void PlayerManager::CheckGameStart() {
   LevelManager* level = LevelManager::instance.Get();
   if (!level || level->isGameActive) return;

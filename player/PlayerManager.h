@@ -17,6 +17,8 @@
 
 namespace engine {
 class Animator;
+class Image;
+class Text;
 class Joystick;
 class Rigidbody;
 class RectTransform;
@@ -69,6 +71,16 @@ class PlayerManager : public engine::Component {
 
   bool IsRunning() const { return isRunning; }
 
+  // The upgrade panel: shown growing from nothing while the character stands
+  // on the upgrade board, shrunk away and hidden when she leaves or presses
+  // its close control. Either one takes over from the other mid-way.
+  void OpenCharacterUpgradePanel();
+  void CloseCharacterUpgradePanel();
+  // Buys one level with the wallet, if it holds the price and the level is
+  // below 5; shows, saves and uses the new level at once. Otherwise nothing.
+  void UpgradeStackAmount();
+  void UpgradeStackCollectSpeed();
+
   // Upgrade levels run 1..5, but a stored level is used as read. Every figure
   // derived from a level (capacity, collect interval, price, bar fill) takes
   // it through this clamp, so a stored 0, -3, 7 or 2^31-1 cannot give a
@@ -93,6 +105,9 @@ class PlayerManager : public engine::Component {
 
  private:
   void ShowUpgradeLevels();
+  // One purchase of the level `level`; false when it was refused.
+  bool BuyUpgrade(int32_t& level, const engine::Handle<engine::Image>& bar,
+                  const engine::Handle<engine::Text>& cost, const char* key);
   void SendUpper(const char* withoutStack);
 
   engine::Handle<engine::Joystick> joystick;

@@ -37,11 +37,11 @@ class UseShared {
 }  // namespace
 
 std::unique_ptr<OffscreenRenderBackend> OffscreenRenderBackend::Create(std::string* error) {
+  UseShared use;  // first: making the shared context makes it current
   if (!SharedContext().Ok()) {
     if (error) *error = "no GL context: " + SharedContext().Error();
     return nullptr;
   }
-  UseShared use;
   std::unique_ptr<OffscreenRenderBackend> backend(new OffscreenRenderBackend());
   backend->renderer_ = std::make_unique<GlRenderer>();
   if (!backend->renderer_->Ok()) {

@@ -183,14 +183,14 @@ TEST(CameraModel, MainIsTheFirstActiveScreenCamera) {
   EXPECT_EQ(Camera::Main(world), nullptr);
 }
 
-TEST(CameraModel, HeadlessRenderDrawsNothing) {
+// Without a target nothing is drawn; headless with a target this program
+// draws off screen (tests/app), and a program without GL draws nothing
+// (tests/platform/RenderPictureTest).
+TEST(CameraModel, RenderWithoutATargetDrawsNothing) {
   Engine world;
   Camera& cam = world.CreateNode("cam").AddComponent<Camera>();
-  EXPECT_FALSE(cam.Render());  // no target
+  EXPECT_FALSE(cam.Render());
   auto rt = std::make_shared<RenderTexture>(4, 3);
-  cam.SetTargetTexture(rt);
-  EXPECT_FALSE(cam.Render());  // no backend
-  EXPECT_EQ(rt->RenderCount(), 0);
   EXPECT_EQ(rt->GetBitmap().Width(), 4);
   EXPECT_EQ(rt->GetBitmap().Height(), 3);
   EXPECT_EQ(rt->GetBitmap().At(3, 2), (Bitmap::Rgba{0, 0, 0, 0}));

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "content/NurseryLayout.h"
-#include "economy/BuildingSite.h"
 #include "content/Palette.h"
 #include "content/Shapes.h"
+#include "economy/BuildingSite.h"
 #include "families/Kid.h"
 #include "families/Playground.h"
 #include "platform/anim/Animator.h"
@@ -150,6 +150,13 @@ Playground& FamiliesBuilder::BuildPlayground(World& w, const char* name, const c
     comp.paths.push_back(path.GetHandle());
   }
   return comp;
+}
+
+void FamiliesBuilder::AttachUpgradeSites(const FamiliesRefs& refs,
+                                         engine::Handle<BuildingSite> siteA,
+                                         engine::Handle<BuildingSite> siteB) {
+  if (refs.playgroundA && siteA) AttachUpgradeSite(*refs.playgroundA, *siteA);
+  if (refs.playgroundB && siteB) AttachUpgradeSite(*refs.playgroundB, *siteB);
 }
 
 void FamiliesBuilder::AttachUpgradeSite(Playground& playground, BuildingSite& site) {

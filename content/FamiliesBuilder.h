@@ -32,8 +32,9 @@ class FamiliesBuilder {
   // Builds the cafeteria and the playgrounds and registers the "kid" template.
   static FamiliesRefs Build(engine::World& w);
   static void RegisterKid(engine::World& w);
-  // The playground's upgrade site: the site upgrades it when paid in full.
-  static void AttachUpgradeSite(Playground& playground, BuildingSite& site);
+  // Each playground's upgrade site, which upgrades it when paid in full.
+  static void AttachUpgradeSites(const FamiliesRefs& refs, engine::Handle<BuildingSite> siteA,
+                                 engine::Handle<BuildingSite> siteB);
   static std::shared_ptr<const engine::AnimatorController> KidController();
 
  private:
@@ -41,6 +42,7 @@ class FamiliesBuilder {
   static Playground& BuildPlayground(engine::World& w, const char* name, const char* key,
                                      const engine::Vec3& at, float side);
   static engine::Node& Kid(engine::World& w);
+  static void AttachUpgradeSite(Playground& playground, BuildingSite& site);
 };
 
 }  // namespace content

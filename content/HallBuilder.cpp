@@ -162,6 +162,4 @@ void HallBuilder::BinAndBoard(World& w, Node& hall) {
   Shapes::Pad(w, &bin, "Pad", {1.8f, 1.4f}, Palette::kPadGrey, {0, 0, -1.1f});
 }
 
-}
-
 }  // namespace content

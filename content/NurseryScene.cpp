@@ -1,8 +1,8 @@
 #include "content/NurseryScene.h"
 
 #include "content/BackgroundMusic.h"
-#include "content/FamiliesBuilder.h"
 #include "content/EconomyBuilder.h"
+#include "content/FamiliesBuilder.h"
 #include "content/HallBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/NannyBuilder.h"

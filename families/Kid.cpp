@@ -1,11 +1,11 @@
 #include "families/Kid.h"
 
-#include <iostream>
 #include <vector>
 
 #include "families/Mother.h"
 #include "families/Playground.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/DebugLog.h"
 #include "platform/core/World.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerManager.h"
@@ -27,10 +27,6 @@ Node* Cafeteria() {
 }
 }  // namespace
 
-void Kid::DebugLog(const std::string& line) {
-  std::cerr << line << '\n';
-}
-
 void Kid::OnStart() {
   anim = GetNode().GetComponentInChildren<engine::Animator>();
 }
@@ -47,7 +43,7 @@ Mother* Kid::GetMother() const {
 }
 
 void Kid::StartPlaying(Playground& pg, int32_t index) {
-  if (isDebugActive) DebugLog("StartPlaying");
+  if (isDebugActive) engine::DebugLog::Write("StartPlaying");
   playgroundIndex = index;
   playground = pg;
   isKidEatingOrPlaying = true;
@@ -76,7 +72,7 @@ void Kid::PlayPath() {
   for (Node* waypoint : path->Children()) points.push_back(waypoint->Position());
   points.push_back(points.front());
 
-  if (isDebugActive) DebugLog("Move tween ba\xEF\xBF\xBDlad\xEF\xBF\xBD");
+  if (isDebugActive) engine::DebugLog::Write("Move tween ba\xEF\xBF\xBDlad\xEF\xBF\xBD");
   const int passes = GetWorld().GetRandom().Range(1, 3);
   auto me = Self<Kid>();
   moveTween = Tweens::Path(GetNode(), points, kPassSeconds, engine::PathType::Linear)
@@ -98,9 +94,9 @@ void Kid::OnWaypointChange(int32_t /*wayPoint*/) {
 engine::Routine Kid::DelayMoveTween() {
   moveTween.TogglePause();
   Trigger("Idle-" + std::to_string(GetWorld().GetRandom().Range(0, 5)));
-  if (isDebugActive) DebugLog("DelayMoveTween 1");
+  if (isDebugActive) engine::DebugLog::Write("DelayMoveTween 1");
   co_await engine::WaitForSeconds{GetWorld().GetRandom().Range(2.0f, 5.0f)};
-  if (isDebugActive) DebugLog("DelayMoveTween 2");
+  if (isDebugActive) engine::DebugLog::Write("DelayMoveTween 2");
   moveTween.TogglePause();
   Trigger("LowerWalk");
   Trigger("UpperWalk");

@@ -60,9 +60,6 @@ class Kid : public engine::Component {
   // The kid's mother (through its playground), or null.
   Mother* GetMother() const;
 
-  // Where the debug lines go; the engine's debug log unless a test swaps it.
-  static void DebugLog(const std::string& line);
-
  protected:
   void OnStart() override;
 

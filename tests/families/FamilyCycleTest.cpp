@@ -17,16 +17,17 @@ constexpr double kFrame = 1.0 / 60;
 
 TEST(FamilyCycle, AWholeVisitEndsInTwoBanknotesAndStartsAgainAfterARest) {
   GameWorld g(WithPlaygroundA(7));
+  g.Frame();
   Playground& pg = PlaygroundA(g);
   PlayerManager& pm = *g.Player();
-  g.Frame();
   Mother& mother = *pg.mothers[0];
   Kid& kid = *mother.kid;
   engine::Node& m = mother.GetNode();
 
   // Walked in: 7 s to the nursery entrance, then 3 s to near the playground entrance.
-  g.RunFor(7 + 2 * kFrame);
-  EXPECT_NEAR(glm::length(m.Position() - pm.motherSpawnPoint->Position()), 0, 0.05f);
+  ASSERT_TRUE(g.RunUntil(
+      [&] { return glm::length(m.Position() - pm.motherSpawnPoint->Position()) < 1e-3f; }, 8));
+  EXPECT_NEAR(g.Time(), 7, 2 * kFrame);
   EXPECT_EQ(kid.GetNode().Parent(), &m);
   ASSERT_TRUE(g.RunUntil([&] { return kid.GetNode().Parent() == nullptr; }, 3.5));
   EXPECT_NEAR(g.Time(), 10, 0.1);
@@ -75,7 +76,9 @@ TEST(FamilyCycle, AWholeVisitEndsInTwoBanknotesAndStartsAgainAfterARest) {
   // Both lie on the payment area.
   const engine::Vec3 pay = pm.paymentPoint->Position();
   for (Money* note : Banknotes(g))
-    EXPECT_LT(glm::length(Flat(note->GetNode().Position() - pay)), 2.0f);
+    EXPECT_LT(glm::length(Flat(note->GetNode().Position() - pay)), 2.0f)
+        << note->GetNode().Position().x << " " << note->GetNode().Position().y << " "
+        << note->GetNode().Position().z;
 
   // Out through the entrance to the gate, a rest of 5 to 8 s, and in again.
   ASSERT_TRUE(g.RunUntil([&] { return mother.target.Get() == nullptr; }, 40));
@@ -95,9 +98,9 @@ TEST(FamilyCycle, AWholeVisitEndsInTwoBanknotesAndStartsAgainAfterARest) {
 // heading somewhere else changes nothing, and pays nothing.
 TEST(FamilyCycle, AVolumeCrossedOnAnotherLegDoesNothing) {
   GameWorld g(WithPlaygroundA());
+  g.Frame();
   Playground& pg = PlaygroundA(g);
   PlayerManager& pm = *g.Player();
-  g.Frame();
   Mother& mother = *pg.mothers[0];
   engine::Node& m = mother.GetNode();
   // Walking out after letting the kid go: heading for the nursery entrance.

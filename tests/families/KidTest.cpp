@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,8 +21,8 @@ constexpr double kFrame = 1.0 / 60;
 
 // The kid of slot 0, let go by its mother and on its path.
 Kid& PlayingKid(GameWorld& g) {
-  Playground& pg = PlaygroundA(g);
   g.Frame();
+  Playground& pg = PlaygroundA(g);
   Kid* kid = KidOf(pg, 0);
   EXPECT_NE(kid, nullptr);
   EXPECT_TRUE(g.RunUntil([&] { return kid->MoveTween().IsActive(); }, 15));
@@ -34,7 +35,7 @@ engine::Animator& AnimOf(Kid& kid) {
 
 TEST(Kid, PlaysOneOrTwoClosedPassesOfEightSecondsPausingAtEveryWaypoint) {
   std::set<int> passesSeen;
-  for (uint64_t seed = 1; seed <= 8; ++seed) {
+  for (uint64_t seed = 1; seed <= 16; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     GameWorld g(WithPlaygroundA(seed));
     Kid& kid = PlayingKid(g);
@@ -42,6 +43,12 @@ TEST(Kid, PlaysOneOrTwoClosedPassesOfEightSecondsPausingAtEveryWaypoint) {
     engine::Node& path = *PlaygroundA(g).paths[0];
     const engine::Vec3 first = path.Child(0)->Position();
 
+    // The closed loop's length: one pass covers it in 8 s, whatever it is.
+    float loop = 0;
+    for (size_t i = 0; i < path.ChildCount(); ++i)
+      loop += glm::length(path.Child((i + 1) % path.ChildCount())->Position() -
+                          path.Child(i)->Position());
+    float covered = 0;
     double walking = 0;
     int pauses = 0;
     bool paused = false;
@@ -49,8 +56,11 @@ TEST(Kid, PlaysOneOrTwoClosedPassesOfEightSecondsPausingAtEveryWaypoint) {
     engine::Vec3 pausedPos{0};
     size_t triggersAtPause = 0;
     while (kid.MoveTween().IsActive()) {
-      if (kid.MoveTween().IsPlaying()) walking += kFrame;
+      const engine::Vec3 was = kid.GetNode().Position();
       g.Frame();
+      const float step = glm::length(kid.GetNode().Position() - was);
+      covered += step;
+      if (step > 1e-6f) walking += kFrame;
       if (!kid.MoveTween().IsActive()) break;
       const bool nowPaused = !kid.MoveTween().IsPlaying();
       if (nowPaused && !paused) {
@@ -81,8 +91,10 @@ TEST(Kid, PlaysOneOrTwoClosedPassesOfEightSecondsPausingAtEveryWaypoint) {
     }
     // The pass is closed: it ends where it began, on the first waypoint.
     EXPECT_NEAR(glm::length(Flat(kid.GetNode().Position() - first)), 0, 1e-3f);
-    const int passes = static_cast<int>(walking / 8 + 0.5);
-    EXPECT_NEAR(walking, 8.0 * passes, 3 * kFrame);
+    const int passes = static_cast<int>(covered / loop + 0.5f);
+    EXPECT_NEAR(covered, passes * loop, 0.05f);  // frames cut the corners a little
+    // Walking at the pace of 8 s a pass; a frame that starts or ends a pause moves part of a step.
+    EXPECT_NEAR(walking, 8.0 * passes, (pauses + 2) * kFrame);
     EXPECT_TRUE(passes == 1 || passes == 2) << passes;
     // Every waypoint of every pass made it stop.
     EXPECT_GE(pauses, passes * static_cast<int>(path.ChildCount()));
@@ -102,7 +114,7 @@ TEST(Kid, WalksToTheServingPointKeepingItsHeightAndTakesItsTray) {
   EXPECT_FALSE(kid.MoveTween().IsActive());
 
   const engine::Vec3 entrance = PlaygroundA(g).entrancePoint->Position();
-  g.RunFor(1.5 + kFrame);
+  g.RunFor(1.5);  // the next leg starts moving in the frame after
   EXPECT_NEAR(glm::length(Flat(self.Position() - entrance)), 0, 1e-3f);
   EXPECT_NEAR(self.Position().y, height, 1e-5f);
 
@@ -129,6 +141,10 @@ struct SeatCase {
   std::vector<int> taken;
   int expected;
 };
+
+void PrintTo(const SeatCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SeatSearch : public testing::TestWithParam<SeatCase> {};
 

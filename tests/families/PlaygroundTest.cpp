@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,16 @@ struct SavedLevelCase {
   int32_t level;  // as read
 };
 
+void PrintTo(const SavedLevelCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SavedLevel : public testing::TestWithParam<SavedLevelCase> {};
 
 TEST_P(SavedLevel, ShowsItsPiecesSpawnsItsPairsApartAndPricesItsSite) {
   const SavedLevelCase c = GetParam();
   GameWorld g(WithPlaygroundA(12345, c.stored ? &c.value : nullptr));
+  g.Frame();  // the built site shows its playground when first enabled
   Playground& pg = PlaygroundA(g);
   ASSERT_TRUE(pg.GetNode().ActiveInHierarchy());
   EXPECT_EQ(pg.level, c.level);
@@ -43,7 +49,7 @@ TEST_P(SavedLevel, ShowsItsPiecesSpawnsItsPairsApartAndPricesItsSite) {
       },
       2.0 * 4 + 1);
   ASSERT_EQ(static_cast<int>(spawnedAt.size()), c.level);
-  EXPECT_LT(spawnedAt[0], 0.1);
+  EXPECT_LT(spawnedAt[0], 0.05);
   for (size_t i = 1; i < spawnedAt.size(); ++i) {
     EXPECT_GE(spawnedAt[i] - spawnedAt[i - 1], 0.5 - 1e-6) << "pair " << i;
     EXPECT_LE(spawnedAt[i] - spawnedAt[i - 1], 2.0 + 1.0 / 60 + 1e-6) << "pair " << i;
@@ -96,6 +102,7 @@ TEST(Playground, StaysHiddenAndSpawnsNothingUntilItsSiteIsBuilt) {
 
 TEST(Playground, MothersAppearWithinOneUnitOfTheMainSpawnPoint) {
   GameWorld g(WithPlaygroundA());
+  g.Frame();
   Playground& pg = PlaygroundA(g);
   const engine::Vec3 main = g.Player()->motherMainSpawnPoint->Position();
   float minX = 1, maxX = -1;
@@ -121,8 +128,8 @@ TEST(Playground, MothersAppearWithinOneUnitOfTheMainSpawnPoint) {
 // slot numbered by the old level, grows the next piece and prices the next one.
 TEST(Playground, EachUpgradeAddsOnePairAndOnePieceUpToFour) {
   GameWorld g(WithPlaygroundA());
-  Playground& pg = PlaygroundA(g);
   g.RunFor(0.5);
+  Playground& pg = PlaygroundA(g);
   BuildingSite& site = *g.Find("upgrade-playground-a")->GetComponent<BuildingSite>();
   ASSERT_EQ(site.requiredMoney, 30);
 

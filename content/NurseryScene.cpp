@@ -42,10 +42,9 @@ void NurseryScene::Build(engine::World& w) {
   const FamiliesRefs families = FamiliesBuilder::Build(w);
   const NurseryRefs nursery = NurseryBuilder::Build(w, *w.FindNode("Hall"));
   // The outer seat pairs and the playgrounds wait behind building sites.
-  for (size_t i : {0u, 1u, 4u, 5u}) nursery.seats[i]->SetActive(false);
   SiteUnlocks unlocks;
-  unlocks.seatsB = {w.FindNode("Seat-0"), w.FindNode("Seat-1")};
-  unlocks.seatsC = {w.FindNode("Seat-4"), w.FindNode("Seat-5")};
+  unlocks.seatsB = {nursery.seats[0], nursery.seats[1]};
+  unlocks.seatsC = {nursery.seats[4], nursery.seats[5]};
   unlocks.playgroundA = w.FindNode("PlaygroundA");
   unlocks.playgroundB = w.FindNode("PlaygroundB");
   engine::Node& hallNode = *w.FindNode("Hall");

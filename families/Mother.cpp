@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "economy/Money.h"
 #include "families/Kid.h"
 #include "families/Playground.h"
 #include "nursery/Baby.h"
@@ -118,10 +119,10 @@ void Mother::RemoveEmojis() {
 
 void Mother::ThrowBanknotes(int count) {
   engine::World& w = GetWorld();
-  const engine::Quat lying = engine::QuatFromEuler({270, 0, 0});
+  const engine::Quat lying = engine::QuatFromEuler(Money::kSpawnEuler);
   for (int i = 0; i < count; ++i) {
-    Node* note = w.Instantiate("money", GetNode().Position() + Vec3(0, 0.5f, 0), lying);
-    (void)note;  // thrown to the payment area by its Money component
+    Node* note = w.Instantiate("money", GetNode().Position() + Money::kPayerOffset, lying);
+    if (Money* money = note ? note->GetComponent<Money>() : nullptr) money->ThrowMoneyToGround();
   }
 }
 

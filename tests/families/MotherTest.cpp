@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "economy/Money.h"
 #include "families/Mother.h"
 #include "nursery/Baby.h"
 #include "platform/anim/Animator.h"
@@ -31,11 +32,9 @@ std::vector<std::string> EmojisIn(const Node& slots) {
   return names;
 }
 
-int CountBanknotes(engine::World& w) {
-  int n = 0;
-  for (Node* r : w.Roots())
-    if (!r->IsDestroyed() && r->Name() == "money") ++n;
-  return n;
+// Banknotes thrown to the payment area (they lie on its floor container).
+int CountBanknotes(PlayerManager& pm) {
+  return static_cast<int>(pm.paymentPoint->Child(1)->GetComponentsInChildren<Money>().size());
 }
 
 struct MotherWorld {
@@ -45,10 +44,6 @@ struct MotherWorld {
   MotherWorld() {
     g.Frame();
     pm = g.Player();
-    // Until the real banknote is here, a plain one to count.
-    if (!g.World().GetResources().FindTemplate("money"))
-      g.World().GetResources().RegisterTemplate(
-          "money", [](engine::World& w) -> Node& { return w.CreateNode("money"); });
   }
   // A mother spawned at `at`, facing +Z; without her baby unless `keepBaby`.
   Mother& Spawn(const Vec3& at, bool keepBaby = false) {
@@ -199,11 +194,11 @@ TEST(MotherTriggers, MoveAMotherWithoutABabyOnAndPayAtTheCheckout) {
     // She waits well away from every volume, then steps into one.
     Mother& m = w.Spawn(Vec3(0, 0, 10), c.baby);
     m.target = node(c.target);
-    const int before = CountBanknotes(w.g.World());
+    const int before = CountBanknotes(*w.pm);
     m.GetNode().SetPosition(node(c.volume)->Position());
     w.g.Frames(3);
     EXPECT_EQ(m.target.Get(), node(c.after)) << c.name;
-    EXPECT_EQ(CountBanknotes(w.g.World()) - before, c.banknotes) << c.name;
+    EXPECT_EQ(CountBanknotes(*w.pm) - before, c.banknotes) << c.name;
     const size_t emojis = EmojisIn(*m.emojiSlots).size();
     EXPECT_EQ(emojis, c.banknotes > 0 ? 3u : 0u) << c.name;
   }

@@ -1,6 +1,9 @@
 // HallBuilder: the nursery's play area as the whole game will use it: the
 // floor and walls with the entrance, the pavement outside, the stations'
-// bodies and pads (machines, checkout, bin, upgrade board) and the reference points
+// bodies and pads (checkout; the machines and the bin come from SuppliesBuilder,
+// the seats from NurseryBuilder, the cafeteria and the playgrounds from
+// FamiliesBuilder, the building sites from EconomyBuilder, the upgrade board
+// from UpgradeBuilder) and the reference points
 // that mothers, kids and banknotes go to. Behaviour is attached to these
 // nodes by the parts of the game that own it.
 #pragma once
@@ -26,9 +29,7 @@ class HallBuilder {
  private:
   static void FloorAndWalls(engine::World& w, engine::Node& hall);
   static void Outside(engine::World& w, engine::Node& hall, HallRefs& refs);
-  static void Machines(engine::World& w, engine::Node& hall);
   static void Checkout(engine::World& w, engine::Node& hall, HallRefs& refs);
-  static void BinAndBoard(engine::World& w, engine::Node& hall);
 };
 
 }  // namespace content

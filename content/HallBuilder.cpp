@@ -121,6 +121,4 @@ void HallBuilder::Checkout(World& w, Node& hall, HallRefs& refs) {
           .GetHandle();
 }
 
-}
-
 }  // namespace content

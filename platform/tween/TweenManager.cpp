@@ -107,6 +107,7 @@ void TweenManager::ResetCold(Cold& c) {
   c.lengths.clear();
   c.lookAhead = 0;
   c.reached = 0;
+  c.restarted = false;
   c.catmullRom = false;
   c.up = kUp;
   c.items.clear();
@@ -394,6 +395,7 @@ void TweenManager::StepTween(uint32_t i, Object* target, float dt) {
       s.elapsed = std::max(0.0f, s.elapsed - s.duration);
       s.pass = static_cast<int16_t>(s.loops < 0 ? (s.pass + 1) & 1 : s.pass + 1);
       ColdAt(i).reached = 0;
+      ColdAt(i).restarted = true;
       if (s.elapsed + kEps < s.duration) break;
     }
   }
@@ -494,6 +496,7 @@ void TweenManager::DriveChild(uint32_t i, uint32_t generation, float time, float
   if (pass != s.pass) {
     s.pass = static_cast<int16_t>(pass);
     c.reached = 0;
+    c.restarted = true;
   }
   Render(i, target, pass, (t - static_cast<float>(pass) * s.duration) / s.duration);
   if ((s.flags & kHasUpdate) && Alive(i, generation)) Fire(c.onUpdate);
@@ -508,6 +511,7 @@ void TweenManager::ResetChildren(uint32_t i) {
     s.pass = 0;
     Cold& cc = ColdAt(it.child);
     cc.reached = 0;
+    cc.restarted = cc.restarted || (s.flags & kStarted) != 0;
     if (s.kind == Kind::Sequence) {
       cc.seqPrevious = -1;
       ResetChildren(it.child);
@@ -585,6 +589,11 @@ void TweenManager::ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forw
   const int segments = static_cast<int>(c.points.size()) - 1;
   while (c.reached < segments && at + kEps >= c.lengths[(c.reached + 1) * kPathResolution]) {
     ++c.reached;
+    // A waypoint on the spot of the point before it is part of that arrival: told
+    // only when that point is the path's start, on the first pass.
+    const bool sameSpot = c.lengths[(c.reached - 1) * kPathResolution] + kEps >=
+                          c.lengths[c.reached * kPathResolution];
+    if (sameSpot && (c.reached > 1 || c.restarted)) continue;
     FireWaypoint(c.onWaypoint, c.reached - 1);
     if (!Alive(i, generation)) return;
   }

@@ -127,6 +127,8 @@ class TweenManager {
     std::vector<float> lengths;  // arc length at each sample, kPathResolution per segment
     float lookAhead = 0;
     int reached = 0;  // last point reached on this pass
+    bool restarted =
+        false;  // a pass after the first has begun (start waypoints are not told again)
     bool catmullRom = false;
     Vec3 up{0, 1, 0};
     // sequences

@@ -5,6 +5,7 @@
 #include "content/HudBuilder.h"
 #include "content/NannyBuilder.h"
 #include "content/SoundTable.h"
+#include "content/TutorialBuilder.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "shell/CameraManager.h"
@@ -30,7 +31,7 @@ void NurseryScene::Build(engine::World& w) {
   w.CreateNode("DelayManager").AddComponent<DelayManager>();
 
   engine::Node& level = w.CreateNode("LevelManager");
-  level.AddComponent<LevelManager>();
+  LevelManager& levelManager = level.AddComponent<LevelManager>();
   level.AddComponent<BackgroundMusic>();
 
   const HallRefs hall = HallBuilder::Build(w);
@@ -54,7 +55,8 @@ void NurseryScene::Build(engine::World& w) {
   sun.SetEulerAngles({55, -35, 0});
   sun.AddComponent<engine::Light>(engine::Light::kWarmColor, 1.0f);
 
-  HudBuilder::Build(w);
+  UIManager& ui = HudBuilder::Build(w);
+  TutorialBuilder::Build(w, ui, levelManager);
 }
 
 }  // namespace content

@@ -56,6 +56,14 @@ class PlayerManager : public engine::Component {
   // Adds to the wallet (negative takes away), writes "money" and shows it.
   void ChangeMoneyAmount(int32_t amount);
 
+  // Start listener: on a run where the first-run tutorial has not yet run to
+  // its end ("isTutorialShown" is 0), starts ShowTutorial.
+  void OnStartGame();
+  // The first-run tutorial: 1 s after the start the tutorial panel shows the
+  // first instruction for 12 s, then nothing for 12 s, then the second for
+  // 12 s; then the panel goes and "isTutorialShown" becomes 1.
+  engine::Routine ShowTutorial();
+
   bool IsRunning() const { return isRunning; }
   // Price label text of an upgrade at `level`: the next level's price, or "MAX".
   static std::string UpgradeCostText(int32_t level);

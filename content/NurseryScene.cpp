@@ -7,7 +7,10 @@
 #include "content/SoundTable.h"
 #include "content/TutorialBuilder.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DepthOfField.h"
 #include "platform/render/Light.h"
+#include "platform/render/PostProcessVolume.h"
+#include "platform/render/Vignette.h"
 #include "shell/CameraManager.h"
 #include "shell/DataManager.h"
 #include "shell/DelayManager.h"
@@ -50,6 +53,11 @@ void NurseryScene::Build(engine::World& w) {
   follow.target = player.GetNode().GetHandle();
   cam.SetPosition(follow.Goal(player.GetNode().Position()));
   cam.SetEulerAngles({45, 0, 0});
+  // Soft corners, and the focus on the character (the camera's distance to it).
+  engine::PostProcessProfile& look = *cam.AddComponent<engine::PostProcessVolume>().Profile();
+  look.Add<engine::Vignette>().SetIntensity(0.22f);
+  look.Add<engine::DepthOfField>().SetFocusDistance(
+      glm::length(engine::Vec3(0, follow.height, -follow.distance)));
 
   engine::Node& sun = w.CreateNode("Sun");
   sun.SetEulerAngles({55, -35, 0});

@@ -24,15 +24,17 @@ using namespace VrellTemplate;
 namespace {
 constexpr Vec2 kCentre{0.5f, 0.5f};
 
-// A station's node by its path in the scene, or a marker where the layout
-// puts it when that station is not built (yet).
-Node& Stop(World& w, Node& markers, const char* path, const char* name, const Vec3& at) {
+// A stop of the pointer: a marker `offset` from a station's node (found by
+// its path in the scene, the marker its child so it goes with it), or at the
+// layout's place `at` + `offset` when that station is not built (yet).
+Node& Stop(World& w, Node& markers, const char* path, const char* name, const Vec3& at,
+           const Vec3& offset = Vec3(0)) {
   const std::string p = path;
   const size_t slash = p.find('/');
-  if (Node* root = w.FindNode(p.substr(0, slash)))
-    if (Node* n = slash == std::string::npos ? root : root->Find(p.substr(slash + 1))) return *n;
-  Node& m = w.CreateNode(name, &markers);
-  m.SetPosition(at);
+  Node* station = w.FindNode(p.substr(0, slash));
+  if (station && slash != std::string::npos) station = station->Find(p.substr(slash + 1));
+  Node& m = w.CreateNode(name, station ? station : &markers);
+  m.SetPosition((station ? station->Position() : at) + offset);
   return m;
 }
 }  // namespace
@@ -52,7 +54,8 @@ TutorialPanel& TutorialBuilder::Screen(World& w, Node& canvas) {
   TutorialPanel& p = r.GetNode().AddComponent<TutorialPanel>();
   Node& n = p.GetNode();
   // Below the character, clear of the wallet; the sample puts them here too.
-  p.instruction = UiKit::Label(n, "Instruction", "", kCentre, {0, -250}, {1040, 140}, 46);
+  // Sized so the longest instruction fits the canvas width on one line.
+  p.instruction = UiKit::Label(n, "Instruction", "", kCentre, {0, -250}, {1040, 140}, 40);
   engine::Image& hand = UiKit::Picture(n, "Hand", kCentre, {0, -500}, {190, 190},
                                        UiKit::Icon(w, "icons/hand", "\U0001F446"), Palette::kWhite);
   hand.GetNode().SetLocalEulerAngles({0, 0, 30});
@@ -94,11 +97,16 @@ void TutorialBuilder::Pointer(World& w) {
 
   TutorialGuide& guide = root.AddComponent<TutorialGuide>();
   guide.arrow = holder;
-  guide.milkPad = Stop(w, markers, "MilkMachine/Pad", "MilkPad", L::kMilkMachine + Vec3(0, 0, -2));
+  // Seen from above and behind, a pointer hanging in front of a pad points
+  // onto the pad, not onto what stands behind it. The machines stand at the
+  // edges of the first view: there it keeps to the pad's inner side.
+  const Vec3 front{0, 0, -0.9f};
+  guide.milkPad = Stop(w, markers, "MilkMachine/Pad", "MilkPad", L::kMilkMachine + Vec3(0, 0, -2),
+                       {0.75f, 0, -0.7f});
   const Vec3 seat{L::kSeatX[2], 0, L::kFeedPadZ};
-  guide.seatPad = Stop(w, markers, "Seat-2/Pad", "SeatPad", seat);
-  guide.paymentArea = Stop(w, markers, "PaymentPoint", "PaymentArea", L::kPaymentPoint);
-  guide.buildingSite = Stop(w, markers, "site-seats-b", "FirstSite", L::kSiteSeatsB);
+  guide.seatPad = Stop(w, markers, "Seat-2/Pad", "SeatPad", seat, front);
+  guide.paymentArea = Stop(w, markers, "PaymentPoint", "PaymentArea", L::kPaymentPoint, front);
+  guide.buildingSite = Stop(w, markers, "site-seats-b", "FirstSite", L::kSiteSeatsB, front);
 }
 
 }  // namespace content

@@ -24,7 +24,7 @@ class TutorialGuide : public engine::Component {
   engine::Handle<engine::Node> paymentArea;
   engine::Handle<engine::Node> buildingSite;
   std::string siteKey = "site-seats-b";  // saved 1 once the site is built
-  float height = 2.6f;                   // of the pointer over a stop
+  float height = 1.4f;                   // of the pointer's tip over a stop, at rest
   float reach = 1.8f;                    // floor distance that counts as standing at a stop
 
   Step CurrentStep() const { return step; }

@@ -197,12 +197,14 @@ TEST(SampleTutorial, EndingItTwiceCountsOneShowing) {
 class HandFixture : public testing::Test {
  public:
   static GameWorldOptions Scene() {
-    return GameWorldOptions().WithScene([](engine::World& w) {
+    GameWorldOptions o;
+    o.WithScene([](engine::World& w) {
       engine::Canvas& c = engine::Canvas::CreateScreen(w, "Canvas");
       engine::RectTransform& r = engine::RectTransform::CreateChild(c.GetNode(), "Hand");
       r.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {70, 470}, {170, 170});
       r.GetNode().AddComponent<TutorialHandController>();
     });
+    return o;
   }
   GameWorld g{Scene()};
   static engine::RectTransform& HandOf(GameWorld& w) {
@@ -334,7 +336,7 @@ TEST_F(Pointer, LeadsRoundTheFirstLoopThenGoes) {
   PlayerManager& p = *g.Player();
   EXPECT_EQ(t.CurrentStep(), TutorialGuide::Step::Collect);
   ExpectNear(Over(), Floor(*t.milkPad));
-  EXPECT_GT(holder()->Position().y, 1.8f);  // over the character's head
+  EXPECT_GT(holder()->Position().y, 1.0f);  // clear of the pad
 
   p.stackedAmount = 2;  // the stack holds something
   g.Frame();

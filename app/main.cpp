@@ -6,13 +6,16 @@
 #include <string>
 
 #include "content/NurseryScene.h"
+#include "platform/Engine.h"
+#include "platform/core/DebugLog.h"
 #include "platform/core/World.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/SqliteStoreBackend.h"
 
 int main() {
-  engine::World world;
+  engine::DebugLog::SetToStandardError(true);
+  engine::Engine world;
   // Without a writable data folder the game still runs, on memory only.
   if (auto store = engine::SqliteStoreBackend::OpenDefault()) world.SetStore(std::move(store));
 

@@ -1,6 +1,7 @@
 // Engine core costs: spawning and destroying nodes, and waiting routines.
 #include <benchmark/benchmark.h>
 
+#include "platform/Engine.h"
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessRunner.h"
 
@@ -17,7 +18,7 @@ struct B : Component {
 
 void BM_SpawnDestroyNodes(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  World world;
+  Engine world;
   std::vector<Node*> nodes;
   nodes.reserve(n);
   for (auto _ : state) {
@@ -47,7 +48,7 @@ struct Waiter : Component {
 // 100,000 routines waiting 0.5 to 3 s, advanced for 10 s of 1/60 s frames.
 void BM_WaitingRoutines(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  World world;
+  Engine world;
   Waiter& owner = world.CreateNode("owner").AddComponent<Waiter>();
   Random rng(1);
   for (int i = 0; i < n; ++i) owner.StartRoutine(owner.WaitEnum(rng.Range(0.5f, 3.0f)));
@@ -67,7 +68,7 @@ struct Short : Component {
 
 // Starting a routine and ending it (its frame comes from the pool).
 void BM_StartEndRoutine(benchmark::State& state) {
-  World world;
+  Engine world;
   Short& owner = world.CreateNode("owner").AddComponent<Short>();
   std::vector<RoutineHandle> handles(1000);
   for (auto _ : state) {

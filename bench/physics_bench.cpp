@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -34,7 +35,7 @@ class Counter : public engine::Component {
 void BM_PhysicsStep(benchmark::State& state) {
   const int volumes = static_cast<int>(state.range(0));
   const int bodies = static_cast<int>(state.range(1));
-  engine::World world;
+  engine::Engine world;
   std::mt19937 rng(42);
   std::uniform_real_distribution<float> pos(-kHalfArea, kHalfArea), size(0.6f, 2.5f), yaw(0, 360),
       dir(-1, 1);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/Engine.h"
 #include "platform/core/World.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/GlUiPainter.h"
@@ -20,7 +21,7 @@ namespace {
 using namespace engine;
 
 struct Scene {
-  World world;
+  Engine world;
   Camera* camera = nullptr;
   explicit Scene(int meshes) {
     Node& cam = world.CreateNode("Camera");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/core/World.h"
 #include "platform/tween/Tweens.h"
 
@@ -33,7 +34,7 @@ void Measure(benchmark::State& state, engine::TweenManager& tweens, Body&& check
 }
 
 void BM_TweenUpdate(benchmark::State& state) {
-  engine::World world;
+  engine::Engine world;
   engine::Random& rng = world.GetRandom();
   const int n = static_cast<int>(state.range(0));
   std::vector<engine::Node*> nodes;
@@ -53,7 +54,7 @@ void BM_TweenUpdate(benchmark::State& state) {
 BENCHMARK(BM_TweenUpdate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_TweenFloatUpdate(benchmark::State& state) {
-  engine::World world;
+  engine::Engine world;
   engine::Random& rng = world.GetRandom();
   const int n = static_cast<int>(state.range(0));
   std::vector<float> values(n);

@@ -9,7 +9,6 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Mesh.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Text3D.h"
 
 namespace content {
 
@@ -38,14 +37,6 @@ Node& Empty(World& w, Node* parent, const std::string& name, const Vec3& at,
   return n;
 }
 
-void Label3D(World& w, Node& parent, const std::string& text, const Vec3& at, float size) {
-  Node& n = Empty(w, &parent, "Label", at, {90, 0, 0});
-  auto& t = n.AddComponent<engine::Text3D>();
-  t.text = text;
-  t.size = size;
-  t.color = Palette::kWhite;
-  t.outlineColor = Palette::kTextOutline;
-}
 }  // namespace
 
 HallRefs HallBuilder::Build(World& w) {
@@ -60,7 +51,6 @@ HallRefs HallBuilder::Build(World& w) {
   Cafeteria(w, hall, refs);
   Playground(w, hall, "PlaygroundA", L::kPlaygroundA, 1);
   Playground(w, hall, "PlaygroundB", L::kPlaygroundB, -1);
-  Sites(w, hall);
   // Floating labels over the scene (money picked up) live on this canvas.
   engine::Canvas& wc = engine::Canvas::CreateWorld(w, "WorldCanvas", {3000, 4000}, 0.01f, &hall);
   wc.GetNode().SetLocalPosition({0, 0.05f, 12});
@@ -189,21 +179,6 @@ void HallBuilder::Checkout(World& w, Node& hall, HallRefs& refs) {
   refs.checkOutPoint =
       TaggedPoint(w, hall, "CheckOutPoint", "CheckoutPoint", L::kCheckOutPoint, {2.5f, 2, 1.5f})
           .GetHandle();
-
-  // Payment area: child 0 the landing spots (2 x 5, 0.6 apart, lying banknote poses), child 1 the
-  // floor.
-  Node& pay = Empty(w, &hall, "PaymentPoint", L::kPaymentPoint);
-  Node& spots = Empty(w, &pay, "Spots", Vec3(0));
-  for (int r = 0; r < L::kPaymentRows; ++r)
-    for (int c = 0; c < L::kPaymentColumns; ++c)
-      Empty(w, &spots, "Spot",
-            {(c - (L::kPaymentColumns - 1) / 2.0f) * L::kPaymentSpacing, 0.03f,
-             (r - (L::kPaymentRows - 1) / 2.0f) * L::kPaymentSpacing},
-            {0, (r * 5 + c) % 2 == 0 ? 8.0f : -8.0f, 0});
-  Empty(w, &pay, "Floor", Vec3(0));
-  Shapes::Pad(w, &hall, "PaymentMat", {3.6f, 1.8f}, Palette::kPadGreen,
-              L::kPaymentPoint + Vec3(0, -0.015f, 0));
-  refs.paymentPoint = pay.GetHandle();
 }
 
 void HallBuilder::BinAndBoard(World& w, Node& hall) {
@@ -214,12 +189,6 @@ void HallBuilder::BinAndBoard(World& w, Node& hall) {
   Shapes::Part(w, &can, "Rim", Mesh::Torus(0.55f, 0.07f), Palette::kWhite, {0, 0.55f, 0});
   Empty(w, &bin, "TrashPoint", {0, 1.15f, 0.4f});
   Shapes::Pad(w, &bin, "Pad", {1.8f, 1.4f}, Palette::kPadGrey, {0, 0, -1.1f});
-
-  Node& board = Empty(w, &hall, "UpgradeBoard", L::kUpgradeBoard);
-  Shapes::Pad(w, &board, "Pad", {2.0f, 2.0f}, Palette::kPadPurple, Vec3(0));
-  Node& sign =
-      Shapes::Part(w, &board, "Arrow", Mesh::Cone(0.45f, 0.6f), Palette::kWhite, {0, 0.9f, 0.6f});
-  Shapes::Part(w, &sign, "Shaft", Mesh::Box({0.3f, 0.5f, 0.3f}), Palette::kWhite, {0, -0.5f, 0});
 }
 
 void HallBuilder::Cafeteria(World& w, Node& hall, HallRefs& refs) {
@@ -273,26 +242,6 @@ void HallBuilder::Playground(World& w, Node& hall, const char* name, const Vec3&
   Shapes::Box(w, &pg, "SoftFloor", {6, 0.03f, 8}, Palette::kSoftPlay, {0, 0.015f, 0}, 0.3f);
   Empty(w, &pg, "EntrancePoint", {-side * 3.3f, 0, 0});
   pg.SetActive(false);
-}
-
-void HallBuilder::Sites(World& w, Node& hall) {
-  struct S {
-    const char* key;
-    Vec3 at;
-    int price;
-  };
-  for (const S& s :
-       {S{"site-seats-b", L::kSiteSeatsB, 10}, S{"site-playground-a", L::kSitePlaygroundA, 30},
-        S{"site-seats-c", L::kSiteSeatsC, 50}, S{"site-playground-b", L::kSitePlaygroundB, 80},
-        S{"upgrade-playground-a", L::kUpgradePlaygroundA, 10},
-        S{"upgrade-playground-b", L::kUpgradePlaygroundB, 10}}) {
-    const bool upgrade = std::string(s.key).rfind("upgrade", 0) == 0;
-    Node& site = Empty(w, &hall, s.key, s.at);
-    Shapes::Pad(w, &site, "Pad", {2.2f, 2.2f}, Palette::kPadYellow, Vec3(0));
-    Label3D(w, site, std::to_string(s.price), {0, 0.08f, 0}, 0.7f);
-    // Upgrade sites show up with their playground.
-    if (upgrade) site.SetActive(false);
-  }
 }
 
 }  // namespace content

@@ -1,7 +1,7 @@
 // HallBuilder: the nursery's play area as the whole game will use it: the
 // floor and walls with the entrance, the pavement outside, the stations'
-// bodies and pads (machines, seats, checkout, payment area, bin, upgrade
-// board, cafeteria, playgrounds, building-site pads) and the reference points
+// bodies and pads (machines, seats, checkout, bin,
+// cafeteria, playgrounds) and the reference points
 // that mothers, kids and banknotes go to. Behaviour is attached to these
 // nodes by the parts of the game that own it.
 #pragma once
@@ -19,7 +19,6 @@ struct HallRefs {
   engine::Handle<engine::Node> checkOutPoint;
   engine::Handle<engine::Node> cafeteria;
   engine::Handle<engine::Node> cafeteriaPoint;
-  engine::Handle<engine::Node> paymentPoint;
   engine::Handle<engine::RectTransform> worldCanvas;
 };
 
@@ -37,7 +36,6 @@ class HallBuilder {
   static void Cafeteria(engine::World& w, engine::Node& hall, HallRefs& refs);
   static void Playground(engine::World& w, engine::Node& hall, const char* name,
                          const engine::Vec3& at, float side);
-  static void Sites(engine::World& w, engine::Node& hall);
 };
 
 }  // namespace content

@@ -2,6 +2,7 @@
 
 #include "content/Palette.h"
 #include "content/UiKit.h"
+#include "content/UpgradeBuilder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -55,7 +56,7 @@ UIManager& HudBuilder::Build(World& w) {
   ui.gamePanel = GameScreen(w, root);
   WalletLabel(w, root, ui);
   ui.endPanel = EndScreen(w, root);
-  UpgradePanel(w, root, ui);
+  UpgradeBuilder::Panel(w, root, ui);
   return ui;
 }
 
@@ -157,62 +158,6 @@ EndPanel& HudBuilder::EndScreen(World& w, Node& canvas) {
     self.GetNode().SetActive(false);
   }
   return p;
-}
-
-void HudBuilder::UpgradePanel(World& w, Node& canvas, UIManager& ui) {
-  engine::RectTransform& panel =
-      UiKit::Rect(canvas, "CharacterUpgradePanel", kCentre, {0, 0}, {900, 900});
-  Node& n = panel.GetNode();
-  engine::Image& back = n.AddComponent<engine::Image>();
-  back.sprite = UiKit::Rounded(70);
-  back.color = Palette::kPanelCream;
-  UiKit::Label(n, "Title", "UPGRADES", kTop, {0, -110}, {800, 140}, 96);
-  struct Row {
-    const char* name;
-    const char* caption;
-    const char* path;
-    const char* glyph;
-    float y;
-    engine::Handle<engine::Image>* bar;
-    engine::Handle<engine::Text>* cost;
-  };
-  for (const Row& r : {Row{"StackAmount", "CARRY MORE", "icons/stack", "\U0001F4E6", 90,
-                           &ui.stackAmountProgressImage, &ui.stackAmountUpgradeCost},
-                       Row{"CollectSpeed", "FASTER", "icons/speed", "\u26A1", -220,
-                           &ui.collectSpeedProgressImage, &ui.collectSpeedUpgradeCost}}) {
-    Node& row = UiKit::Rect(n, r.name, kCentre, {0, r.y}, {820, 260}).GetNode();
-    UiKit::Picture(row, "Icon", {0, 0.5f}, {80, 10}, {130, 130}, UiKit::Icon(w, r.path, r.glyph),
-                   Palette::kWhite);
-    engine::Text& caption =
-        UiKit::Label(row, "Caption", r.caption, {0, 1}, {330, -40}, {420, 80}, 56);
-    caption.color = Palette::kTextOutline;
-    caption.outlineColor.w = 0;
-    caption.shadowColor.w = 0;
-    engine::Image& barBack = UiKit::Picture(row, "Bar", {0, 0.5f}, {330, -20}, {400, 44},
-                                            UiKit::Rounded(22), Palette::kBarBack);
-    engine::Image& fill = UiKit::Picture(barBack.GetNode(), "Fill", kCentre, {0, 0}, {400, 44},
-                                         UiKit::Rounded(22), Palette::kBarFill);
-    fill.type = engine::Image::Type::Filled;
-    fill.fillMethod = engine::Image::FillMethod::Horizontal;
-    fill.fillAmount = 0;
-    *r.bar = fill;
-    engine::Button& buy = UiKit::TextButton(row, "BuyButton", "", {1, 0.5f}, {-130, -10},
-                                            {220, 130}, Palette::kButtonGreen, 64);
-    Clicks(buy);
-    engine::Text& cost =
-        UiKit::Label(buy.GetNode(), "Cost", "25", kCentre, {20, 0}, {160, 110}, 64);
-    UiKit::Picture(buy.GetNode(), "Banknote", {0, 0.5f}, {45, 0}, {60, 60},
-                   UiKit::Icon(w, "icons/money", "\U0001F4B5"), Palette::kWhite);
-    *r.cost = cost;
-  }
-  engine::Button& close =
-      UiKit::IconButton(n, "CloseButton", UiKit::Icon(w, "icons/close", "\u2716"), kTopRight,
-                        {-40, -40}, 110, Palette::kButtonRed);
-  Clicks(close);
-  ui.characterUpgradePanel = panel;
-  // Hidden until the upgrade board opens it.
-  n.SetLocalScale(engine::Vec3(0));
-  n.SetActive(false);
 }
 
 }  // namespace content

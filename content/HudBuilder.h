@@ -19,7 +19,6 @@ class HudBuilder {
   static VrellTemplate::MainPanel& StartScreen(engine::World& w, engine::Node& canvas);
   static VrellTemplate::GamePanel& GameScreen(engine::World& w, engine::Node& canvas);
   static VrellTemplate::EndPanel& EndScreen(engine::World& w, engine::Node& canvas);
-  static void UpgradePanel(engine::World& w, engine::Node& canvas, VrellTemplate::UIManager& ui);
 };
 
 }  // namespace content

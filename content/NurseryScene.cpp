@@ -1,11 +1,13 @@
 #include "content/NurseryScene.h"
 
 #include "content/BackgroundMusic.h"
+#include "content/EconomyBuilder.h"
 #include "content/HallBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/NannyBuilder.h"
 #include "content/SoundTable.h"
 #include "content/TutorialBuilder.h"
+#include "content/UpgradeBuilder.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DepthOfField.h"
 #include "platform/render/Light.h"
@@ -38,13 +40,22 @@ void NurseryScene::Build(engine::World& w) {
   level.AddComponent<BackgroundMusic>();
 
   const HallRefs hall = HallBuilder::Build(w);
+  // The outer seat pairs and the playgrounds wait behind building sites.
+  SiteUnlocks unlocks;
+  unlocks.seatsB = {w.FindNode("Seat-0"), w.FindNode("Seat-1")};
+  unlocks.seatsC = {w.FindNode("Seat-4"), w.FindNode("Seat-5")};
+  unlocks.playgroundA = w.FindNode("PlaygroundA");
+  unlocks.playgroundB = w.FindNode("PlaygroundB");
+  engine::Node& hallNode = *w.FindNode("Hall");
+  const EconomyRefs economy = EconomyBuilder::Build(w, hallNode, unlocks);
+  UpgradeBuilder::Board(w, &hallNode);
   PlayerManager& player = NannyBuilder::Build(w);
   player.motherMainSpawnPoint = hall.motherMainSpawnPoint;
   player.motherSpawnPoint = hall.motherSpawnPoint;
   player.checkOutPoint = hall.checkOutPoint;
   player.cafeteria = hall.cafeteria;
   player.cafeteriaPoint = hall.cafeteriaPoint;
-  player.paymentPoint = hall.paymentPoint;
+  player.paymentPoint = economy.paymentPoint;
   player.worldCanvas = hall.worldCanvas;
 
   engine::Node& cam = w.CreateNode("MainCamera");

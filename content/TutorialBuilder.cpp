@@ -24,16 +24,17 @@ using namespace VrellTemplate;
 namespace {
 constexpr Vec2 kCentre{0.5f, 0.5f};
 
-// A stop of the pointer: a marker `offset` from a station's node (found by
-// its path in the scene, the marker its child so it goes with it), or at the
-// layout's place `at` + `offset` when that station is not built (yet).
+// A stop of the pointer: a marker of its own `offset` from a station's node
+// (found by its path in the scene), or from the layout's place `at` when that
+// station is not built (yet). Stations' nodes get no children from here:
+// their children mean something to them.
 Node& Stop(World& w, Node& markers, const char* path, const char* name, const Vec3& at,
            const Vec3& offset = Vec3(0)) {
   const std::string p = path;
   const size_t slash = p.find('/');
   Node* station = w.FindNode(p.substr(0, slash));
   if (station && slash != std::string::npos) station = station->Find(p.substr(slash + 1));
-  Node& m = w.CreateNode(name, station ? station : &markers);
+  Node& m = w.CreateNode(name, &markers);
   m.SetPosition((station ? station->Position() : at) + offset);
   return m;
 }

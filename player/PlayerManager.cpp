@@ -1,7 +1,11 @@
 #include "player/PlayerManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
+#include "economy/BuildingSite.h"
+#include "economy/Money.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/World.h"
@@ -20,8 +24,6 @@ using VrellTemplate::TutorialPanel;
 using VrellTemplate::UIManager;
 
 namespace {
-constexpr int32_t kMaxUpgradeLevel = 5;
-
 void SetText(const engine::Handle<engine::Text>& label, const std::string& s) {
   if (engine::Text* t = label.Get()) t->text = s;
 }
@@ -29,7 +31,9 @@ void SetText(const engine::Handle<engine::Text>& label, const std::string& s) {
 void ShowProgress(const engine::Handle<engine::Image>& image, int32_t level) {
   engine::Image* img = image.Get();
   if (!img) return;
-  engine::UiTweens::Fill(*img, (level - 1) * 0.25f, 0.4f).SetEase(engine::Ease::Linear);
+  const int32_t l = PlayerManager::ClampedUpgradeLevel(level);
+  engine::UiTweens::Fill(*img, static_cast<float>(l - 1) * 0.25f, 0.4f)
+      .SetEase(engine::Ease::Linear);
 }
 }  // namespace
 
@@ -78,8 +82,24 @@ engine::Routine PlayerManager::ShowTutorial() {
   GetWorld().GetStore().SetInt("isTutorialShown", 1);
 }
 
+int32_t PlayerManager::ClampedUpgradeLevel(int32_t level) {
+  return std::clamp<int32_t>(level, 1, kMaxUpgradeLevel);
+}
+
+int32_t PlayerManager::UpgradePrice(int32_t level) {
+  return 15 * ClampedUpgradeLevel(level) + 10;
+}
+
+int32_t PlayerManager::StackCapacity(int32_t level) {
+  return 2 * ClampedUpgradeLevel(level) + 8;
+}
+
+float PlayerManager::CollectInterval(int32_t level) {
+  return 1.0f + static_cast<float>(ClampedUpgradeLevel(level)) * -0.1f;
+}
+
 std::string PlayerManager::UpgradeCostText(int32_t level) {
-  return level < kMaxUpgradeLevel ? std::to_string(15 * level + 10) : std::string("MAX");
+  return level < kMaxUpgradeLevel ? std::to_string(UpgradePrice(level)) : std::string("MAX");
 }
 
 void PlayerManager::LoadResources() {
@@ -98,9 +118,62 @@ void PlayerManager::LoadResources() {
     ShowProgress(ui->collectSpeedProgressImage, stackCollectSpeedLevel);
     SetText(ui->collectSpeedUpgradeCost, UpgradeCostText(stackCollectSpeedLevel));
   }
-  const float interval = 1.0f + static_cast<float>(stackCollectSpeedLevel) * -0.1f;
+  const float interval = CollectInterval(stackCollectSpeedLevel);
   cookieCollectDuration = interval;
   milkCollectDuration = interval;
+}
+
+void PlayerManager::OpenCharacterUpgradePanel() {
+  UIManager* ui = UIManager::instance.Get();
+  engine::RectTransform* panel = ui ? ui->characterUpgradePanel.Get() : nullptr;
+  if (!panel) return;
+  engine::Node& n = panel->GetNode();
+  n.SetActive(true);
+  engine::Tweens::Kill(n);
+  engine::Tweens::Scale(n, engine::Vec3(1), 0.4f).SetEase(engine::Ease::OutBack);
+}
+
+void PlayerManager::CloseCharacterUpgradePanel() {
+  UIManager* ui = UIManager::instance.Get();
+  engine::RectTransform* panel = ui ? ui->characterUpgradePanel.Get() : nullptr;
+  if (!panel) return;
+  engine::Node& n = panel->GetNode();
+  engine::Tweens::Kill(n);
+  engine::Handle<engine::Node> h = n.GetHandle();
+  engine::Tweens::Scale(n, engine::Vec3(0), 0.4f).SetEase(engine::Ease::InBack).OnComplete([h] {
+    if (h) h->SetActive(false);
+  });
+}
+
+bool PlayerManager::BuyUpgrade(int32_t& level, const engine::Handle<engine::Image>& bar,
+                               const engine::Handle<engine::Text>& cost, const char* key) {
+  // A stored level of 5 or more is at the top, however far beyond it.
+  if (level >= kMaxUpgradeLevel || money < UpgradePrice(level)) return false;
+  const int32_t price = UpgradePrice(level);
+  level = ClampedUpgradeLevel(level) + 1;
+  if (engine::Image* img = bar.Get()) engine::Tweens::Kill(*img);
+  ShowProgress(bar, level);
+  SetText(cost, UpgradeCostText(level));
+  ChangeMoneyAmount(-price);
+  GetWorld().GetStore().SetInt(key, level);
+  return true;
+}
+
+void PlayerManager::UpgradeStackAmount() {
+  UIManager* ui = UIManager::instance.Get();
+  BuyUpgrade(stackAmountLevel, ui ? ui->stackAmountProgressImage : engine::Handle<engine::Image>{},
+             ui ? ui->stackAmountUpgradeCost : engine::Handle<engine::Text>{}, "stackAmountLevel");
+}
+
+void PlayerManager::UpgradeStackCollectSpeed() {
+  UIManager* ui = UIManager::instance.Get();
+  if (!BuyUpgrade(stackCollectSpeedLevel,
+                  ui ? ui->collectSpeedProgressImage : engine::Handle<engine::Image>{},
+                  ui ? ui->collectSpeedUpgradeCost : engine::Handle<engine::Text>{},
+                  "stackCollectSpeedLevel"))
+    return;
+  cookieCollectDuration = CollectInterval(stackCollectSpeedLevel);
+  milkCollectDuration = CollectInterval(stackCollectSpeedLevel);
 }
 
 void PlayerManager::CheckGameStart() {
@@ -123,10 +196,42 @@ void PlayerManager::CheckGameStart() {
 }
 
 void PlayerManager::ChangeMoneyAmount(int32_t amount) {
-  money += amount;
+  const int64_t sum = static_cast<int64_t>(money) + amount;
+  money = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                   std::numeric_limits<int32_t>::max()));
   GetWorld().GetStore().SetInt("money", money);
   if (UIManager* ui = UIManager::instance.Get())
     SetText(ui->txtCollectedMoney, std::to_string(money));
+}
+
+void PlayerManager::StartBuilding(BuildingSite& buildingSite) {
+  if (buildEnum) StopRoutine(buildEnum);
+  buildEnum = StartRoutine(BuildEnum(buildingSite.Self<BuildingSite>()));
+}
+
+void PlayerManager::StopBuilding() {
+  if (buildEnum) StopRoutine(buildEnum);
+}
+
+engine::Routine PlayerManager::BuildEnum(engine::Handle<BuildingSite> buildingSite) {
+  const engine::WaitForSeconds wait{0.1f};
+  for (;;) {
+    // A site removed under the character is never touched again.
+    BuildingSite* site = buildingSite.Get();
+    if (!site) co_return;
+    if (site->sentMoney < site->requiredMoney && money > 0) {
+      const engine::Vec3 at = GetNode().Position() + Money::kSenderOffset;
+      engine::Node* note =
+          GetWorld().Instantiate("money", at, engine::QuatFromEuler(Money::kSpawnEuler));
+      if (Money* m = note ? note->GetComponent<Money>() : nullptr) {
+        m->Build(*site);
+        // Charged as it leaves.
+        ChangeMoneyAmount(-1);
+        site->SendMoney();
+      }
+    }
+    co_await wait;
+  }
 }
 
 void PlayerManager::OnUpdate() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -16,6 +17,8 @@
 
 namespace engine {
 class Animator;
+class Image;
+class Text;
 class Joystick;
 class Rigidbody;
 class RectTransform;
@@ -23,6 +26,7 @@ class RectTransform;
 
 class Milk;
 class Cookie;
+class BuildingSite;
 
 class PlayerManager : public engine::Component {
  public:
@@ -54,7 +58,16 @@ class PlayerManager : public engine::Component {
   // shrinks away the joystick's two hints.
   void CheckGameStart();
   // Adds to the wallet (negative takes away), writes "money" and shows it.
+  // The sum stops at the ends of the 32-bit range instead of wrapping.
   void ChangeMoneyAmount(int32_t amount);
+
+  // Starts paying into `buildingSite`: one banknote at once, then one per
+  // 0.1 s while the wallet has any and the site misses any (replaces a
+  // routine paying elsewhere).
+  void StartBuilding(BuildingSite& buildingSite);
+  void StopBuilding();
+  // The paying routine, not started. It stops sending once its site is gone.
+  engine::Routine BuildEnum(engine::Handle<BuildingSite> buildingSite);
 
   // Start listener: on a run where the first-run tutorial has not yet run to
   // its end ("isTutorialShown" is 0), starts ShowTutorial.
@@ -65,7 +78,31 @@ class PlayerManager : public engine::Component {
   engine::Routine ShowTutorial();
 
   bool IsRunning() const { return isRunning; }
-  // Price label text of an upgrade at `level`: the next level's price, or "MAX".
+
+  // The upgrade panel: shown growing from nothing while the character stands
+  // on the upgrade board, shrunk away and hidden when she leaves or presses
+  // its close control. Either one takes over from the other mid-way.
+  void OpenCharacterUpgradePanel();
+  void CloseCharacterUpgradePanel();
+  // Buys one level with the wallet, if it holds the price and the level is
+  // below 5; shows, saves and uses the new level at once. Otherwise nothing.
+  void UpgradeStackAmount();
+  void UpgradeStackCollectSpeed();
+
+  // Upgrade levels run 1..5, but a stored level is used as read. Every figure
+  // derived from a level (capacity, collect interval, price, bar fill) takes
+  // it through this clamp, so a stored 0, -3, 7 or 2^31-1 cannot give a
+  // collect interval of zero or less or a capacity or price that overflows.
+  static constexpr int32_t kMaxUpgradeLevel = 5;
+  static int32_t ClampedUpgradeLevel(int32_t level);
+  // Banknotes for the level after `level` (15 x L + 10 of the clamped level).
+  static int32_t UpgradePrice(int32_t level);
+  // Items the carried stack holds at a stack amount level: 10 up to 18.
+  static int32_t StackCapacity(int32_t level);
+  // Seconds per item at a machine at a collect speed level: 0.9 down to 0.5.
+  static float CollectInterval(int32_t level);
+  // Price label text of an upgrade at `level`: the next level's price, or
+  // "MAX" for 5 or more (the stored level, not the clamped one, decides).
   static std::string UpgradeCostText(int32_t level);
 
  protected:
@@ -76,6 +113,9 @@ class PlayerManager : public engine::Component {
 
  private:
   void ShowUpgradeLevels();
+  // One purchase of the level `level`; false when it was refused.
+  bool BuyUpgrade(int32_t& level, const engine::Handle<engine::Image>& bar,
+                  const engine::Handle<engine::Text>& cost, const char* key);
   void SendUpper(const char* withoutStack);
 
   engine::Handle<engine::Joystick> joystick;

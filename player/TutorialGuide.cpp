@@ -21,8 +21,7 @@ void TutorialGuide::OnStart() {
 }
 
 bool TutorialGuide::SiteBuilt() const {
-  // A built site stores 1 and its pad goes.
-  return GetWorld().GetStore().GetInt(siteKey, 0) == 1 || !buildingSite;
+  return GetWorld().GetStore().GetInt(siteKey, 0) == 1;
 }
 
 bool TutorialGuide::Near(const engine::Handle<engine::Node>& stop) const {

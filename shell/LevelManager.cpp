@@ -2,6 +2,7 @@
 
 #include "platform/core/Singleton.h"
 #include "platform/core/World.h"
+#include "player/PlayerManager.h"
 #include "shell/GameManager.h"
 
 namespace VrellTemplate {
@@ -26,6 +27,18 @@ void LevelManager::Success() {
 
 void LevelManager::Fail() {
   endGameEvent.Invoke(false);
+}
+
+}  // namespace VrellTemplate
+
+namespace VrellTemplate {
+
+void LevelManager::UpgradeStackAmount() {
+  if (PlayerManager* p = PlayerManager::instance.Get()) p->UpgradeStackAmount();
+}
+
+void LevelManager::UpgradeStackCollectSpeed() {
+  if (PlayerManager* p = PlayerManager::instance.Get()) p->UpgradeStackCollectSpeed();
 }
 
 }  // namespace VrellTemplate

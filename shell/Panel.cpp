@@ -5,17 +5,17 @@
 
 namespace VrellTemplate {
 
-namespace {
-engine::Tween FadeTo(engine::CanvasGroup& g, float alpha, float duration) {
-  engine::Tweens::Kill(g);  // a new fade replaces one still running
+// Every tween on the panel's node goes (its own scale as well as the group's
+// alpha): a close still running must not hide a panel opened again.
+engine::Tween Panel::FadeTo(engine::CanvasGroup& g, float alpha, float duration) {
+  engine::Tweens::Kill(GetNode());
   return engine::UiTweens::Fade(g, alpha, duration);
 }
-}  // namespace
 
 void Panel::Active(bool isActive) {
   engine::CanvasGroup* g = group();
   if (!g) return;
-  engine::Tweens::Kill(*g);
+  engine::Tweens::Kill(GetNode());
   g->alpha = isActive ? 1.0f : 0.0f;
   GetNode().SetActive(isActive);
 }

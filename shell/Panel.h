@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/core/Component.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace VrellTemplate {
@@ -15,13 +16,17 @@ class Panel : public engine::Component {
   // Alpha 1 and active, or alpha 0 and inactive, at once.
   void Active(bool isActive);
   // Showing activates at once and fades the alpha to 1; hiding fades it to 0
-  // and deactivates the node at the end, before `onComplete` runs. A new fade
-  // replaces one still running, so the latest request decides.
+  // and deactivates the node at the end, before `onComplete` runs. Either call
+  // kills every tween on the panel's node first (its scale included), so the
+  // latest request decides.
   void ActiveSmooth(bool isActive, float duration, std::function<void()> onComplete = {});
 
  protected:
   // Looked up at each use: the scene gives every panel one.
   engine::CanvasGroup* group() const { return GetNode().GetComponent<engine::CanvasGroup>(); }
+
+ private:
+  engine::Tween FadeTo(engine::CanvasGroup& g, float alpha, float duration);
 };
 
 }  // namespace VrellTemplate

@@ -1,6 +1,7 @@
 #include "shell/UIManager.h"
 
 #include "platform/core/Singleton.h"
+#include "player/PlayerManager.h"
 #include "shell/LevelManager.h"
 
 namespace VrellTemplate {
@@ -39,6 +40,10 @@ void UIManager::EndGame(bool success) {
     else
       p->Fail();
   }
+}
+
+void UIManager::CloseCharacterUpgradePanel() {
+  if (PlayerManager* p = PlayerManager::instance.Get()) p->CloseCharacterUpgradePanel();
 }
 
 }  // namespace VrellTemplate

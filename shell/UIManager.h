@@ -37,6 +37,8 @@ class UIManager : public engine::Component {
   void StartGame();
   // End-game listener: the end screen replaces the in-game screen.
   void EndGame(bool success);
+  // The upgrade panel's close control: the player controller closes it.
+  void CloseCharacterUpgradePanel();
 
  protected:
   void OnCreate() override;

@@ -3,7 +3,7 @@
 namespace engine {
 
 Store::Store(std::unique_ptr<StoreBackend> backend) : backend_(std::move(backend)) {
-  values_ = backend_->LoadAll();
+  if (backend_) values_ = backend_->LoadAll();
 }
 
 int32_t Store::GetInt(const std::string& key, int32_t defaultValue) const {
@@ -14,22 +14,22 @@ int32_t Store::GetInt(const std::string& key, int32_t defaultValue) const {
 void Store::SetInt(const std::string& key, int32_t value) {
   values_[key] = value;
   ++writes_;
-  backend_->Write(key, value);
+  if (backend_) backend_->Write(key, value);
 }
 
 void Store::DeleteKey(const std::string& key) {
   values_.erase(key);
-  backend_->Erase(key);
+  if (backend_) backend_->Erase(key);
 }
 
 void Store::DeleteAll() {
   values_.clear();
-  backend_->EraseAll();
+  if (backend_) backend_->EraseAll();
 }
 
 void Store::Save() {
   ++saves_;
-  backend_->Save();
+  if (backend_) backend_->Save();
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Store: the saved store, 32-bit integers by string key. Reads come from
 // memory (loaded once from the backend); every write goes to the backend at
-// once. The store outlives scene loads; the World owns it.
+// once. The store outlives scene loads; the World owns it. Without a backend
+// the values live in memory only.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@ class Store {
   size_t WriteCount() const { return writes_; }
   size_t SaveCount() const { return saves_; }
   const std::map<std::string, int32_t>& Values() const { return values_; }
-  StoreBackend& Backend() { return *backend_; }
+  StoreBackend& Backend() { return *backend_; }  // only when made with one
 
  private:
   std::unique_ptr<StoreBackend> backend_;

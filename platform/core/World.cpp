@@ -1,14 +1,8 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
-
-#include "platform/audio/AudioSystem.h"
-#include "platform/haptics/VibratorBridge.h"
-#include "platform/headless/MemoryStoreBackend.h"
-#include "platform/physics/Physics.h"
-#include "platform/render/RenderBackend.h"
-#include "platform/tween/TweenManager.h"
-#include "platform/ui/UiSystem.h"
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -16,18 +10,25 @@ World* World::current_ = nullptr;
 
 World::World(WorldConfig config) : random_(config.seed) {
   current_ = this;
-  if (!config.store) config.store = std::make_unique<MemoryStoreBackend>();
   store_ = std::make_unique<Store>(std::move(config.store));
-  tweens_ = std::make_unique<TweenManager>();
-  physics_ = std::make_unique<Physics>(*this);
-  ui_ = std::make_unique<UiSystem>(*this);
-  audio_ = std::make_unique<AudioSystem>();
-  vibrator_ = std::make_unique<VibratorBridge>();
 }
 
 World::~World() {
+  DestroyEverything();
+  current_ = nullptr;
+}
+
+void World::MissingService(const char* name) {
+  std::fprintf(stderr,
+               "engine: this World has no %s service; make it as an engine::Engine "
+               "(platform/Engine.h)\n",
+               name);
+  std::abort();
+}
+
+void World::DestroyEverything() {
+  World* previous = current_;
   current_ = this;
-  tweens_->KillAll();
   // Tear down without running any more game code: handles read empty first.
   for (auto& n : nodes_) {
     for (auto& c : n->components_) c->MarkDestroyed();
@@ -37,7 +38,7 @@ World::~World() {
   roots_.clear();
   for (auto& n : nodes_) n->ClearChildren();
   nodes_.clear();
-  if (current_ == this) current_ = nullptr;
+  current_ = previous;
 }
 
 void World::SetStore(std::unique_ptr<StoreBackend> backend) {
@@ -342,11 +343,11 @@ void World::Frame(float dt) {
 
   RunPhysics(dt);  // 1
   time_.deltaTime = dt;
-  ui_->ProcessInput();        // 2
+  DeliverInput();             // 2
   RunStartPhase();            // 3
   RunUpdate();                // 4
   routines_.Run(time_.time);  // 5
-  tweens_->Advance(dt);       // 6
+  AdvanceServices(dt);        // 6
   FlushDestroyed();           // 7
   if (pendingScene_) {
     const int index = *pendingScene_;
@@ -355,8 +356,8 @@ void World::Frame(float dt) {
   }
   input_.EndFrame();
   inFrame_ = false;
-  audio_->Update();
-  if (renderer_) renderer_->Render(*this);  // 8
+  AfterFrame();
+  Present();  // 8
 }
 
 void World::RunPhysics(float dt) {
@@ -375,7 +376,7 @@ void World::RunPhysics(float dt) {
       Component* c = components_[i];
       if (c && c->started_ && c->IsActiveAndEnabled()) c->OnFixedUpdate();
     }
-    physics_->Step(step);
+    StepServices(step);
   }
   if (time_.physicsAccumulator < 0) time_.physicsAccumulator = 0;
 }

@@ -1,6 +1,10 @@
-// World: the running engine. It owns the nodes and components of the scene,
-// the services (time, random, input, saved store, resources, routines, tweens,
-// physics, UI, audio, haptics) and the one function that owns the frame order.
+// World: the running engine as the services see it. It owns the nodes and
+// components of the scene, the core services (time, random, input, saved
+// store, resources, routines) and the one function that owns the frame order,
+// and gives typed access to the services it does not build (tweens, physics,
+// UI, audio, haptics, the renderer). Those are built one floor up, by
+// engine::Engine (platform/Engine.h), which runs their parts of the frame; a
+// bare World is the core alone, and asking it for a service it lacks aborts.
 //
 // Frame order (Frame):
 //   1. physics steps of 0.02 s while the accumulator holds one: components'
@@ -43,12 +47,21 @@ struct WorldConfig {
   std::unique_ptr<StoreBackend> store;  // in-memory when empty
 };
 
+// The services built outside the core; a World only points at them.
+struct WorldServices {
+  TweenManager* tweens = nullptr;
+  Physics* physics = nullptr;
+  UiSystem* ui = nullptr;
+  AudioSystem* audio = nullptr;
+  VibratorBridge* vibrator = nullptr;
+};
+
 using SceneBuilder = std::function<void(World&)>;
 
 class World {
  public:
   explicit World(WorldConfig config = {});
-  ~World();
+  virtual ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
@@ -88,6 +101,9 @@ class World {
   void Frame(float dt);
   void SetRenderBackend(RenderBackend* r) { renderer_ = r; }
   RenderBackend* GetRenderBackend() const { return renderer_; }
+  // A backend that draws camera pictures off screen when the world's own
+  // cannot (headless); made on first use by the composition, null if none.
+  virtual RenderBackend* GetOffscreenBackend() { return nullptr; }
   void SetMaxPhysicsStepsPerFrame(int n) { maxPhysicsSteps_ = n; }
 
   // --- services ---
@@ -98,11 +114,12 @@ class World {
   Store& GetStore() { return *store_; }
   Resources& GetResources() { return resources_; }
   RoutineScheduler& GetRoutines() { return routines_; }
-  TweenManager& GetTweens() { return *tweens_; }
-  Physics& GetPhysics() { return *physics_; }
-  UiSystem& GetUi() { return *ui_; }
-  AudioSystem& GetAudio() { return *audio_; }
-  VibratorBridge& GetVibrator() { return *vibrator_; }
+  TweenManager& GetTweens() { return Need(services_.tweens, "tweens"); }
+  Physics& GetPhysics() { return Need(services_.physics, "physics"); }
+  UiSystem& GetUi() { return Need(services_.ui, "UI"); }
+  AudioSystem& GetAudio() { return Need(services_.audio, "audio"); }
+  VibratorBridge& GetVibrator() { return Need(services_.vibrator, "vibrator"); }
+  bool HasServices() const { return services_.tweens != nullptr; }
   // Swaps the saved store (e.g. the desktop game opens its SQLite file).
   void SetStore(std::unique_ptr<StoreBackend> backend);
 
@@ -113,9 +130,29 @@ class World {
   void ForEachActiveComponent(const std::function<void(Component&)>& fn);
   bool InFrame() const { return inFrame_; }
 
+ protected:
+  // For the composition one floor up: the services it built, and its parts of
+  // the frame, called at their places in Frame.
+  void AttachServices(const WorldServices& services) { services_ = services; }
+  virtual void StepServices(float /*step*/) {}   // 1, after the components' physics steps
+  virtual void DeliverInput() {}                 // 2
+  virtual void AdvanceServices(float /*dt*/) {}  // 6
+  virtual void AfterFrame() {}                   // after the frame's end, before render
+  virtual void Present() {}                      // 8
+  // Tears the scene down without running game code; the composition calls it
+  // while its services still exist.
+  void DestroyEverything();
+
  private:
   friend class Node;
   friend class Component;
+
+  template <class T>
+  static T& Need(T* service, const char* name) {
+    if (!service) MissingService(name);
+    return *service;
+  }
+  [[noreturn]] static void MissingService(const char* name);
 
   void AddRoot(Node* n);
   void RemoveRoot(Node* n);
@@ -142,11 +179,7 @@ class World {
   std::unique_ptr<Store> store_;
   Resources resources_;
   RoutineScheduler routines_;
-  std::unique_ptr<TweenManager> tweens_;
-  std::unique_ptr<Physics> physics_;
-  std::unique_ptr<UiSystem> ui_;
-  std::unique_ptr<AudioSystem> audio_;
-  std::unique_ptr<VibratorBridge> vibrator_;
+  WorldServices services_;
   RenderBackend* renderer_ = nullptr;
 
   std::vector<std::unique_ptr<Node>> nodes_;

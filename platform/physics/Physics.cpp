@@ -68,6 +68,8 @@ void Physics::Register(Collider& collider) {
   s.node = &collider.GetNode();
   s.colliderId = collider.Id();
   s.nodeId = collider.GetNode().Id();
+  s.side = s.node;
+  s.sideId = s.nodeId;
   s.seq = nextSeq_++;
   s.live = true;
   slots_.push_back(std::move(s));
@@ -88,28 +90,37 @@ void Physics::Unregister(Collider& collider) {
   std::vector<uint64_t> ended;
   std::erase_if(pairs_, [&](const ColliderPair& p) {
     if (p.lo != seq && p.hi != seq) return false;
-    if (Contact* c = FindContact(p.contact); c && --c->count == 0) ended.push_back(c->serial);
+    for (uint64_t serial : p.contacts)
+      if (Contact* c = serial ? FindContact(serial) : nullptr; c && --c->count == 0)
+        ended.push_back(serial);
     return true;
   });
   // The state is whole before any game code runs.
   struct Leave {
-    Handle<Node> survivor, gone;
+    Handle<Node> told;
+    ObjectId otherId;
+    Handle<Node> other;
   };
   std::vector<Leave> leaves;
   for (uint64_t serial : ended) {
     Contact* c = FindContact(serial);
     if (!c) continue;
-    if (c->firstId == goneNode) {
-      if (c->toSecond) leaves.push_back({c->second, c->first});
-    } else if (c->toFirst) {
-      leaves.push_back({c->first, c->second});
-    }
+    if (c->toFirst && c->firstId != goneNode) leaves.push_back({c->first, c->secondId, c->second});
+    if (c->toSecond && c->secondId != goneNode) leaves.push_back({c->second, c->firstId, c->first});
     EraseContact(serial);
   }
-  // The gone side may already read as destroyed; it still exists for this call.
+  // The gone side may already read as destroyed (its node, or its body's node
+  // above it); it still exists for this call.
   Node& goneRef = collider.GetNode();
+  auto resolve = [&](const Leave& l) -> Node* {
+    if (Node* n = l.other.Get()) return n;
+    for (Node* n = &goneRef; n; n = n->Parent())
+      if (n->Id() == l.otherId) return n;
+    return nullptr;
+  };
   for (auto& l : leaves)
-    if (Node* s = l.survivor.Get()) world_.SendTriggerExit(*s, goneRef);
+    if (Node* told = l.told.Get())
+      if (Node* other = resolve(l)) world_.SendTriggerExit(*told, *other);
 }
 
 void Physics::RemoveSlot(size_t index) {
@@ -147,10 +158,50 @@ Physics::Contact* Physics::FindContact(uint64_t serial) {
   return it != contacts_.end() && it->serial == serial ? &*it : nullptr;
 }
 
-Physics::Contact* Physics::FindContact(ObjectId a, ObjectId b) {
+Physics::Contact* Physics::FindContact(ObjectId a, ObjectId b, bool oneSided) {
   for (auto& c : contacts_)
-    if ((c.firstId == a && c.secondId == b) || (c.firstId == b && c.secondId == a)) return &c;
+    if (c.oneSided == oneSided &&
+        ((c.firstId == a && c.secondId == b) || (!oneSided && c.firstId == b && c.secondId == a)))
+      return &c;
   return nullptr;
+}
+
+// The contact between two nodes, made when new; counts one more pair in it.
+uint64_t Physics::Join(ObjectId firstId, Node* first, ObjectId secondId, Node* second,
+                       bool oneSided) {
+  Contact* c = FindContact(firstId, secondId, oneSided);
+  if (!c) {
+    Contact fresh;
+    fresh.serial = nextContact_++;
+    fresh.firstId = firstId;
+    fresh.secondId = secondId;
+    fresh.first = Handle<Node>(first);
+    fresh.second = Handle<Node>(second);
+    fresh.oneSided = oneSided;
+    contacts_.push_back(fresh);
+    c = &contacts_.back();
+  }
+  Touch(*c);
+  ++c->count;
+  return c->serial;
+}
+
+// Counts the pair of colliders f (the trigger side) and s in the contacts it
+// makes: between the reported nodes, then for each collider below its body.
+void Physics::Link(const ColliderSlot& f, const ColliderSlot& s, ColliderPair& pair) {
+  pair.contacts = {Join(f.sideId, f.side, s.sideId, s.side, false),
+                   f.nodeId != f.sideId ? Join(f.nodeId, f.node, s.sideId, s.side, true) : 0,
+                   s.nodeId != s.sideId ? Join(s.nodeId, s.node, f.sideId, f.side, true) : 0};
+  pair.firstSide = f.sideId;
+  pair.secondSide = s.sideId;
+}
+
+void Physics::Release(const ColliderPair& pair) {
+  for (uint64_t serial : pair.contacts)
+    if (Contact* c = serial ? FindContact(serial) : nullptr) {
+      Touch(*c);
+      --c->count;
+    }
 }
 
 void Physics::EraseContact(uint64_t serial) {
@@ -257,6 +308,8 @@ void Physics::Refresh() {
       s.bodySlot = -1;
       for (size_t j = 0; rb && j < bodies_.size(); ++j)
         if (bodies_[j].bodyId == rb->Id()) s.bodySlot = static_cast<int>(j);
+      s.side = s.bodySlot >= 0 ? &rb->GetNode() : s.node;
+      s.sideId = s.side->Id();
       s.chain = chain;
     }
     s.trigger = c.isTrigger;
@@ -528,34 +581,29 @@ void Physics::UpdateContacts() {
         nextPairs_.push_back(p);  // a destroyed side: its disable step ends this
         continue;
       }
-      if (Contact* c = FindContact(p.contact)) {
-        Touch(*c);
-        --c->count;
-      }
+      Release(p);
     } else if (takeNew) {
       const Candidate& n = candidates_[j++];
       const ColliderSlot& f = slots_[n.first];
       const ColliderSlot& s = slots_[n.second];
-      Contact* c = FindContact(f.nodeId, s.nodeId);
-      if (!c) {
-        Contact fresh;
-        fresh.serial = nextContact_++;
-        fresh.firstId = f.nodeId;
-        fresh.secondId = s.nodeId;
-        fresh.first = Handle<Node>(f.node);
-        fresh.second = Handle<Node>(s.node);
-        contacts_.push_back(fresh);
-        c = &contacts_.back();
-      }
-      Touch(*c);
-      ++c->count;
       const Handle<Collider> fh(f.collider), sh(s.collider);
-      nextPairs_.push_back(
-          {n.lo, n.hi, f.seq < s.seq ? fh : sh, f.seq < s.seq ? sh : fh, c->serial});
+      ColliderPair pair;
+      pair.lo = n.lo;
+      pair.hi = n.hi;
+      pair.a = f.seq < s.seq ? fh : sh;
+      pair.b = f.seq < s.seq ? sh : fh;
+      Link(f, s, pair);
+      nextPairs_.push_back(pair);
     } else {
-      nextPairs_.push_back(pairs_[i]);
-      ++i;
-      ++j;
+      ColliderPair pair = pairs_[i++];
+      const Candidate& n = candidates_[j++];
+      const ColliderSlot& f = slots_[n.first];
+      const ColliderSlot& s = slots_[n.second];
+      if (pair.firstSide != f.sideId || pair.secondSide != s.sideId) {
+        Release(pair);
+        Link(f, s, pair);
+      }
+      nextPairs_.push_back(pair);
     }
   }
   std::swap(pairs_, nextPairs_);
@@ -572,7 +620,7 @@ void Physics::UpdateContacts() {
         events_.push_back({false, serial, c->first, c->second, c->toFirst, c->toSecond});
       EraseContact(serial);
     } else if (c->before == 0) {
-      enters_.push_back({true, serial, c->first, c->second, true, true});
+      enters_.push_back({true, serial, c->first, c->second, true, !c->oneSided});
     }
   }
   events_.insert(events_.end(), enters_.begin(), enters_.end());
@@ -591,7 +639,7 @@ void Physics::Deliver() {
         c->toFirst = true;
         world_.SendTriggerEnter(*e.first.Get(), *e.second.Get());
       }
-      if (Contact* c = FindContact(e.contact); c && bothAlive()) {
+      if (Contact* c = FindContact(e.contact); c && e.toSecond && bothAlive()) {
         c->toSecond = true;
         world_.SendTriggerEnter(*e.second.Get(), *e.first.Get());
       }

@@ -6,14 +6,26 @@
 //
 // Who meets whom: a pair of colliders counts when at least one is a trigger and
 // at least one belongs to a body (a Rigidbody on the collider's node or an
-// ancestor), and not both to the same body. Notifications name the colliders'
-// nodes, once per pair of nodes however many of their colliders overlap.
-// Leaves come before enters; within each, the order follows when the colliders
-// were registered, so a run replays exactly.
+// ancestor), and not both to the same body.
+//
+// Who is told, and whom they are told of: each side of a pair is reported as
+// its body's node when it belongs to a body, else as the collider's own node
+// (so a volume sees a character's root and its tag, wherever the character's
+// colliders sit). Enter/leave go to the components of both reported nodes, once
+// per pair of reported nodes however many of their colliders overlap: a body
+// whose second collider comes into a volume it is already in hears nothing new.
+// A collider on a node below its body's node also tells that node, once per
+// (that node, the other side's reported node), naming the other side's reported
+// node; the other side hears of the body's node only. Leaves come before
+// enters; within each, the order follows when the colliders were registered,
+// and a pair tells the body sides before the nodes below them, so a run
+// replays exactly.
 //
 // A collider that is disabled, deactivated or destroyed ends its contacts in its
-// disable step; the leave goes to the other side only, while both nodes still
-// exist. A node destroyed before its disable step keeps its contacts until then.
+// disable step; the leave goes to every node that had the enter except the
+// collider's own node, while both nodes still exist (a body's node hears it when
+// a collider below it goes). A node destroyed before its disable step keeps its
+// contacts until then.
 //
 // Broad phase: only the colliders on bodies are visited in full each step; a
 // static one costs a check of its pose stamp and numbers, and the static sets
@@ -59,7 +71,8 @@ class Physics {
   size_t ColliderCount() const { return slots_.size(); }
   size_t BodyCount() const { return bodies_.size(); }
   size_t ContactCount() const { return contacts_.size(); }
-  // Whether an announced trigger contact between the two nodes is open.
+  // Whether an announced trigger contact between the two nodes is open (reported
+  // nodes, or a node below a body and the other side's reported node).
   bool InContact(const Node& a, const Node& b) const;
 
  private:
@@ -92,6 +105,10 @@ class Physics {
     // Read when something changed, and by the pair finder.
     ObjectId colliderId;
     ObjectId nodeId;
+    // The node the collider is reported as: its body's node, else its own.
+    // Valid while the collider is registered and its body is.
+    Node* side = nullptr;
+    ObjectId sideId;
     uint64_t chain = 0;  // ChainKey of its node when its body was looked up
     uint64_t seq = 0;
     bool large = false;     // too wide in x for the sorted list
@@ -120,17 +137,24 @@ class Physics {
   struct ColliderPair {
     uint64_t lo, hi;
     Handle<Collider> a, b;
-    uint64_t contact;
+    // The contacts it counts in: between the reported nodes, then for each
+    // collider below its body (0: none).
+    std::array<uint64_t, 3> contacts{};
+    // The reported nodes it was counted under (trigger side first): a body
+    // coming or going above a collider moves the pair to other contacts.
+    ObjectId firstSide, secondSide;
   };
   struct Candidate {
     uint64_t lo, hi;
     uint32_t first, second;  // slots; the trigger side first
   };
-  // Two nodes in touch through one or more collider pairs.
+  // Two nodes in touch through one or more collider pairs. A one-sided contact
+  // tells only its first node (a node below a body, of the other side).
   struct Contact {
     uint64_t serial;
     ObjectId firstId, secondId;
     Handle<Node> first, second;
+    bool oneSided = false;
     int count = 0;
     int before = 0;  // count at the start of this step's update
     bool touched = false;
@@ -141,7 +165,7 @@ class Physics {
     bool enter;
     uint64_t contact;
     Handle<Node> first, second;
-    bool toFirst, toSecond;  // leaves: the sides that got the enter
+    bool toFirst, toSecond;  // the sides to tell (leaves: those that got the enter)
   };
   struct Circle {
     Vec2 center;
@@ -163,7 +187,10 @@ class Physics {
   void Deliver();
   void RemoveSlot(size_t index);
   Contact* FindContact(uint64_t serial);
-  Contact* FindContact(ObjectId a, ObjectId b);
+  Contact* FindContact(ObjectId a, ObjectId b, bool oneSided);
+  uint64_t Join(ObjectId firstId, Node* first, ObjectId secondId, Node* second, bool oneSided);
+  void Link(const ColliderSlot& f, const ColliderSlot& s, ColliderPair& pair);
+  void Release(const ColliderPair& pair);
   void EraseContact(uint64_t serial);
   void Touch(Contact& c);
 

@@ -1,15 +1,8 @@
 #include "platform/render/Bitmap.h"
 
-#include <utility>
+#include "platform/render/PngWriter.h"
 
 namespace engine {
-
-namespace {
-Bitmap::PngEncoder& Encoder() {
-  static Bitmap::PngEncoder encoder;
-  return encoder;
-}
-}  // namespace
 
 Bitmap::Bitmap(int width, int height)
     : width_(width > 0 ? width : 0),
@@ -29,12 +22,12 @@ void Bitmap::Set(int x, int y, const Rgba& c) {
 }
 
 std::vector<uint8_t> Bitmap::EncodeToPng() const {
-  if (IsEmpty() || !Encoder()) return {};
-  return Encoder()(*this);
+  if (IsEmpty()) return {};
+  return PngWriter::Encode(*this);
 }
 
-void Bitmap::SetPngEncoder(PngEncoder encoder) {
-  Encoder() = std::move(encoder);
+bool Bitmap::WritePng(const std::string& path) const {
+  return PngWriter::Write(*this, path);
 }
 
 }  // namespace engine

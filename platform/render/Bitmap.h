@@ -1,12 +1,11 @@
 // Bitmap: RGBA pixels, 8 bits per channel, row 0 at the top. What a camera
 // rendered into an off-screen target reads back as, and what a screenshot
-// encodes. PNG encoding is installed by the desktop backend (headless there is
-// no encoder, and EncodeToPng gives nothing).
+// encodes (PNG, headless too).
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -14,7 +13,6 @@ namespace engine {
 class Bitmap {
  public:
   using Rgba = std::array<uint8_t, 4>;
-  using PngEncoder = std::function<std::vector<uint8_t>(const Bitmap&)>;
 
   Bitmap() = default;
   Bitmap(int width, int height);  // transparent black
@@ -28,9 +26,11 @@ class Bitmap {
   Rgba At(int x, int y) const;
   void Set(int x, int y, const Rgba& c);
 
-  // PNG bytes, or empty when no encoder is installed or the image is empty.
+  // PNG bytes; empty for an empty image.
   std::vector<uint8_t> EncodeToPng() const;
-  static void SetPngEncoder(PngEncoder encoder);
+  // Encodes and writes the file, replacing one of that name; false when it
+  // cannot be written (or the image is empty).
+  bool WritePng(const std::string& path) const;
 
  private:
   int width_ = 0;

@@ -20,9 +20,11 @@ Mat4 Camera::ProjectionMatrix(float aspect) const {
 
 bool Camera::Render() {
   if (!target_) return false;
-  RenderBackend* backend = GetWorld().GetRenderBackend();
-  if (!backend) return false;
-  return backend->RenderCamera(GetWorld(), *this, *target_);
+  World& world = GetWorld();
+  RenderBackend* own = world.GetRenderBackend();
+  if (own && own->RenderCamera(world, *this, *target_)) return true;
+  RenderBackend* offscreen = world.GetOffscreenBackend();
+  return offscreen && offscreen != own && offscreen->RenderCamera(world, *this, *target_);
 }
 
 static Camera* FindCamera(Node& n) {

@@ -2,7 +2,14 @@
 // +Z, up +Y), with a vertical field of view, clip planes and a clear colour.
 // Its target is the screen, or an off-screen RenderTexture; Render() draws it
 // into that texture at once (the screenshot tool), through the world's
-// backend. The screen shows the first active camera aimed at the screen.
+// backend, or headless through an off-screen one (see RenderBackend.h). The
+// screen shows the first active camera aimed at the screen.
+//
+//   auto rt = std::make_shared<engine::RenderTexture>(1242, 2208);
+//   cam.SetTargetTexture(rt);
+//   const bool drawn = cam.Render();   // rt->GetBitmap() holds the picture
+//   cam.SetTargetTexture(nullptr);
+//   rt->GetBitmap().WritePng(path);    // or EncodeToPng() for the bytes
 #pragma once
 
 #include "platform/core/Component.h"
@@ -35,8 +42,9 @@ class Camera : public Component {
   Mat4 ViewMatrix() const;
   Mat4 ProjectionMatrix(float aspect) const;
 
-  // Renders into the target texture now; false when there is no target or no
-  // backend that draws (headless).
+  // Renders into the target texture now (screen canvas included); false when
+  // there is no target or no backend that draws (headless without a GL
+  // context), and then the image is left as it was.
   bool Render();
 
   // The first active, enabled camera aimed at the screen, depth first over the scene.

@@ -42,7 +42,13 @@ class Tween {
   Tween OnStart(std::function<void()> fn) const;     // once, when the delay is over
   Tween OnUpdate(std::function<void()> fn) const;    // after every step that moved the value
   Tween OnComplete(std::function<void()> fn) const;  // once, after the last pass
-  // Paths: the index into the given waypoints of each waypoint reached, on forward passes.
+  // Paths: the index into the given waypoints of each waypoint reached, on
+  // forward passes, in order, once per arrival. A waypoint the node reaches
+  // without moving is no arrival of its own: a first waypoint where the path
+  // starts is told at the tween's first step and not again when a later pass
+  // starts over there (a closed loop tells its last waypoint instead); one on
+  // the spot of the waypoint before it is not told. Several waypoints passed in
+  // one long step are told in order in that step.
   Tween OnWaypoint(std::function<void(int)> fn) const;
 
   // --- controls; safe from inside the tween's own callbacks ---

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Component.h"
 #include "platform/core/Node.h"
 
 namespace engine {
@@ -106,6 +107,7 @@ void TweenManager::ResetCold(Cold& c) {
   c.lengths.clear();
   c.lookAhead = 0;
   c.reached = 0;
+  c.restarted = false;
   c.catmullRom = false;
   c.up = kUp;
   c.items.clear();
@@ -393,6 +395,7 @@ void TweenManager::StepTween(uint32_t i, Object* target, float dt) {
       s.elapsed = std::max(0.0f, s.elapsed - s.duration);
       s.pass = static_cast<int16_t>(s.loops < 0 ? (s.pass + 1) & 1 : s.pass + 1);
       ColdAt(i).reached = 0;
+      ColdAt(i).restarted = true;
       if (s.elapsed + kEps < s.duration) break;
     }
   }
@@ -493,6 +496,7 @@ void TweenManager::DriveChild(uint32_t i, uint32_t generation, float time, float
   if (pass != s.pass) {
     s.pass = static_cast<int16_t>(pass);
     c.reached = 0;
+    c.restarted = true;
   }
   Render(i, target, pass, (t - static_cast<float>(pass) * s.duration) / s.duration);
   if ((s.flags & kHasUpdate) && Alive(i, generation)) Fire(c.onUpdate);
@@ -507,6 +511,7 @@ void TweenManager::ResetChildren(uint32_t i) {
     s.pass = 0;
     Cold& cc = ColdAt(it.child);
     cc.reached = 0;
+    cc.restarted = cc.restarted || (s.flags & kStarted) != 0;
     if (s.kind == Kind::Sequence) {
       cc.seqPrevious = -1;
       ResetChildren(it.child);
@@ -584,6 +589,11 @@ void TweenManager::ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forw
   const int segments = static_cast<int>(c.points.size()) - 1;
   while (c.reached < segments && at + kEps >= c.lengths[(c.reached + 1) * kPathResolution]) {
     ++c.reached;
+    // A waypoint on the spot of the point before it is part of that arrival: told
+    // only when that point is the path's start, on the first pass.
+    const bool sameSpot = c.lengths[(c.reached - 1) * kPathResolution] + kEps >=
+                          c.lengths[c.reached * kPathResolution];
+    if (sameSpot && (c.reached > 1 || c.restarted)) continue;
     FireWaypoint(c.onWaypoint, c.reached - 1);
     if (!Alive(i, generation)) return;
   }
@@ -683,13 +693,24 @@ void TweenManager::KillAll() {
   Reclaim();
 }
 
-void TweenManager::Kill(const Object& target, bool complete) {
-  const ObjectId id = target.Id();
+TweenManager::Targets TweenManager::TargetsOf(const Object& target, bool exact) {
+  Targets t;
+  t.ids.push_back(target.Id());
+  if (const auto* node = exact ? nullptr : dynamic_cast<const Node*>(&target))
+    for (const auto& c : node->Components()) t.ids.push_back(c->Id());
+  return t;
+}
+
+bool TweenManager::Targets::Has(ObjectId id) const {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void TweenManager::KillOn(const Targets& targets, bool complete) {
   const size_t count = active_.size();
   for (size_t k = 0; k < count; ++k) {
     const uint32_t i = active_[k];
     const Slot& s = At(i);
-    if ((s.flags & (kDead | kNested)) || !(s.target == id)) continue;
+    if ((s.flags & (kDead | kNested)) || !s.target || !targets.Has(s.target)) continue;
     if (complete)
       CompleteSlot(i, true);
     else
@@ -697,25 +718,42 @@ void TweenManager::Kill(const Object& target, bool complete) {
   }
 }
 
-void TweenManager::Complete(const Object& target, bool withCallbacks) {
-  const ObjectId id = target.Id();
+void TweenManager::CompleteOn(const Targets& targets, bool withCallbacks) {
   const size_t count = active_.size();
   for (size_t k = 0; k < count; ++k) {
     const uint32_t i = active_[k];
     const Slot& s = At(i);
-    if ((s.flags & (kDead | kNested)) || !(s.target == id)) continue;
+    if ((s.flags & (kDead | kNested)) || !s.target || !targets.Has(s.target)) continue;
     CompleteSlot(i, withCallbacks);
   }
 }
 
-int TweenManager::CountOn(const Object& target) const {
-  const ObjectId id = target.Id();
+int TweenManager::CountOn(const Targets& targets) const {
   int n = 0;
   for (uint32_t i : active_) {
     const Slot& s = At(i);
-    if (!(s.flags & (kDead | kNested)) && s.target == id) ++n;
+    if (!(s.flags & (kDead | kNested)) && s.target && targets.Has(s.target)) ++n;
   }
   return n;
+}
+
+void TweenManager::Kill(const Object& target, bool complete) {
+  KillOn(TargetsOf(target, false), complete);
+}
+void TweenManager::Complete(const Object& target, bool withCallbacks) {
+  CompleteOn(TargetsOf(target, false), withCallbacks);
+}
+int TweenManager::CountOn(const Object& target) const {
+  return CountOn(TargetsOf(target, false));
+}
+void TweenManager::KillExact(const Object& target, bool complete) {
+  KillOn(TargetsOf(target, true), complete);
+}
+void TweenManager::CompleteExact(const Object& target, bool withCallbacks) {
+  CompleteOn(TargetsOf(target, true), withCallbacks);
+}
+int TweenManager::CountExact(const Object& target) const {
+  return CountOn(TargetsOf(target, true));
 }
 
 size_t TweenManager::ActiveCount() const {

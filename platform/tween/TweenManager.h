@@ -43,11 +43,19 @@ class TweenManager {
   void Advance(float dt);  // frame phase 6
   void KillAll();          // without completing: no callbacks run
 
-  // Every running tween (and sequence) whose target is `target`.
+  // Every running tween (and sequence) on `target`: for a node, the tweens on
+  // the node and on its components (a widget's scale and its alpha alike); for
+  // a component, the tweens on it. Tweens that the callbacks run by a complete
+  // make are left running.
   void Kill(const Object& target, bool complete = false);
   void Complete(const Object& target, bool withCallbacks = true);
   int CountOn(const Object& target) const;  // running tweens on it
-  size_t ActiveCount() const;               // running tweens, sequences count once
+  // The same for the tweens whose target is exactly `target` (a node's own
+  // tweens, not its components').
+  void KillExact(const Object& target, bool complete = false);
+  void CompleteExact(const Object& target, bool withCallbacks = true);
+  int CountExact(const Object& target) const;
+  size_t ActiveCount() const;  // running tweens, sequences count once
 
  private:
   friend class Tween;
@@ -119,6 +127,8 @@ class TweenManager {
     std::vector<float> lengths;  // arc length at each sample, kPathResolution per segment
     float lookAhead = 0;
     int reached = 0;  // last point reached on this pass
+    bool restarted =
+        false;  // a pass after the first has begun (start waypoints are not told again)
     bool catmullRom = false;
     Vec3 up{0, 1, 0};
     // sequences
@@ -155,6 +165,16 @@ class TweenManager {
   enum class Placement : uint8_t { Append, Join, Insert };
   void AddToSequence(const Sequence& seq, Placement where, float time, const Tween& child);
   void AddCallback(const Sequence& seq, float time, std::function<void()> fn);
+
+  // The targets that "on `target`" covers: it, and a node's components.
+  struct Targets {
+    std::vector<ObjectId> ids;
+    bool Has(ObjectId id) const;
+  };
+  static Targets TargetsOf(const Object& target, bool exact);
+  void KillOn(const Targets& targets, bool complete);
+  void CompleteOn(const Targets& targets, bool withCallbacks);
+  int CountOn(const Targets& targets) const;
 
   void KillSlot(uint32_t i);
   void CompleteSlot(uint32_t i, bool withCallbacks);

@@ -98,17 +98,37 @@ Sequence Tweens::NewSequence(Object& target) {
   return WorldOf(target).GetTweens().CreateSequence(target.Id());
 }
 
+// Nodes and components know their World; anything else goes to the current one.
+World* Tweens::WorldOf(const Object& target) {
+  if (auto* n = dynamic_cast<const Node*>(&target)) return &n->GetWorld();
+  if (auto* c = dynamic_cast<const Component*>(&target)) return &c->GetWorld();
+  return World::Current();
+}
+
 void Tweens::Kill(const Object& target, bool complete) {
-  if (TweenManager* m = Current()) m->Kill(target, complete);
+  if (World* w = WorldOf(target)) w->GetTweens().Kill(target, complete);
 }
 
 void Tweens::Complete(const Object& target, bool withCallbacks) {
-  if (TweenManager* m = Current()) m->Complete(target, withCallbacks);
+  if (World* w = WorldOf(target)) w->GetTweens().Complete(target, withCallbacks);
 }
 
 int Tweens::CountOn(const Object& target) {
-  TweenManager* m = Current();
-  return m ? m->CountOn(target) : 0;
+  World* w = WorldOf(target);
+  return w ? w->GetTweens().CountOn(target) : 0;
+}
+
+void Tweens::KillExact(const Object& target, bool complete) {
+  if (World* w = WorldOf(target)) w->GetTweens().KillExact(target, complete);
+}
+
+void Tweens::CompleteExact(const Object& target, bool withCallbacks) {
+  if (World* w = WorldOf(target)) w->GetTweens().CompleteExact(target, withCallbacks);
+}
+
+int Tweens::CountExact(const Object& target) {
+  World* w = WorldOf(target);
+  return w ? w->GetTweens().CountExact(target) : 0;
 }
 
 void Tweens::KillAll() {

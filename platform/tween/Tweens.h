@@ -97,9 +97,15 @@ class Tweens {
   static Sequence NewSequence(Object& target);
 
   // --- by target, and all ---
+  // Every tween on `target`, in the target's World: for a node, those on the
+  // node and on its components (a panel's scale and its alpha, one call).
   static void Kill(const Object& target, bool complete = false);
   static void Complete(const Object& target, bool withCallbacks = true);
   static int CountOn(const Object& target);
+  // Only the tweens whose target is exactly `target` (a node's own tweens).
+  static void KillExact(const Object& target, bool complete = false);
+  static void CompleteExact(const Object& target, bool withCallbacks = true);
+  static int CountExact(const Object& target);
   static void KillAll();  // no callbacks (the scene restart)
 
  private:
@@ -149,6 +155,7 @@ class Tweens {
       return Quat(v.w, v.x, v.y, v.z);
   }
   static World& WorldOf(Object& target);
+  static World* WorldOf(const Object& target);
 };
 
 template <class T, class C, class Get, class Set>

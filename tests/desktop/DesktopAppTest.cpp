@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 #include "platform/desktop/DesktopApp.h"
@@ -48,7 +49,7 @@ class DesktopAppTest : public ::testing::Test {
     store = backend.get();  // owned by the World's store from here
     WorldConfig wc;
     wc.store = std::move(backend);
-    world = std::make_unique<World>(std::move(wc));
+    world = std::make_unique<Engine>(std::move(wc));
   }
   void TearDown() override {
     app.reset();

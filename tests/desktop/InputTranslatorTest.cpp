@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/core/Component.h"
 #include "platform/core/World.h"
 #include "platform/desktop/SdlControllers.h"
@@ -112,7 +113,7 @@ class InputTranslatorTest : public ::testing::Test {
   Input& input() { return world.GetInput(); }
 
   static constexpr Uint32 kSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
-  World world;
+  Engine world;
   std::vector<Seen> log;
   SdlInputTranslator translator{world.GetInput()};
 };

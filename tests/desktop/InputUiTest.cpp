@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/Engine.h"
 #include "platform/core/World.h"
 #include "platform/desktop/SdlInputTranslator.h"
 #include "platform/ui/Button.h"
@@ -71,7 +72,7 @@ class InputUiTest : public ::testing::Test {
   }
 
   static constexpr Uint32 kSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
-  World world;
+  Engine world;
   SdlInputTranslator translator{world.GetInput()};
   Canvas* canvas = nullptr;
   Joystick* stick = nullptr;

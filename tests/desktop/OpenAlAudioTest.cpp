@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSynth.h"
 #include "platform/audio/AudioSystem.h"
@@ -90,7 +91,7 @@ class TempDir {
 
 // A World playing one looping sine through `device`.
 struct Player {
-  World world;
+  Engine world;
   HeadlessRunner run{world};
   AudioSource* source = nullptr;
   explicit Player(std::unique_ptr<AudioDevice> device, float frequency, float pitch) {

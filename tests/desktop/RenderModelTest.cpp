@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/Engine.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DepthOfField.h"
@@ -127,7 +128,7 @@ TEST(MaterialModel, CopiesAreIndependentAndBlocksOverrideTheMaterial) {
   EXPECT_EQ(copy.EmissionColor(), Vec4(0.1f, 0, 0, 1));
   EXPECT_EQ(shared->GetColor("_Missing"), Vec4(0));
 
-  World world;
+  Engine world;
   auto& r = world.CreateNode("r").AddComponent<MeshRenderer>(Mesh::Box(), shared);
   EXPECT_EQ(r.EffectiveColor(), Vec4(1, 0, 0, 1));
   MaterialPropertyBlock block;
@@ -143,7 +144,7 @@ TEST(MaterialModel, CopiesAreIndependentAndBlocksOverrideTheMaterial) {
 }
 
 TEST(CameraModel, ViewLooksAlongTheNodeForward) {
-  World world;
+  Engine world;
   Node& n = world.CreateNode("cam");
   n.SetPosition({0, 5, -5});
   n.SetEulerAngles({45, 0, 0});  // pitched down, looking at the origin
@@ -166,7 +167,7 @@ TEST(CameraModel, ViewLooksAlongTheNodeForward) {
 }
 
 TEST(CameraModel, MainIsTheFirstActiveScreenCamera) {
-  World world;
+  Engine world;
   Node& hidden = world.CreateNode("hidden");
   hidden.AddComponent<Camera>();
   hidden.SetActive(false);
@@ -182,21 +183,21 @@ TEST(CameraModel, MainIsTheFirstActiveScreenCamera) {
   EXPECT_EQ(Camera::Main(world), nullptr);
 }
 
-TEST(CameraModel, HeadlessRenderDrawsNothing) {
-  World world;
+// Without a target nothing is drawn; headless with a target this program
+// draws off screen (tests/app), and a program without GL draws nothing
+// (tests/platform/RenderPictureTest).
+TEST(CameraModel, RenderWithoutATargetDrawsNothing) {
+  Engine world;
   Camera& cam = world.CreateNode("cam").AddComponent<Camera>();
-  EXPECT_FALSE(cam.Render());  // no target
+  EXPECT_FALSE(cam.Render());
   auto rt = std::make_shared<RenderTexture>(4, 3);
-  cam.SetTargetTexture(rt);
-  EXPECT_FALSE(cam.Render());  // no backend
-  EXPECT_EQ(rt->RenderCount(), 0);
   EXPECT_EQ(rt->GetBitmap().Width(), 4);
   EXPECT_EQ(rt->GetBitmap().Height(), 3);
   EXPECT_EQ(rt->GetBitmap().At(3, 2), (Bitmap::Rgba{0, 0, 0, 0}));
 }
 
 TEST(PostProcessModel, OverridesAreFoundOnTheCameraFirstThenGlobally) {
-  World world;
+  Engine world;
   auto profile = std::make_shared<PostProcessProfile>();
   profile->Add<Vignette>().SetIntensity(0.3f);
   EXPECT_EQ(&profile->Add<Vignette>(), profile->Get<Vignette>());  // one per type

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/Engine.h"
 #include "platform/core/World.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/GlUiPainter.h"
@@ -67,7 +68,7 @@ class RenderFixture : public testing::Test {
   }
 
   OffscreenContext context_;
-  World world_;
+  Engine world_;
   std::unique_ptr<GlRenderer> renderer_;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -74,7 +75,7 @@ class AnimatorTest : public ::testing::Test {
     anim = &root->AddComponent<Animator>(CharacterController());
   }
 
-  engine::World world;
+  engine::Engine world;
   engine::HeadlessRunner run{world};
   engine::Node *root, *hips, *legL, *torso, *armL, *armR;
   Animator* anim;
@@ -91,7 +92,7 @@ class AnimatorTriggers : public ::testing::TestWithParam<TriggerCase> {};
 // The state machine alone, without any joints: how the game's rules see it.
 TEST_P(AnimatorTriggers, MoveBothLayers) {
   const TriggerCase& c = GetParam();
-  engine::World world;
+  engine::Engine world;
   auto& anim = world.CreateNode("Headless").AddComponent<Animator>(CharacterController());
   EXPECT_EQ(anim.CurrentState("Lower"), "Idle");
   EXPECT_EQ(anim.CurrentState("Upper"), "Idle");

@@ -1,6 +1,7 @@
 // Sound sources on game time and what the headless device hears of them.
 #include <gtest/gtest.h>
 
+#include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSynth.h"
 #include "platform/audio/AudioSystem.h"
@@ -23,7 +24,7 @@ class AudioSourceTest : public ::testing::Test {
   RecordingAudioDevice& Device() { return *world.GetAudio().Recorder(); }
   const RecordingAudioDevice::Voice* SourceVoice() { return Device().FindVoice(source->Voice()); }
 
-  World world;
+  Engine world;
   HeadlessRunner run;
   std::shared_ptr<AudioClip> clip;
   Node* node = nullptr;

@@ -122,3 +122,15 @@ TEST_F(CoreScene, EventsCallListenersInOrderAndDropDeadOwners) {
 }
 
 }  // namespace
+
+// The core runs frames alone; a service it was not given is a loud error,
+// not a null reference.
+TEST(CoreWorld, RunsFramesWithoutServicesAndNamesAMissingOne) {
+  World bare;
+  Node& n = bare.CreateNode("n");
+  HeadlessRunner(bare).Frames(3);
+  EXPECT_EQ(bare.GetTime().frameCount, 3);
+  EXPECT_FALSE(n.IsDestroyed());
+  EXPECT_FALSE(bare.HasServices());
+  EXPECT_DEATH(bare.GetTweens(), "no tweens service");
+}

@@ -2,6 +2,7 @@
 // activity, vibrator service, vibrate with a 64-bit count of milliseconds.
 #include <gtest/gtest.h>
 
+#include "platform/Engine.h"
 #include "platform/core/World.h"
 #include "platform/haptics/JavaClass.h"
 #include "platform/haptics/JavaRuntime.h"
@@ -30,7 +31,7 @@ const JavaPath& Path() {
 }
 
 TEST(HapticBridge, JavaPathReachesTheVibratorService) {
-  World world;
+  Engine world;
   EXPECT_TRUE(Path().host.Exists());
   ASSERT_FALSE(Path().activity.IsNull());
   ASSERT_FALSE(Path().vibrator.IsNull());
@@ -46,7 +47,7 @@ struct SupportCase {
 class HapticPulses : public ::testing::TestWithParam<SupportCase> {};
 
 TEST_P(HapticPulses, RecordedOnlyWhenTheDeviceVibrates) {
-  World world;
+  Engine world;
   HeadlessRunner run(world);
   world.GetVibrator().Recorder()->SetSupported(GetParam().supported);
   EXPECT_EQ(Path().vibrator.Call<bool>("hasVibrator"), GetParam().supported);
@@ -75,17 +76,17 @@ INSTANTIATE_TEST_SUITE_P(Devices, HapticPulses,
 TEST(HapticBridge, HandlesKeptInStaticsFollowTheCurrentWorld) {
   const JavaPath& path = Path();
   {
-    World first;
+    Engine first;
     path.Pulse(25);
     EXPECT_EQ(first.GetVibrator().Recorder()->Lengths(), std::vector<int64_t>{25});
   }
-  World second;
+  Engine second;
   path.Pulse(75);
   EXPECT_EQ(second.GetVibrator().Recorder()->Lengths(), std::vector<int64_t>{75});
 }
 
 TEST(HapticBridge, WrongArgumentTypesFindNoMethodAndVibrateNothing) {
-  World world;
+  Engine world;
   auto& rt = JavaRuntime::Get();
   const size_t errors = rt.ErrorCount();
   Path().vibrator.CallVoid("vibrate", 25);  // an int, not a long
@@ -99,7 +100,7 @@ TEST(HapticBridge, WrongArgumentTypesFindNoMethodAndVibrateNothing) {
 }
 
 TEST(HapticBridge, DefaultBuzzAndNonPositiveLengths) {
-  World world;
+  Engine world;
   VibratorBridge::HandheldVibrate();
   world.GetVibrator().Vibrate(0);
   world.GetVibrator().Vibrate(-5);
@@ -120,7 +121,7 @@ class FakeRumble : public VibratorBackend {
 };
 
 TEST(HapticBridge, AnInstalledBackendDecidesSupportAndFeelsThePulses) {
-  World world;
+  Engine world;
   auto owned = std::make_unique<FakeRumble>();
   FakeRumble& rumble = *owned;
   world.GetVibrator().SetBackend(std::move(owned));

@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "platform/Engine.h"
 #include "platform/physics/Shape.h"
 #include "tests/platform/PhysicsTestKit.h"
 
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(ColliderShape, FollowsNodePoseAndScale) {
-  engine::World world;
+  engine::Engine world;
   engine::Node& parent = world.CreateNode("Parent");
   parent.SetPosition({10, 0, 0});
   parent.SetEulerAngles({0, 90, 0});  // local +Z turns to world +X

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/physics/BoxCollider.h"
@@ -55,7 +56,7 @@ class Slide : public engine::Component {
 };
 
 struct PhysicsScene {
-  engine::World world;
+  engine::Engine world;
   engine::HeadlessRunner run{world};
   std::vector<std::string> log;
 

@@ -154,14 +154,16 @@ TEST_F(PhysicsTrigger, TriggerOnABodyMeetsSolidBodiesAndVolumes) {
   EXPECT_EQ(TakeLog(), (Log{"Carrier enter Player", "P enter Carrier"}));
 }
 
-TEST_F(PhysicsTrigger, ColliderBelowTheBodyCountsAndNamesItsOwnNode) {
+TEST_F(PhysicsTrigger, ColliderBelowTheBodyReportsTheBodysNode) {
   Volume("A", {0, 0, 0}, {2, 2, 2}, "Machine");
   engine::Node& root = world.CreateNode("Root");
+  root.SetTag("Player");
   root.SetPosition({5, 0, 0});
   root.AddComponent<engine::Rigidbody>();
+  root.AddComponent<physics_test::TriggerLog>(log);
   engine::Node& body = world.CreateNode("Body", &root);
-  body.SetTag("Player");
-  // Two colliders on one node: one contact between the nodes.
+  body.SetTag("Child");
+  // Two colliders on one node: one contact for the body, one for the node below it.
   body.AddComponent<engine::SphereCollider>(0.3f, Vec3(0, 0.5f, 0));
   body.AddComponent<engine::SphereCollider>(0.3f, Vec3(0, 1.2f, 0));
   body.AddComponent<physics_test::TriggerLog>(log);
@@ -170,18 +172,98 @@ TEST_F(PhysicsTrigger, ColliderBelowTheBodyCountsAndNamesItsOwnNode) {
 
   root.SetPosition({0, 0, 0});
   run.Frames(2);
-  EXPECT_EQ(TakeLog(), (Log{"A enter Player", "Body enter Machine"}));
-  EXPECT_EQ(world.GetPhysics().ContactCount(), 1u);
+  // The volume sees the body's node and its tag; both nodes of the body hear the volume.
+  EXPECT_EQ(TakeLog(), (Log{"A enter Player", "Root enter Machine", "Body enter Machine"}));
+  EXPECT_TRUE(world.GetPhysics().InContact(root, *world.FindNode("A")));
+  EXPECT_TRUE(world.GetPhysics().InContact(body, *world.FindNode("A")));
+  EXPECT_EQ(world.GetPhysics().ContactCount(), 2u);
 
   // One of the two colliders goes: the nodes stay in touch through the other.
   body.GetComponents<engine::SphereCollider>()[0]->SetEnabled(false);
   run.Frames(2);
   EXPECT_TRUE(log.empty());
 
-  // Without a body the collider is static and the contact ends at the next step.
+  // Without a body the collider is static and the contacts end at the next step.
   root.GetComponent<engine::Rigidbody>()->Destroy();
   run.Frames(2);
-  EXPECT_EQ(TakeLog(), (Log{"A exit Player", "Body exit Machine"}));
+  EXPECT_EQ(TakeLog(), (Log{"A exit Player", "Root exit Machine", "Body exit Machine"}));
+  EXPECT_EQ(world.GetPhysics().ContactCount(), 0u);
+}
+
+// A character whose colliders sit on two nodes below its root, one behind the other.
+struct Walker {
+  engine::Node *root, *front, *back;
+};
+
+class PhysicsTriggerBody : public PhysicsTrigger {
+ protected:
+  engine::HeadlessRunner steps{world, engine::Time::kFixedDeltaTime};  // one physics step a frame
+
+  // The back collider trails the front one by `gap` along x.
+  Walker MakeWalker(Vec3 at, float gap, Vec3 velocity) {
+    Walker w;
+    w.root = &world.CreateNode("Root");
+    w.root->SetTag("Player");
+    w.root->SetPosition(at);
+    w.root->AddComponent<engine::Rigidbody>();
+    w.root->AddComponent<physics_test::TriggerLog>(log);
+    w.root->AddComponent<Steer>(velocity);
+    w.front = &world.CreateNode("Front", w.root);
+    w.back = &world.CreateNode("Back", w.root);
+    w.back->SetLocalPosition({-gap, 0, 0});
+    for (engine::Node* n : {w.front, w.back}) {
+      n->SetTag("Part");
+      n->AddComponent<engine::SphereCollider>(0.2f, Vec3(0, 0.5f, 0));
+      n->AddComponent<physics_test::TriggerLog>(log);
+    }
+    return w;
+  }
+};
+
+TEST_F(PhysicsTriggerBody, SecondColliderArrivingAStepLaterTellsOnlyItsOwnNode) {
+  Volume("A", {3, 0, 0}, {2, 2, 2}, "Machine");  // x in [2, 4]
+  // 0.1 per step; the back collider trails by one step.
+  Walker w = MakeWalker({1.65f, 0, 0}, 0.1f, Vec3(6, 0, 0));
+  ASSERT_TRUE(steps.RunUntil([&] { return !log.empty(); }, 1));
+  EXPECT_EQ(TakeLog(), (Log{"A enter Player", "Root enter Machine", "Front enter Machine"}));
+  steps.Frame();
+  EXPECT_EQ(TakeLog(), (Log{"Back enter Machine"}));
+  steps.Frames(5);
+  EXPECT_TRUE(log.empty());
+
+  // Out the far side: the front leaves first; the body leaves with its last collider.
+  ASSERT_TRUE(steps.RunUntil([&] { return !log.empty(); }, 1));
+  EXPECT_EQ(TakeLog(), (Log{"Front exit Machine"}));
+  steps.Frame();
+  EXPECT_EQ(TakeLog(), (Log{"A exit Player", "Root exit Machine", "Back exit Machine"}));
+  EXPECT_EQ(world.GetPhysics().ContactCount(), 0u);
+  EXPECT_GT(w.root->Position().x, 4.0f);
+}
+
+TEST_F(PhysicsTriggerBody, ColliderGoingTellsItsBodyButNotItsOwnNode) {
+  Volume("A", {0, 0, 0}, {2, 2, 2}, "Machine");
+  Walker w = MakeWalker({0.3f, 0, 0}, 0.6f, Vec3(0));
+  run.Frames(2);
+  ASSERT_EQ(TakeLog(), (Log{"A enter Player", "Root enter Machine", "Front enter Machine",
+                            "Back enter Machine"}));
+  w.front->GetComponent<engine::SphereCollider>()->SetEnabled(false);
+  EXPECT_TRUE(log.empty());  // the body is still inside through the back collider
+  w.back->SetActive(false);
+  EXPECT_EQ(TakeLog(), (Log{"A exit Player", "Root exit Machine"}));
+  run.Frames(2);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PhysicsTriggerBody, BodyDestroyedInsideIsNamedToTheVolume) {
+  Volume("A", {0, 0, 0}, {2, 2, 2}, "Machine");
+  Walker w = MakeWalker({0.3f, 0, 0}, 0.6f, Vec3(0));
+  run.Frames(2);
+  TakeLog();
+  // The root reads as destroyed when its children's colliders end their contacts.
+  w.root->Destroy();
+  run.Frame();
+  EXPECT_EQ(TakeLog(), (Log{"A exit Player"}));
+  EXPECT_EQ(world.GetPhysics().ContactCount(), 0u);
 }
 
 TEST_F(PhysicsTrigger, VolumeFollowsItsParentsPoseAndScale) {
@@ -223,14 +305,28 @@ TEST_F(PhysicsTrigger, ColliderFollowsTheBodyAboveItsParent) {
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(world.GetPhysics().ContactCount(), 0u);
 
-  // The table goes onto a cart: the bottle belongs to the cart's body and meets the shelf.
+  // The table goes onto a cart: the bottle belongs to the cart's body and meets the shelf,
+  // which sees the cart.
   engine::Node& cart = world.CreateNode("Cart");
+  cart.SetTag("Cart");
   cart.SetPosition({10, 0, 0});
   cart.AddComponent<engine::Rigidbody>(true);
+  cart.AddComponent<physics_test::TriggerLog>(log);
   table.SetParent(&cart, false);
   table.SetLocalPosition({0, 0, 0});
   run.Frames(2);
-  EXPECT_EQ(TakeLog(), (Log{"Shelf enter Bottle", "Bottle enter Shelf"}));
+  EXPECT_EQ(TakeLog(), (Log{"Shelf enter Cart", "Cart enter Shelf", "Bottle enter Shelf"}));
+
+  // Handed to a truck on the same spot: the shelf swaps bodies; the bottle never left it.
+  engine::Node& truck = world.CreateNode("Truck");
+  truck.SetTag("Truck");
+  truck.SetPosition({10, 0, 0});
+  truck.AddComponent<engine::Rigidbody>(true);
+  truck.AddComponent<physics_test::TriggerLog>(log);
+  table.SetParent(&truck, false);
+  run.Frames(2);
+  EXPECT_EQ(TakeLog(),
+            (Log{"Shelf exit Cart", "Cart exit Shelf", "Shelf enter Truck", "Truck enter Shelf"}));
 }
 
 }  // namespace

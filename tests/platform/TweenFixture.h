@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Engine.h"
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/tween/Tweens.h"
@@ -11,7 +12,7 @@ namespace engine {
 
 class TweenFixture : public ::testing::Test {
  protected:
-  World world;
+  Engine world;
   HeadlessRunner run{world};
 
   Node& MakeNode(const Vec3& at = Vec3(0), Node* parent = nullptr) {

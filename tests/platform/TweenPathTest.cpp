@@ -92,30 +92,90 @@ TEST_F(TweenPathTest, ZeroLengthFirstSegmentFlies) {
   for (const Vec3& q : Record(still, u)) ExpectNear(q, a);
 }
 
-TEST_F(TweenPathTest, LoopedClosedPathReportsEachWaypointEachPassAndPauses) {
+// A kid's walk: a closed pass that starts and ends on its first waypoint, two
+// passes, a pause at every reported waypoint. Each arrival is told once, in its
+// own frame, so every report pauses the walk (two in one frame would cancel).
+TEST_F(TweenPathTest, TwoPassClosedPathTellsEachArrivalOnce) {
   const std::vector<Vec3> w = {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}, {0, 0, 0}};
   Node& kid = MakeNode(w[0]);
-  std::vector<int> reached;
+  struct Report {
+    int index;
+    int64_t frame;
+    Vec3 at;
+  };
+  std::vector<Report> reports;
   Tween path;
-  bool pausedOnce = false;
+  int pausedFrames = 0;
   path = Tweens::Path(kid, w, 8).SetEase(Ease::Linear).SetLoops(2).OnWaypoint([&](int i) {
-    reached.push_back(i);
-    if (i == 2 && !pausedOnce) {
-      pausedOnce = true;
+    reports.push_back({i, world.GetTime().frameCount, kid.Position()});
+    path.TogglePause();
+  });
+  bool completed = false;
+  path.OnComplete([&] { completed = true; });
+  for (int frame = 0; frame < 60 * 60 && path.IsActive(); ++frame) {
+    run.Frame();
+    if (path.IsActive() && !path.IsPlaying() && ++pausedFrames == 30) {
+      pausedFrames = 0;
       path.TogglePause();
     }
-  });
-  run.RunFor(4.1);
-  ASSERT_TRUE(pausedOnce);
-  const Vec3 held = kid.Position();
-  EXPECT_LE(glm::length(held - w[2]), 16.0f / 8.0f / 60.0f + 1e-4f);
-  run.RunFor(3);
-  ExpectNear(kid.Position(), held);
-  path.TogglePause();
-  run.RunFor(20);
-  EXPECT_FALSE(path.IsActive());
-  EXPECT_EQ(reached, (std::vector<int>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4}));
+  }
+  EXPECT_TRUE(completed);
+  std::vector<int> order;
+  for (const Report& r : reports) order.push_back(r.index);
+  // The start is told once, at the first step; the second pass starts where the
+  // first ended, and that arrival was told as the last waypoint.
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 1, 2, 3, 4}));
+  for (size_t k = 1; k < reports.size(); ++k)
+    EXPECT_GE(reports[k].frame - reports[k - 1].frame, 30) << "report " << k;
+  // Each report comes within a step of its waypoint (16 units in 8 s: 1/30 a step).
+  for (const Report& r : reports)
+    EXPECT_LE(glm::length(r.at - w[r.index]), 2.0f / 60.0f + 1e-4f) << r.index;
   ExpectNear(kid.Position(), w[0]);
+}
+
+// Which waypoints are told, for paths that start away from or on their first
+// waypoint, repeat a point, loop or come back.
+TEST_F(TweenPathTest, WaypointReportsByShapeAndLoops) {
+  struct Case {
+    const char* name;
+    std::vector<Vec3> points;  // the node starts at the origin
+    int loops;
+    LoopType type;
+    std::vector<int> told;
+  };
+  const Case cases[] = {
+      {"away from the start, each pass",
+       {{2, 0, 0}, {2, 0, 2}},
+       2,
+       LoopType::Restart,
+       {0, 1, 0, 1}},
+      {"start waypoint, first pass only",
+       {{0, 0, 0}, {2, 0, 0}},
+       3,
+       LoopType::Restart,
+       {0, 1, 1, 1}},
+      {"a repeated point is one arrival",
+       {{2, 0, 0}, {2, 0, 0}, {2, 0, 2}},
+       1,
+       LoopType::Restart,
+       {0, 2}},
+      {"coming back tells nothing", {{2, 0, 0}, {2, 0, 2}}, 3, LoopType::PingPong, {0, 1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node& n = MakeNode();
+    std::vector<int> told;
+    std::vector<int64_t> frames;
+    Tween t = Tweens::Path(n, c.points, 1).SetLoops(c.loops, c.type).OnWaypoint([&](int i) {
+      told.push_back(i);
+      frames.push_back(world.GetTime().frameCount);
+    });
+    Record(n, t);
+    EXPECT_EQ(told, c.told);
+    EXPECT_TRUE(std::adjacent_find(frames.begin(), frames.end()) == frames.end())
+        << "two reports in one frame";
+    n.Destroy();
+  }
 }
 
 // The point at arc length d along (0,0,0) -> (10,0,0) -> (10,0,10).

@@ -286,6 +286,48 @@ class Probe : public Component {
   float value = 0;
 };
 
+// A widget's tweens sit on its node (scale) and on its components (alpha): "every
+// tween on the node" is both, its children's are not; the exact form takes the node's own.
+TEST_F(TweenTest, ByNodeReachesItsComponentsButNotItsChildren) {
+  struct Case {
+    const char* name;
+    void (*act)(Node&);
+    bool scaleLives, valueLives;
+    int completions;
+  };
+  const Case cases[] = {
+      {"Kill", [](Node& n) { Tweens::Kill(n); }, false, false, 0},
+      {"KillCompleting", [](Node& n) { Tweens::Kill(n, true); }, false, false, 2},
+      {"Complete", [](Node& n) { Tweens::Complete(n); }, false, false, 2},
+      {"CompleteSilently", [](Node& n) { Tweens::Complete(n, false); }, false, false, 0},
+      {"KillExact", [](Node& n) { Tweens::KillExact(n); }, false, true, 0},
+      {"CompleteExact", [](Node& n) { Tweens::CompleteExact(n); }, false, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node& panel = MakeNode();
+    Probe& alpha = panel.AddComponent<Probe>();
+    Node& child = MakeNode(Vec3(0), &panel);
+    int completions = 0;
+    Tween scale = Tweens::Scale(panel, 0.0f, 1).OnComplete([&] { ++completions; });
+    Tween value = Tweens::To(
+                      alpha, [](Probe& p) { return p.value; },
+                      [](Probe& p, float v) { p.value = v; }, 1.0f, 1)
+                      .OnComplete([&] { ++completions; });
+    Tween childMove = Tweens::Move(child, {5, 0, 0}, 1);
+    run.Frames(10);
+    EXPECT_EQ(Tweens::CountOn(panel), 2);
+    EXPECT_EQ(Tweens::CountExact(panel), 1);
+    c.act(panel);
+    EXPECT_EQ(scale.IsActive(), c.scaleLives);
+    EXPECT_EQ(value.IsActive(), c.valueLives);
+    EXPECT_TRUE(childMove.IsActive());
+    EXPECT_EQ(completions, c.completions);
+    panel.Destroy();
+    run.Frame();
+  }
+}
+
 TEST_F(TweenTest, DestroyedTargetKillsItsTweensWithoutCallbacks) {
   Node& n = MakeNode();
   Probe& probe = n.AddComponent<Probe>();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/ui/Button.h"
@@ -29,7 +30,7 @@ class PointerRecorder : public Component, public IPointerDownHandler, public IPo
 
 class UiTestWorld : public ::testing::Test {
  protected:
-  World world;
+  Engine world;
   HeadlessRunner runner{world};
   Canvas* canvas = nullptr;
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/tween/TweenManager.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -299,9 +300,11 @@ TEST(Arrow, BobsAlongItsLocalZAndStopsWithItsNode) {
     EXPECT_EQ(n.LocalPosition().x, 1);
     EXPECT_EQ(n.LocalPosition().y, 2);
   }
+  EXPECT_EQ(engine::Tweens::CountOn(n), 1);
+  const size_t running = g.World().GetTweens().ActiveCount();
   n.Destroy();
   g.Frame();
-  EXPECT_EQ(engine::Tweens::CountOn(n), 0);
+  EXPECT_EQ(g.World().GetTweens().ActiveCount(), running - 1);
 }
 
 class Pointer : public testing::Test {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -71,6 +72,32 @@ TEST_F(Screens, ShowingDuringAFadeOutKeepsThePanel) {
   main.Active(true);
   g.RunFor(1);
   EXPECT_TRUE(Shown(main));
+}
+
+// A pop-out closes by shrinking its node and hides when that ends; opening it
+// again meanwhile, either way, must stop the shrink as well as the fade.
+TEST_F(Screens, ReopeningDuringAShrinkingCloseKeepsThePanel) {
+  Panel& main = *ui().mainPanel;
+  engine::Node& node = main.GetNode();
+  for (bool smooth : {true, false}) {
+    SCOPED_TRACE(smooth ? "ActiveSmooth" : "Active");
+    main.ActiveSmooth(false, 0.4f);
+    engine::Handle<engine::Node> h(node);
+    engine::Tweens::Scale(node, 0.0f, 0.4f).OnComplete([h] {
+      if (h) h->SetActive(false);
+    });
+    g.RunFor(0.2);
+    const float scale = node.LocalScale().x;
+    if (smooth)
+      main.ActiveSmooth(true, 0.4f);
+    else
+      main.Active(true);
+    g.RunFor(1);
+    EXPECT_TRUE(Shown(main));
+    EXPECT_EQ(Alpha(main), 1);
+    EXPECT_FLOAT_EQ(node.LocalScale().x, scale);  // stopped where it was
+    node.SetLocalScale(engine::Vec3(1));
+  }
 }
 
 struct EndCase {

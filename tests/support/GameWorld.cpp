@@ -1,6 +1,7 @@
 #include "tests/support/GameWorld.h"
 
 #include "content/NurseryScene.h"
+#include "platform/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
@@ -21,7 +22,7 @@ std::unique_ptr<engine::World> MakeWorld(const GameWorldOptions& o,
   engine::WorldConfig config;
   config.seed = o.seed;
   config.store = std::move(store);
-  return std::make_unique<engine::World>(std::move(config));
+  return std::make_unique<engine::Engine>(std::move(config));
 }
 }  // namespace
 

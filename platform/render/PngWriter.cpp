@@ -1,4 +1,4 @@
-#include "platform/desktop/PngWriter.h"
+#include "platform/render/PngWriter.h"
 
 #include <fstream>
 
@@ -30,10 +30,6 @@ bool PngWriter::Write(const Bitmap& image, const std::string& path) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(f);
-}
-
-void PngWriter::Install() {
-  Bitmap::SetPngEncoder(&PngWriter::Encode);
 }
 
 }  // namespace engine

@@ -1,0 +1,164 @@
+#include "content/UpgradeBuilder.h"
+
+#include <functional>
+
+#include "content/NurseryLayout.h"
+#include "content/Palette.h"
+#include "content/PriceTag.h"
+#include "content/Shapes.h"
+#include "content/UiKit.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Mesh.h"
+#include "player/UpgradeBoard.h"
+#include "shell/LevelManager.h"
+#include "shell/SoundManager.h"
+
+namespace content {
+
+using engine::Node;
+using engine::Vec2;
+using engine::Vec3;
+using engine::World;
+using namespace VrellTemplate;
+
+namespace {
+constexpr Vec2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f}, kLeft{0, 0.5f}, kRight{1, 0.5f};
+constexpr engine::Vec4 kHeader{0.56f, 0.40f, 0.88f, 1};
+constexpr engine::Vec4 kCard{1, 1, 1, 1};
+constexpr engine::Vec4 kIconDisc{0.93f, 0.89f, 1.0f, 1};
+constexpr engine::Vec4 kTick{1, 1, 1, 0.85f};
+
+void Clicks(engine::Button& b) {
+  b.onClick.AddListener([] {
+    if (SoundManager* s = SoundManager::instance.Get()) s->Play("click");
+  });
+}
+
+// Dark text without outline, for the cream panel.
+engine::Text& DarkLabel(Node& parent, const char* name, const char* text, Vec2 anchor, Vec2 at,
+                        Vec2 size, float fontSize) {
+  engine::Text& t = UiKit::Label(parent, name, text, anchor, at, size, fontSize);
+  t.color = Palette::kTextOutline;
+  t.outlineColor.w = 0;
+  t.shadowColor.w = 0;
+  return t;
+}
+}  // namespace
+
+Node& UpgradeBuilder::Board(World& w, Node* parent) {
+  Node& board = w.CreateNode("UpgradeBoard", parent);
+  board.SetLocalPosition(NurseryLayout::kUpgradeBoard);
+  Node& pad = Shapes::Pad(w, &board, "Pad", {2.0f, 2.0f}, Palette::kPadPurple, Vec3(0));
+  pad.AddComponent<engine::BoxCollider>(Vec3(2.0f, 2.0f, 2.0f), Vec3(0, 1, 0), true);
+  pad.AddComponent<UpgradeBoard>();
+  // The arrow-up sign stands beside the pad, where the character never hides it.
+  Node& sign = Shapes::Part(w, &board, "Arrow", engine::Mesh::Cone(0.45f, 0.6f), Palette::kWhite,
+                            {-1.5f, 1.4f, 0.4f});
+  Shapes::Part(w, &sign, "Shaft", engine::Mesh::Box({0.3f, 0.6f, 0.3f}), Palette::kWhite,
+               {0, -0.55f, 0});
+  Shapes::Part(w, &board, "Post", engine::Mesh::Cylinder(0.08f, 0.9f), Palette::kPadPurple,
+               {-1.5f, 0.45f, 0.4f});
+  return board;
+}
+
+void UpgradeBuilder::Panel(World& w, Node& canvas, UIManager& ui) {
+  // In the lower half of the screen, so the character on the board (at the
+  // screen's centre) stays in sight above it.
+  engine::RectTransform& panel =
+      UiKit::Rect(canvas, "CharacterUpgradePanel", kCentre, {0, -500}, {920, 760});
+  Node& n = panel.GetNode();
+  // The panel's own picture is its drop shadow; the face lies on it.
+  engine::Image& shadow = n.AddComponent<engine::Image>();
+  shadow.sprite = UiKit::Rounded(80);
+  shadow.color = {0.10f, 0.06f, 0.20f, 0.30f};
+  // Only its buttons take presses: a drag over the rest still steers, so the
+  // character can walk off the board with the panel open.
+  shadow.raycastTarget = false;
+  Node& face = UiKit::Picture(n, "Face", kCentre, {0, 14}, {920, 760}, UiKit::Rounded(80),
+                              Palette::kPanelCream)
+                   .GetNode();
+  // The purple header: rounded at the top, square where it meets the face.
+  UiKit::Picture(face, "Header", kTop, {0, -90}, {920, 180}, UiKit::Rounded(80), kHeader);
+  UiKit::Picture(face, "HeaderBase", kTop, {0, -140}, {920, 80}, nullptr, kHeader);
+  UiKit::Label(face, "Title", "UPGRADES", kTop, {0, -92}, {700, 140}, 96);
+
+  struct Row {
+    const char* name;
+    const char* caption;
+    const char* path;
+    const char* glyph;
+    float y;
+    engine::Handle<engine::Image>* bar;
+    engine::Handle<engine::Text>* cost;
+    void (LevelManager::*buy)();
+  };
+  for (const Row& r :
+       {Row{"StackAmount", "CARRY MORE", "icons/stack", "\U0001F4E6", 50,
+            &ui.stackAmountProgressImage, &ui.stackAmountUpgradeCost,
+            &LevelManager::UpgradeStackAmount},
+        Row{"CollectSpeed", "FASTER", "icons/speed", "\u26A1", -222, &ui.collectSpeedProgressImage,
+            &ui.collectSpeedUpgradeCost, &LevelManager::UpgradeStackCollectSpeed}}) {
+    Node& row = UiKit::Rect(face, r.name, kCentre, {0, r.y}, {850, 240}).GetNode();
+    UiKit::Picture(row, "Card", kCentre, {0, 0}, {850, 240}, UiKit::Rounded(50), kCard);
+    UiKit::Picture(row, "IconDisc", kLeft, {95, 0}, {140, 140},
+                   engine::Sprite::Make("round", engine::Sprite::Shape::Circle), kIconDisc);
+    UiKit::Picture(row, "Icon", kLeft, {95, 0}, {100, 100}, UiKit::Icon(w, r.path, r.glyph),
+                   Palette::kWhite);
+    engine::Text& caption = DarkLabel(row, "Caption", r.caption, kLeft, {380, 45}, {370, 80}, 52);
+    caption.alignment = engine::TextAlignment::MiddleLeft;
+    // The level bar: four steps, one per level bought.
+    engine::Image& barBack = UiKit::Picture(row, "Bar", kLeft, {380, -45}, {370, 50},
+                                            UiKit::Rounded(25), Palette::kBarBack);
+    engine::Image& fill = UiKit::Picture(barBack.GetNode(), "Fill", kCentre, {0, 0}, {370, 50},
+                                         UiKit::Rounded(25), Palette::kBarFill);
+    fill.type = engine::Image::Type::Filled;
+    fill.fillMethod = engine::Image::FillMethod::Horizontal;
+    fill.fillAmount = 0;
+    *r.bar = fill;
+    for (int i = 1; i < 4; ++i)
+      UiKit::Picture(barBack.GetNode(), "Tick", kLeft, {92.5f * i, 0}, {6, 50}, nullptr, kTick);
+
+    engine::Button& buy = UiKit::TextButton(row, "BuyButton", "", kRight, {-135, 0}, {230, 140},
+                                            Palette::kButtonGreen, 60);
+    buy.pressedScale = 0.92f;
+    auto handler = r.buy;
+    buy.onClick.AddListener([handler] {
+      if (LevelManager* l = LevelManager::instance.Get()) (l->*handler)();
+    });
+    Clicks(buy);
+    engine::Image& note =
+        UiKit::Picture(buy.GetNode(), "Banknote", kLeft, {50, 0}, {66, 66},
+                       UiKit::Icon(w, "icons/money", "\U0001F4B5"), Palette::kWhite);
+    engine::Text& cost =
+        UiKit::Label(buy.GetNode(), "Cost", "25", kCentre, {32, 0}, {150, 120}, 64);
+    *r.cost = cost;
+    PriceTag& tag = buy.GetNode().AddComponent<PriceTag>();
+    tag.label = cost;
+    tag.icon = note;
+    tag.labelShift = 32;
+  }
+
+  // The close button pokes out of the top right corner: a red disc with a white cross.
+  engine::RectTransform& closeRect =
+      UiKit::Rect(face, "CloseButton", {1, 1}, {-40, -40}, {130, 130});
+  Node& closeNode = closeRect.GetNode();
+  engine::Image& disc = closeNode.AddComponent<engine::Image>();
+  disc.sprite = engine::Sprite::Make("round", engine::Sprite::Shape::Circle);
+  disc.color = Palette::kButtonRed;
+  for (float a : {45.0f, -45.0f})
+    UiKit::Picture(closeNode, "Bar", kCentre, {0, 0}, {74, 20}, UiKit::Rounded(10), Palette::kWhite)
+        .GetNode()
+        .SetLocalEulerAngles({0, 0, a});
+  engine::Button& close = closeNode.AddComponent<engine::Button>();
+  close.pressedScale = 0.92f;
+  close.onClick.AddListener([] {
+    if (UIManager* u = UIManager::instance.Get()) u->CloseCharacterUpgradePanel();
+  });
+  Clicks(close);
+  ui.characterUpgradePanel = panel;
+  // Hidden until the upgrade board opens it.
+  n.SetLocalScale(Vec3(0));
+  n.SetActive(false);
+}
+
+}  // namespace content

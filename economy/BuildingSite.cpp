@@ -1,0 +1,126 @@
+#include "economy/BuildingSite.h"
+
+#include "platform/core/World.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Text3D.h"
+#include "player/PlayerManager.h"
+#include "shell/DataManager.h"
+#include "shell/Haptic.h"
+
+using engine::Ease;
+using engine::Tweens;
+using engine::Vec3;
+
+namespace {
+void SuccessPulse() {
+  VrellTemplate::DataManager* data = VrellTemplate::DataManager::instance.Get();
+  if (data && data->vibration) VrellTemplate::Haptic::NotificationSuccessTaptic();
+}
+}  // namespace
+
+void BuildingSite::OnStart() {
+  const bool savedBuilt = !isUpgradeSite && GetWorld().GetStore().GetInt(key, 0) == 1;
+  if (savedBuilt) Build(0);
+  LoadResources();
+  // The last banknotes were still in the air when the game closed: they count.
+  if (!savedBuilt && placedMoney >= requiredMoney) CheckBuildingDone();
+}
+
+void BuildingSite::LoadResources() {
+  const int32_t n = GetWorld().GetStore().GetInt(PlacedMoneyKey(), 0);
+  sentMoney = n;
+  placedMoney = n;
+  ShowMissing(requiredMoney - n);
+}
+
+void BuildingSite::SendMoney() {
+  ++sentMoney;
+  // Counted as placed from the moment it leaves the wallet.
+  SaveSent();
+  CheckSendingMoneyDone();
+}
+
+void BuildingSite::CheckSendingMoneyDone() {
+  if (sentMoney < requiredMoney) return;
+  if (PlayerManager* p = PlayerManager::instance.Get()) p->StopBuilding();
+}
+
+void BuildingSite::PlaceMoney() {
+  ++placedMoney;
+  SaveSent();
+  ShowMissing(requiredMoney - placedMoney);
+  CheckBuildingDone();
+}
+
+void BuildingSite::CheckBuildingDone() {
+  if (placedMoney < requiredMoney) return;
+  if (isUpgradeSite) {
+    UpgradeBuilding();
+    return;
+  }
+  Build(kBuildDuration);
+  GetWorld().GetStore().SetInt(key, 1);
+}
+
+void BuildingSite::Build(float tweenDuration) {
+  if (built) return;
+  built = true;
+  engine::Store& store = GetWorld().GetStore();
+  if (tweenDuration != 0) {
+    // Built first, then the paid count cleared: a close between the two keeps the building.
+    store.SetInt(key, 1);
+    store.SetInt(PlacedMoneyKey(), 0);
+    SuccessPulse();
+  }
+  if (engine::Node* b = building.Get()) {
+    b->SetLocalScale(Vec3(0));
+    b->SetActive(true);
+    if (tweenDuration > 0)
+      Tweens::Scale(*b, buildingScale, tweenDuration).SetEase(Ease::OutBack);
+    else
+      b->SetLocalScale(buildingScale);
+  }
+  RemoveRemainings(tweenDuration);
+  store.SetInt(key, 1);
+}
+
+void BuildingSite::RemoveRemainings(float duration) {
+  engine::Node& self = GetNode();
+  if (duration <= 0) {
+    self.SetLocalScale(Vec3(0));
+    self.Destroy();
+    return;
+  }
+  engine::Handle<engine::Node> h = self.GetHandle();
+  Tweens::Scale(self, Vec3(0), duration).SetEase(Ease::Linear).OnComplete([h] {
+    if (h) h->Destroy();
+  });
+}
+
+void BuildingSite::UpgradeBuilding() {
+  // Without a playground to upgrade, the paid banknotes stay on the pad.
+  if (!upgradeTarget) return;
+  SuccessPulse();
+  // The playground saves its new level before the paid count is cleared, so a
+  // close between the two loses nothing.
+  upgradeTarget();
+  GetWorld().GetStore().SetInt(PlacedMoneyKey(), 0);
+}
+
+void BuildingSite::OnTriggerEnter(engine::Node& other) {
+  if (!other.CompareTag("Player")) return;
+  if (PlayerManager* p = PlayerManager::instance.Get()) p->StartBuilding(*this);
+}
+
+void BuildingSite::OnTriggerExit(engine::Node& other) {
+  if (!other.CompareTag("Player")) return;
+  if (PlayerManager* p = PlayerManager::instance.Get()) p->StopBuilding();
+}
+
+void BuildingSite::ShowMissing(int32_t missing) {
+  if (engine::Text3D* t = moneyText.Get()) t->text = std::to_string(missing);
+}
+
+void BuildingSite::SaveSent() {
+  GetWorld().GetStore().SetInt(PlacedMoneyKey(), sentMoney);
+}

@@ -1,0 +1,287 @@
+// Building sites on the real scene: paying banknote by banknote from the
+// wallet, the building growing in, the saved progress across visits, restarts
+// and new runs (nothing that left the wallet is lost), and the upgrade site
+// handing its completed price to its playground.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ui/Text3D.h"
+#include "tests/economy/EconomyTestKit.h"
+
+using namespace economy_test;
+using engine::Vec3;
+using nursery_test::GameWorld;
+using nursery_test::GameWorldOptions;
+using nursery_test::SavedData;
+
+namespace {
+
+const std::string kSeatsB = "site-seats-b";            // price 10, unlocks the two left seats
+const std::string kPlaygroundA = "site-playground-a";  // price 30
+
+std::string Missing(GameWorld& g, const std::string& key) {
+  return Site(g, key)->moneyText->text;
+}
+// Stands the nanny on a site's pad and runs the frame in which she arrives.
+void StepOn(GameWorld& g, const std::string& key) {
+  g.PutCharacter(g.Find(key)->Position());
+  g.Frame();
+}
+void StepOff(GameWorld& g) {
+  g.PutCharacter({0, 0, 0});
+  g.Frame();
+}
+int32_t Placed(GameWorld& g, const std::string& key) {
+  return g.Store().GetInt(key + "_PlacedMoney", -1);
+}
+engine::Node& SeatsB(GameWorld& g) {
+  return *g.Find("SeatsB");
+}
+
+struct PaidCase {
+  const char* name;
+  int32_t vibration;
+  size_t lightPulses, successPulses;
+};
+
+class SitePaidInFull : public testing::TestWithParam<PaidCase> {};
+
+TEST_P(SitePaidInFull, TenBanknotesGoOneByOneAndTheSeatsGrowIn) {
+  const PaidCase c = GetParam();
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 25}, {"vibration", c.vibration}})));
+  g.Frame();
+  EXPECT_EQ(Missing(g, kSeatsB), "10");
+  EXPECT_FALSE(SeatsB(g).ActiveSelf());
+  engine::Node* seat = g.Find("Seat-0");
+  ASSERT_NE(seat, nullptr);
+  EXPECT_FALSE(seat->ActiveInHierarchy());
+  Pulses(g).Clear();
+
+  StepOn(g, kSeatsB);
+  const double entered = g.Time();
+  EXPECT_EQ(g.Player()->money, 24);  // the first leaves at once
+  EXPECT_EQ(Banknotes(g).size(), 1u);
+  g.RunUntil([&] { return g.Time() >= entered + 0.45; });
+  EXPECT_EQ(g.Player()->money, 20);  // then one per 0.1 s
+  EXPECT_EQ(g.Store().GetInt("money", -1), 20);
+  g.RunUntil([&] { return g.Time() >= entered + 0.95; });
+  EXPECT_EQ(g.Player()->money, 15);
+  EXPECT_EQ(Site(g, kSeatsB)->sentMoney, 10);
+
+  // The last one lands about 1.4 s after stepping on.
+  g.RunUntil([&] { return g.Time() >= entered + 1.3; });
+  EXPECT_FALSE(Site(g, kSeatsB)->IsBuilt());
+  EXPECT_EQ(Missing(g, kSeatsB), "1");
+  g.RunUntil([&] { return g.Time() >= entered + 1.43; });
+  ASSERT_TRUE(Site(g, kSeatsB)->IsBuilt());
+  EXPECT_TRUE(seat->ActiveInHierarchy());
+  EXPECT_LT(SeatsB(g).LocalScale().x, 0.9f);  // growing
+  EXPECT_EQ(g.Store().GetInt(kSeatsB, 0), 1);
+  EXPECT_EQ(Placed(g, kSeatsB), 0);
+
+  g.RunFor(0.6);
+  EXPECT_NEAR(SeatsB(g).LocalScale().x, 1, 1e-4f);
+  EXPECT_EQ(g.Find(kSeatsB), nullptr);  // the pad shrank away
+  EXPECT_EQ(g.Player()->money, 15);
+  EXPECT_TRUE(Banknotes(g).empty());
+
+  size_t light = 0, success = 0;
+  for (const auto& p : Pulses(g).Pulses()) (p.milliseconds == 25 ? light : success)++;
+  // Sending and success pulses are both 25 ms: ten sends and one success.
+  EXPECT_EQ(light + success, c.lightPulses + c.successPulses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vibration, SitePaidInFull,
+                         testing::Values(PaidCase{"On", 1, 10, 1}, PaidCase{"Off", 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SitePayment, PaidOverTwoVisitsAndTwoRuns) {
+  std::shared_ptr<engine::MemoryStoreBackend::Data> saved;
+  {
+    GameWorld first(GameWorldOptions().WithStore(SavedData({{"money", 12}})));
+    first.Frame();
+    EXPECT_EQ(Missing(first, kPlaygroundA), "30");
+    StepOn(first, kPlaygroundA);
+    first.RunFor(2);
+    EXPECT_EQ(first.Player()->money, 0);
+    EXPECT_EQ(Missing(first, kPlaygroundA), "18");
+    EXPECT_EQ(Placed(first, kPlaygroundA), 12);
+    // An empty wallet keeps the routine polling: a banknote picked up meanwhile goes on.
+    first.Player()->ChangeMoneyAmount(1);
+    first.RunFor(0.7);
+    EXPECT_EQ(first.Player()->money, 0);
+    EXPECT_EQ(Missing(first, kPlaygroundA), "17");
+    StepOff(first);
+    first.Player()->ChangeMoneyAmount(5);
+    StepOn(first, kPlaygroundA);
+    first.RunFor(1.2);
+    EXPECT_EQ(Missing(first, kPlaygroundA), "12");
+    StepOff(first);
+    saved = first.StoreData();
+  }
+  GameWorld second(GameWorldOptions().WithStore(saved));
+  second.Frame();
+  EXPECT_EQ(Missing(second, kPlaygroundA), "12");
+  EXPECT_EQ(Site(second, kPlaygroundA)->placedMoney, 18);
+  second.Player()->ChangeMoneyAmount(40);
+  StepOn(second, kPlaygroundA);
+  second.RunFor(2.5);
+  EXPECT_EQ(second.Find(kPlaygroundA), nullptr);
+  EXPECT_EQ(second.Player()->money, 28);
+  EXPECT_TRUE(second.Find("PlaygroundA")->ActiveSelf());
+  EXPECT_EQ(second.Store().GetInt(kPlaygroundA, 0), 1);
+}
+
+TEST(SitePayment, LeavingStopsSendingAtOnceButWhatFliesStillCounts) {
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 25}})));
+  g.Frame();
+  StepOn(g, kSeatsB);
+  g.RunFor(0.25);  // three have left
+  StepOff(g);
+  const int32_t left = 25 - g.Player()->money;
+  EXPECT_EQ(left, 3);
+  g.RunFor(1);
+  EXPECT_EQ(g.Player()->money, 22);
+  EXPECT_EQ(Site(g, kSeatsB)->placedMoney, 3);
+  EXPECT_EQ(Missing(g, kSeatsB), "7");
+  EXPECT_EQ(Placed(g, kSeatsB), 3);
+}
+
+TEST(SitePayment, AnEmptyWalletSendsNothingAndNeverGoesNegative) {
+  GameWorld g;
+  g.Frame();
+  StepOn(g, kSeatsB);
+  g.RunFor(1);
+  EXPECT_EQ(g.Player()->money, 0);
+  EXPECT_TRUE(Banknotes(g).empty());
+  EXPECT_EQ(Missing(g, kSeatsB), "10");
+}
+
+TEST(SiteRestore, ABuiltSiteShowsItsBuildingAtOnceWithoutPadOrPulse) {
+  GameWorld g(GameWorldOptions().WithStore(
+      SavedData({{kSeatsB, 1}, {"vibration", 1}, {"site-seats-c", 0}})));
+  g.Frame();
+  EXPECT_TRUE(SeatsB(g).ActiveSelf());
+  EXPECT_EQ(SeatsB(g).LocalScale(), Vec3(1));
+  EXPECT_TRUE(g.Find("Seat-1")->ActiveInHierarchy());
+  EXPECT_EQ(g.Find(kSeatsB), nullptr);
+  EXPECT_TRUE(Pulses(g).Pulses().empty());
+  EXPECT_FALSE(g.Store().HasKey(kSeatsB + "_PlacedMoney"));
+  // The others still wait.
+  EXPECT_FALSE(g.Find("SeatsC")->ActiveSelf());
+  EXPECT_EQ(Missing(g, "site-seats-c"), "50");
+}
+
+// Restarts and closes while banknotes fly to a site: wallet + placed stays
+// what the wallet was, and a price whose last banknotes were in the air is
+// built at the next start.
+struct ReloadCase {
+  const char* name;
+  double after;  // seconds on the pad before the reload
+  bool newRun;   // a new application run (else the restart button's scene reload)
+  bool built;
+};
+
+class SiteReloadMidFlight : public testing::TestWithParam<ReloadCase> {};
+
+TEST_P(SiteReloadMidFlight, NoBanknoteThatLeftTheWalletIsLost) {
+  const ReloadCase c = GetParam();
+  auto g = std::make_unique<GameWorld>(GameWorldOptions().WithStore(SavedData({{"money", 25}})));
+  g->Frame();
+  StepOn(*g, kSeatsB);
+  g->RunUntil([&] { return g->Time() >= 0.0 + c.after; });
+  const BuildingSite& before = *Site(*g, kSeatsB);
+  ASSERT_GT(before.sentMoney, before.placedMoney);  // some are in the air
+  const int32_t sent = before.sentMoney;
+  if (c.newRun) {
+    auto data = g->StoreData();
+    g.reset();
+    g = std::make_unique<GameWorld>(GameWorldOptions().WithStore(data));
+  } else {
+    g->World().LoadScene(0);
+  }
+  g->Frame();
+  const int32_t money = g->Player()->money;
+  EXPECT_EQ(money, 25 - sent);
+  if (c.built) {
+    EXPECT_EQ(g->Store().GetInt(kSeatsB, 0), 1);
+    EXPECT_EQ(Placed(*g, kSeatsB), 0);
+    g->RunFor(0.6);
+    EXPECT_TRUE(SeatsB(*g).ActiveSelf());
+    EXPECT_NEAR(SeatsB(*g).LocalScale().x, 1, 1e-4f);
+    EXPECT_EQ(g->Find(kSeatsB), nullptr);
+  } else {
+    EXPECT_EQ(money + Placed(*g, kSeatsB), 25);
+    EXPECT_EQ(Site(*g, kSeatsB)->placedMoney, sent);
+    EXPECT_EQ(Missing(*g, kSeatsB), std::to_string(10 - sent));
+    EXPECT_FALSE(SeatsB(*g).ActiveSelf());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SiteReloadMidFlight,
+                         testing::Values(ReloadCase{"RestartWhileFourFly", 0.35, false, false},
+                                         ReloadCase{"NewRunWhileFourFly", 0.35, true, false},
+                                         ReloadCase{"RestartWhileTheLastFly", 1.0, false, true},
+                                         ReloadCase{"NewRunWhileTheLastFly", 1.0, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SiteRemoved, ARoutineOutlivingItsSiteSendsNothingMore) {
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 25}})));
+  g.Frame();
+  StepOn(g, kSeatsB);
+  g.RunFor(0.15);  // two have left
+  // The pad is destroyed under the nanny, who stays where she is.
+  g.Find(kSeatsB)->Destroy();
+  const int32_t money = g.Player()->money;
+  EXPECT_EQ(money, 23);
+  g.RunFor(1);
+  EXPECT_EQ(g.Player()->money, money);
+  EXPECT_TRUE(Banknotes(g).empty());  // those in the air landed on nothing and went
+  EXPECT_FALSE(SeatsB(g).ActiveSelf());
+}
+
+// A stand-in for a playground: what a real one does when its upgrade site
+// calls it (a pair more, the paid money reset, 20 dearer).
+struct StubPlayground {
+  int upgrades = 0;
+  void Upgrade(BuildingSite& site) {
+    ++upgrades;
+    site.sentMoney = 0;
+    site.placedMoney = 0;
+    site.requiredMoney += 20;
+    site.moneyText->text = std::to_string(site.requiredMoney);
+  }
+};
+
+TEST(UpgradeSite, ACompletePriceUpgradesThePlaygroundOnceAndSendingWaitsForANewVisit) {
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 100}})));
+  g.Frame();
+  engine::Node& node = *g.World().FindNode("upgrade-playground-a");
+  BuildingSite& site = *node.GetComponent<BuildingSite>();
+  ASSERT_TRUE(site.isUpgradeSite);
+  StubPlayground pg;
+  site.upgradeTarget = [&] { pg.Upgrade(site); };
+  // As the playground does when it comes alive: its level's price, shown in full.
+  site.requiredMoney += 20;
+  node.SetActive(true);
+  site.moneyText->text = std::to_string(site.requiredMoney);
+  g.Frame();
+  EXPECT_EQ(Missing(g, "upgrade-playground-a"), "30");
+
+  StepOn(g, "upgrade-playground-a");
+  g.RunFor(3.5);
+  EXPECT_EQ(pg.upgrades, 1);
+  EXPECT_EQ(g.Player()->money, 70);  // still standing there: nothing more goes
+  EXPECT_EQ(Missing(g, "upgrade-playground-a"), "50");
+  EXPECT_EQ(Placed(g, "upgrade-playground-a"), 0);
+  EXPECT_FALSE(g.Store().HasKey("upgrade-playground-a"));  // its own key is never written
+  EXPECT_NE(g.Find("upgrade-playground-a"), nullptr);
+
+  StepOff(g);
+  StepOn(g, "upgrade-playground-a");
+  g.RunFor(0.35);
+  EXPECT_EQ(g.Player()->money, 66);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The upgrade board and its panel on the real scene: the pad opens and closes
+// the panel (either way mid-tween), the buy buttons charge the wallet and
+// raise, show, save and use a level, and refuse at the top or when short.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "player/PlayerManager.h"
+#include "shell/UIManager.h"
+#include "tests/support/GameWorld.h"
+
+using namespace VrellTemplate;
+using nursery_test::GameWorld;
+using nursery_test::GameWorldOptions;
+using nursery_test::SavedData;
+
+namespace {
+
+const engine::Vec3 kOnBoard{-9, 0, 2};
+const engine::Vec3 kOffBoard{-6, 0, 0};
+
+engine::Node& Panel(GameWorld& g) {
+  return g.Ui()->characterUpgradePanel->GetNode();
+}
+float PanelScale(GameWorld& g) {
+  return Panel(g).LocalScale().x;
+}
+
+TEST(UpgradeBoard, WalkingOnOpensThePanelAndWalkingOffClosesIt) {
+  GameWorld g;
+  g.Frames(2);
+  EXPECT_FALSE(Panel(g).ActiveSelf());
+  EXPECT_EQ(PanelScale(g), 0);
+  // Walk onto the pad with a real drag, from the right of it.
+  g.PutCharacter({-6, 0, 2});
+  g.Steer({-1, 0});
+  ASSERT_TRUE(g.RunUntil([&] { return Panel(g).ActiveSelf(); }, 2));
+  g.Release();
+  EXPECT_LT(PanelScale(g), 0.5f);
+  g.RunFor(0.45);
+  EXPECT_FLOAT_EQ(PanelScale(g), 1);
+  // A drag over the open panel still steers her off the board.
+  g.Steer({1, 0});
+  ASSERT_TRUE(g.RunUntil([&] { return PanelScale(g) < 1; }, 2));
+  g.Release();
+  EXPECT_TRUE(Panel(g).ActiveSelf());  // shrinking, still shown
+  g.RunFor(0.45);
+  EXPECT_FALSE(Panel(g).ActiveSelf());
+  EXPECT_EQ(PanelScale(g), 0);
+}
+
+TEST(UpgradeBoard, LeavingWhileItOpensOrComingBackWhileItClosesTakesOverMidWay) {
+  GameWorld g;
+  g.Frames(2);
+  g.PutCharacter(kOnBoard);
+  g.RunFor(0.2);
+  ASSERT_TRUE(Panel(g).ActiveSelf());
+  g.PutCharacter(kOffBoard);
+  g.Frames(2);
+  const float from = PanelScale(g);
+  EXPECT_GT(from, 0.1f);
+  g.RunFor(0.45);
+  EXPECT_FALSE(Panel(g).ActiveSelf());
+
+  // Back on during the close: the close never completes, so the panel stays.
+  g.PutCharacter(kOnBoard);
+  g.RunFor(0.5);
+  g.PutCharacter(kOffBoard);
+  g.RunFor(0.2);
+  ASSERT_TRUE(Panel(g).ActiveSelf());
+  g.PutCharacter(kOnBoard);
+  g.RunFor(1);
+  EXPECT_TRUE(Panel(g).ActiveSelf());
+  EXPECT_FLOAT_EQ(PanelScale(g), 1);
+}
+
+TEST(UpgradeBoard, TheCloseButtonClosesThePanelWhileStandingOnTheBoard) {
+  GameWorld g;
+  g.Frames(2);
+  g.PutCharacter(kOnBoard);
+  g.RunFor(0.6);
+  g.ClickNow(*g.Find("CloseButton"));
+  g.RunFor(0.5);
+  EXPECT_FALSE(Panel(g).ActiveSelf());
+  EXPECT_EQ(g.Player()->GetNode().Position().x, kOnBoard.x);
+}
+
+// One buy press on a panel opened by the board.
+struct Purchase {
+  const char* name;
+  const char* row;  // "StackAmount" or "CollectSpeed"
+  int32_t money, stored;
+  bool bought;
+  int32_t moneyAfter, levelAfter;
+  float fillAfter;
+  const char* labelAfter;
+};
+
+class BuyPress : public testing::TestWithParam<Purchase> {};
+
+TEST_P(BuyPress, ChargesRaisesShowsSavesAndUsesTheLevelOrDoesNothing) {
+  const Purchase c = GetParam();
+  const bool speed = std::string(c.row) == "CollectSpeed";
+  const char* key = speed ? "stackCollectSpeedLevel" : "stackAmountLevel";
+  engine::MemoryStoreBackend::Data saved{{"money", c.money}};
+  if (c.stored != 0) saved[key] = c.stored;
+  GameWorld g(GameWorldOptions().WithStore(SavedData(saved)));
+  g.Frames(2);
+  g.PutCharacter(kOnBoard);
+  g.RunFor(0.6);
+  PlayerManager& p = *g.Player();
+  UIManager& ui = *g.Ui();
+  const int32_t other = speed ? p.stackAmountLevel : p.stackCollectSpeedLevel;
+  const float interval = p.milkCollectDuration;
+
+  engine::Node& row = *g.Find(c.row);
+  g.ClickNow(*row.FindChild("BuyButton"));
+  g.RunFor(0.5);  // the bar moves over 0.4 s
+
+  const int32_t level = speed ? p.stackCollectSpeedLevel : p.stackAmountLevel;
+  engine::Image& bar = speed ? *ui.collectSpeedProgressImage : *ui.stackAmountProgressImage;
+  engine::Text& label = speed ? *ui.collectSpeedUpgradeCost : *ui.stackAmountUpgradeCost;
+  EXPECT_EQ(level, c.levelAfter);
+  EXPECT_EQ(p.money, c.moneyAfter);
+  EXPECT_EQ(ui.txtCollectedMoney->text, std::to_string(c.moneyAfter));
+  EXPECT_NEAR(bar.fillAmount, c.fillAfter, 1e-6f);
+  EXPECT_EQ(label.text, c.labelAfter);
+  EXPECT_EQ(speed ? p.stackAmountLevel : p.stackCollectSpeedLevel, other);
+  const auto& store = *g.StoreData();
+  if (c.bought) {
+    EXPECT_EQ(store.at(key), c.levelAfter);
+    EXPECT_EQ(store.at("money"), c.moneyAfter);
+  } else {
+    EXPECT_EQ(c.stored == 0 ? 0u : 1u, store.count(key));
+    if (c.stored != 0) {
+      EXPECT_EQ(store.at(key), c.stored);
+    }
+    EXPECT_EQ(store.at("money"), c.money);
+  }
+  // The collect intervals follow the speed level at once, and only it.
+  const float expected =
+      speed && c.bought ? PlayerManager::CollectInterval(c.levelAfter) : interval;
+  EXPECT_EQ(p.milkCollectDuration, expected);
+  EXPECT_EQ(p.cookieCollectDuration, expected);
+
+  // The next run reads what the purchase saved.
+  GameWorld next(GameWorldOptions().WithStore(g.StoreData()));
+  next.Frames(2);
+  EXPECT_EQ(speed ? next.Player()->stackCollectSpeedLevel : next.Player()->stackAmountLevel,
+            c.bought ? c.levelAfter : (c.stored == 0 ? 1 : c.stored));
+  EXPECT_EQ(next.Player()->money, c.moneyAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuyPress,
+    testing::Values(
+        Purchase{"OneShortAtLevelOne", "StackAmount", 24, 0, false, 24, 1, 0, "25"},
+        Purchase{"ExactlyThePrice", "StackAmount", 25, 0, true, 0, 2, 0.25f, "40"},
+        Purchase{"SpeedExactlyThePrice", "CollectSpeed", 25, 0, true, 0, 2, 0.25f, "40"},
+        Purchase{"FourToFiveFillsAndSaysMax", "StackAmount", 100, 4, true, 30, 5, 1, "MAX"},
+        Purchase{"SpeedFourToFive", "CollectSpeed", 70, 4, true, 0, 5, 1, "MAX"},
+        Purchase{"AtFiveNothing", "StackAmount", 1000, 5, false, 1000, 5, 1, "MAX"},
+        Purchase{"SpeedAtFiveNothing", "CollectSpeed", 1000, 5, false, 1000, 5, 1, "MAX"},
+        // Stored levels out of range: beyond the top counts as the top; below
+        // the bottom buys as level 1 does.
+        Purchase{"StoredSevenNothing", "StackAmount", 1000, 7, false, 1000, 7, 1, "MAX"},
+        Purchase{"StoredHugeNothing", "CollectSpeed", 1000, 2147483647, false, 1000, 2147483647, 1,
+                 "MAX"},
+        Purchase{"StoredNegativeBuysLevelTwo", "StackAmount", 30, -4, true, 5, 2, 0.25f, "40"},
+        Purchase{"ShortAtLevelThree", "CollectSpeed", 54, 3, false, 54, 3, 0.5f, "55"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UpgradeBoard, BothTracksToTheTopCost190Each) {
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 380}})));
+  g.Frames(2);
+  g.PutCharacter(kOnBoard);
+  g.RunFor(0.6);
+  for (int i = 0; i < 5; ++i) {
+    g.ClickNow(*g.Find("StackAmount")->FindChild("BuyButton"));
+    g.ClickNow(*g.Find("CollectSpeed")->FindChild("BuyButton"));
+  }
+  EXPECT_EQ(g.Player()->money, 0);
+  EXPECT_EQ(g.Player()->stackAmountLevel, 5);
+  EXPECT_EQ(g.Player()->stackCollectSpeedLevel, 5);
+  EXPECT_EQ(g.Player()->milkCollectDuration, 0.5f);
+}
+
+}  // namespace

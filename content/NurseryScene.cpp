@@ -60,8 +60,9 @@ void NurseryScene::Build(engine::World& w) {
   player.worldCanvas = hall.worldCanvas;
 
   engine::Node& cam = w.CreateNode("MainCamera");
-  auto& follow = cam.AddComponent<CameraManager>();
+  // The camera first: the manager takes it at its creation.
   cam.AddComponent<engine::Camera>(50.0f);
+  auto& follow = cam.AddComponent<CameraManager>();
   follow.target = player.GetNode().GetHandle();
   cam.SetPosition(follow.Goal(player.GetNode().Position()));
   cam.SetEulerAngles({45, 0, 0});

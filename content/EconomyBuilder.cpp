@@ -26,9 +26,11 @@ using engine::World;
 using L = NurseryLayout;
 
 namespace {
-constexpr engine::Vec4 kNoteGreen{0.40f, 0.76f, 0.42f, 1};
-constexpr engine::Vec4 kNotePale{0.70f, 0.91f, 0.64f, 1};
-constexpr engine::Vec4 kNoteDark{0.22f, 0.55f, 0.30f, 1};
+constexpr engine::Vec4 kNoteGreen{0.25f, 0.70f, 0.32f, 1};
+constexpr engine::Vec4 kNotePale{0.62f, 0.90f, 0.58f, 1};
+constexpr engine::Vec4 kNoteDark{0.12f, 0.45f, 0.22f, 1};
+// The mat under the payment area, pale so the green banknotes stand out.
+constexpr engine::Vec4 kPaymentMat{0.86f, 0.90f, 0.96f, 1};
 
 Node& Empty(World& w, Node* parent, const std::string& name, const Vec3& at,
             const Vec3& euler = Vec3(0)) {
@@ -81,13 +83,13 @@ void EconomyBuilder::RegisterTemplates(World& w) {
   w.GetResources().RegisterTemplate(MoneyProduceUI::kTemplate, [](World& world) -> Node& {
     Node& root = world.CreateNode("MoneyProduceUI");
     auto& rect = root.AddComponent<engine::RectTransform>();
-    rect.sizeDelta = {300, 110};
+    rect.sizeDelta = {220, 80};
     // One canvas unit is a hundredth of a world unit, as on the world canvas.
     root.SetLocalScale(Vec3(0.01f));
     root.AddComponent<engine::CanvasGroup>();
-    engine::Text& t = UiKit::Label(root, "Amount", "+1", {0.5f, 0.5f}, {40, 0}, {200, 110}, 80);
+    engine::Text& t = UiKit::Label(root, "Amount", "+1", {0.5f, 0.5f}, {30, 0}, {150, 80}, 56);
     t.color = Palette::kWhite;
-    UiKit::Picture(root, "Icon", {0.5f, 0.5f}, {-85, 0}, {90, 90},
+    UiKit::Picture(root, "Icon", {0.5f, 0.5f}, {-60, 0}, {64, 64},
                    UiKit::Icon(world, "icons/money", "\U0001F4B5"), Palette::kWhite);
     root.AddComponent<MoneyProduceUI>();
     return root;
@@ -128,7 +130,7 @@ engine::Handle<Node> EconomyBuilder::PaymentArea(World& w, Node& hall) {
             {0, (r * L::kPaymentColumns + c) % 2 == 0 ? 8.0f : -8.0f, 0});
   Empty(w, &pay, "Floor", Vec3(0));
   pay.AddComponent<PaymentDevKey>();
-  Shapes::Pad(w, &hall, "PaymentMat", {3.6f, 1.8f}, Palette::kPadGreen,
+  Shapes::Pad(w, &hall, "PaymentMat", {3.6f, 1.8f}, kPaymentMat,
               L::kPaymentPoint + Vec3(0, -0.015f, 0));
   return pay.GetHandle();
 }
@@ -157,15 +159,15 @@ BuildingSite& EconomyBuilder::Site(World& w, Node& hall, const char* key, const 
   node.AddComponent<engine::BoxCollider>(Vec3(size, 2, size), Vec3(0, 1, 0), true);
 
   // The missing amount, large and flat on the pad, the banknote icon beside it.
-  Node& label = Empty(w, &node, "Price", {0.25f, 0.07f, 0}, {90, 0, 0});
+  Node& label = Empty(w, &node, "Price", {0.3f, 0.07f, 0}, {90, 0, 0});
   auto& text = label.AddComponent<engine::Text3D>();
   text.text = std::to_string(price);
-  text.size = 0.8f;
+  text.size = 0.9f;
   text.color = Palette::kWhite;
   text.outlineColor = Palette::kTextOutline;
   label.AddComponent<BuildingSiteUI>();
-  Node& icon = Banknote(w, &node, {-0.6f, 0.08f, 0}, 0.55f);
-  icon.SetLocalEulerAngles({0, 90, 0});
+  Node& icon = Banknote(w, &node, {-0.62f, 0.08f, 0}, 0.75f);
+  icon.SetLocalEulerAngles({0, 75, 0});
 
   BuildingSite& site = node.AddComponent<BuildingSite>();
   site.isUpgradeSite = upgrade;

@@ -45,7 +45,6 @@ HallRefs HallBuilder::Build(World& w) {
   FloorAndWalls(w, hall);
   Outside(w, hall, refs);
   Machines(w, hall);
-  Seats(w, hall);
   Checkout(w, hall, refs);
   BinAndBoard(w, hall);
   Cafeteria(w, hall, refs);
@@ -141,31 +140,6 @@ void HallBuilder::Machines(World& w, Node& hall) {
         Empty(w, &slots, "Slot", {-0.9f + 0.45f * c, 0, -0.33f + 0.22f * r});
     Shapes::Pad(w, &root, "Pad", {2.2f, 1.6f}, m.pad, {0, 0, -2.0f});
     Empty(w, &root, "ProgressPoint", {0, 2.8f, 0});
-  }
-}
-
-void HallBuilder::Seats(World& w, Node& hall) {
-  for (size_t i = 0; i < L::kSeatX.size(); ++i) {
-    const float x = L::kSeatX[i];
-    Node& seat = Empty(w, &hall, "Seat-" + std::to_string(i), {x, 0, L::kSeatRowZ}, {0, 180, 0});
-    // The cradle chair: a rounded base, a back and two rockers.
-    Node& chair =
-        Shapes::Box(w, &seat, "Chair", {1.5f, 0.6f, 1.3f}, Palette::kCradle, {0, 0.45f, 0}, 0.25f);
-    chair.AddComponent<engine::BoxCollider>(Vec3(1.5f, 0.9f, 1.3f));
-    Shapes::Box(w, &chair, "Back", {1.5f, 0.9f, 0.25f}, Palette::kCradle, {0, 0.45f, 0.55f}, 0.12f);
-    for (float s : {-1.0f, 1.0f})
-      Shapes::Part(w, &chair, "Rocker", Mesh::Torus(0.55f, 0.07f), Palette::kWood,
-                   {s * 0.65f, -0.3f, 0}, {0, 0, 90});
-    Shapes::Box(w, &chair, "Cushion", {1.2f, 0.12f, 1.0f}, Palette::kRug, {0, 0.33f, -0.05f},
-                0.06f);
-    // Pad in front (world -Z, the seat's forward), release point behind.
-    Shapes::Pad(w, &seat, "Pad", {2.2f, 1.6f}, Palette::kPadGreen,
-                {0, 0, L::kSeatRowZ - L::kFeedPadZ});
-    Empty(w, &seat, "BabyReleasePoint", {0, 0, L::kSeatRowZ - L::kReleasePointZ});
-    Empty(w, &seat, "FoodPoint", {0, 1.1f, 0});
-    Empty(w, &seat, "BabyUI", {0, 2.3f, 0});
-    // The outer seats wait behind their building sites.
-    if (i < 2 || i > 3) seat.SetActive(false);
   }
 }
 

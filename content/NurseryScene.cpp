@@ -5,6 +5,7 @@
 #include "content/HallBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/NannyBuilder.h"
+#include "content/NurseryBuilder.h"
 #include "content/SoundTable.h"
 #include "content/UpgradeBuilder.h"
 #include "platform/render/Camera.h"
@@ -35,11 +36,13 @@ void NurseryScene::Build(engine::World& w) {
   level.AddComponent<LevelManager>();
   level.AddComponent<BackgroundMusic>();
 
+  NurseryBuilder::RegisterTemplates(w);
   const HallRefs hall = HallBuilder::Build(w);
+  const NurseryRefs nursery = NurseryBuilder::Build(w, *w.FindNode("Hall"));
   // The outer seat pairs and the playgrounds wait behind building sites.
   SiteUnlocks unlocks;
-  unlocks.seatsB = {w.FindNode("Seat-0"), w.FindNode("Seat-1")};
-  unlocks.seatsC = {w.FindNode("Seat-4"), w.FindNode("Seat-5")};
+  unlocks.seatsB = {nursery.seats[0], nursery.seats[1]};
+  unlocks.seatsC = {nursery.seats[4], nursery.seats[5]};
   unlocks.playgroundA = w.FindNode("PlaygroundA");
   unlocks.playgroundB = w.FindNode("PlaygroundB");
   engine::Node& hallNode = *w.FindNode("Hall");

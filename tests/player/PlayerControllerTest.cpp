@@ -39,6 +39,10 @@ struct LevelsCase {
   const char *stackCost, *speedCost;
   float interval;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const LevelsCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StartUpDisplay : public testing::TestWithParam<LevelsCase> {};
 
@@ -132,6 +136,10 @@ struct TriggerCase {
   int32_t stacked;
   Triggers onRun, onStop;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const TriggerCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RunAndIdleTriggers : public testing::TestWithParam<TriggerCase> {};
 

@@ -25,6 +25,10 @@ struct StoredLevel {
   float interval, fill;
   const char* label;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const StoredLevel& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StoredUpgradeLevel : public testing::TestWithParam<StoredLevel> {};
 

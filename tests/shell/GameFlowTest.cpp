@@ -42,6 +42,10 @@ struct LevelCase {
   int sceneLevel;
   int expected;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const LevelCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GameManagerLevelSource : public testing::TestWithParam<LevelCase> {};
 

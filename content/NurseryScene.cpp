@@ -2,15 +2,20 @@
 
 #include "content/BackgroundMusic.h"
 #include "content/EconomyBuilder.h"
+#include "content/FamiliesBuilder.h"
 #include "content/HallBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/NannyBuilder.h"
 #include "content/NurseryBuilder.h"
 #include "content/SoundTable.h"
 #include "content/SuppliesBuilder.h"
+#include "content/TutorialBuilder.h"
 #include "content/UpgradeBuilder.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DepthOfField.h"
 #include "platform/render/Light.h"
+#include "platform/render/PostProcessVolume.h"
+#include "platform/render/Vignette.h"
 #include "shell/CameraManager.h"
 #include "shell/DataManager.h"
 #include "shell/DelayManager.h"
@@ -34,11 +39,12 @@ void NurseryScene::Build(engine::World& w) {
   w.CreateNode("DelayManager").AddComponent<DelayManager>();
 
   engine::Node& level = w.CreateNode("LevelManager");
-  level.AddComponent<LevelManager>();
+  LevelManager& levelManager = level.AddComponent<LevelManager>();
   level.AddComponent<BackgroundMusic>();
 
   NurseryBuilder::RegisterTemplates(w);
   const HallRefs hall = HallBuilder::Build(w);
+  const FamiliesRefs families = FamiliesBuilder::Build(w);
   SuppliesBuilder::Build(w);
   const NurseryRefs nursery = NurseryBuilder::Build(w, *w.FindNode("Hall"));
   // The outer seat pairs and the playgrounds wait behind building sites.
@@ -49,13 +55,15 @@ void NurseryScene::Build(engine::World& w) {
   unlocks.playgroundB = w.FindNode("PlaygroundB");
   engine::Node& hallNode = *w.FindNode("Hall");
   const EconomyRefs economy = EconomyBuilder::Build(w, hallNode, unlocks);
+  FamiliesBuilder::AttachUpgradeSites(families, economy.upgradePlaygroundA,
+                                      economy.upgradePlaygroundB);
   UpgradeBuilder::Board(w, &hallNode);
   PlayerManager& player = NannyBuilder::Build(w);
   player.motherMainSpawnPoint = hall.motherMainSpawnPoint;
   player.motherSpawnPoint = hall.motherSpawnPoint;
   player.checkOutPoint = hall.checkOutPoint;
-  player.cafeteria = hall.cafeteria;
-  player.cafeteriaPoint = hall.cafeteriaPoint;
+  player.cafeteria = families.cafeteria;
+  player.cafeteriaPoint = families.cafeteriaPoint;
   player.paymentPoint = economy.paymentPoint;
   player.worldCanvas = hall.worldCanvas;
 
@@ -66,12 +74,18 @@ void NurseryScene::Build(engine::World& w) {
   follow.target = player.GetNode().GetHandle();
   cam.SetPosition(follow.Goal(player.GetNode().Position()));
   cam.SetEulerAngles({45, 0, 0});
+  // Soft corners, and the focus on the character (the camera's distance to it).
+  engine::PostProcessProfile& look = *cam.AddComponent<engine::PostProcessVolume>().Profile();
+  look.Add<engine::Vignette>().SetIntensity(0.22f);
+  look.Add<engine::DepthOfField>().SetFocusDistance(
+      glm::length(engine::Vec3(0, follow.height, -follow.distance)));
 
   engine::Node& sun = w.CreateNode("Sun");
   sun.SetEulerAngles({55, -35, 0});
   sun.AddComponent<engine::Light>(engine::Light::kWarmColor, 1.0f);
 
-  HudBuilder::Build(w);
+  UIManager& ui = HudBuilder::Build(w);
+  TutorialBuilder::Build(w, ui, levelManager);
 }
 
 }  // namespace content

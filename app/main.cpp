@@ -4,11 +4,13 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "content/NurseryScene.h"
 #include "platform/Engine.h"
+#include "platform/core/AppPaths.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/World.h"
 #include "platform/desktop/DesktopApp.h"
@@ -32,6 +34,9 @@ void TellThePlayer(const char* text) {
 int main() {
   engine::DebugLog::SetToStandardError(true);
   const std::string storePath = engine::SqliteStoreBackend::DefaultPath();
+  // The store's folder is the game's data folder (where screenshots go last).
+  if (!storePath.empty())
+    engine::AppPaths::SetDataFolder(std::filesystem::path(storePath).parent_path().string() + "/");
 
   // Two copies on one store would overwrite each other's progress. Without a
   // place for the lock the store cannot be written either, so play on.

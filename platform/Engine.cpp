@@ -1,6 +1,8 @@
 #include "platform/Engine.h"
 
 #include "platform/headless/MemoryStoreBackend.h"
+#include "platform/headless/RecordingAudioDevice.h"
+#include "platform/headless/RecordingVibratorBackend.h"
 #include "platform/render/RenderBackend.h"
 
 namespace engine {
@@ -11,8 +13,13 @@ WorldConfig Engine::WithStore(WorldConfig config) {
 }
 
 Engine::Engine(WorldConfig config)
-    : World(WithStore(std::move(config))), physics_(*this), ui_(*this) {
+    : World(WithStore(std::move(config))),
+      physics_(*this),
+      ui_(*this),
+      audio_(std::make_unique<RecordingAudioDevice>()),
+      vibrator_(std::make_unique<RecordingVibratorBackend>(true)) {
   AttachServices({&tweens_, &physics_, &ui_, &audio_, &vibrator_});
+  SetDefaultRenderBackend(&nullRenderer_);
 }
 
 Engine::~Engine() {
@@ -48,7 +55,7 @@ void Engine::AfterFrame() {
 }
 
 void Engine::Present() {
-  if (RenderBackend* r = GetRenderBackend()) r->Render(*this);
+  GetRenderBackend()->Render(*this);
 }
 
 }  // namespace engine

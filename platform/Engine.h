@@ -1,9 +1,11 @@
 // Engine: the composition of the engine. A World (the core: nodes, the frame,
 // time, input, store, resources, routines) together with the services built
 // on top of it (tweens, physics, UI, audio, haptics), which it owns and runs
-// at their places in the frame. The desktop program, the headless runner's
-// users and the test fixture make one of these; code that only uses a world
-// takes a World&.
+// at their places in the frame. It starts on the headless fakes of
+// platform/headless/ (in-memory store, recording audio device and vibrator,
+// null renderer); the desktop program swaps in the real ones. The desktop program, the headless
+// runner's users and the test fixture make one of these; code that only uses a world takes a
+// World&.
 //
 //   engine::Engine world;                  // in-memory store, seed 12345
 //   engine::HeadlessRunner run(world);
@@ -15,6 +17,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 #include "platform/haptics/VibratorBridge.h"
+#include "platform/headless/NullRenderBackend.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/tween/TweenManager.h"
@@ -47,6 +50,7 @@ class Engine : public World {
   UiSystem ui_;
   AudioSystem audio_;
   VibratorBridge vibrator_;
+  NullRenderBackend nullRenderer_;
   std::unique_ptr<RenderBackend> offscreen_;
   bool offscreenFailed_ = false;
 };

@@ -18,10 +18,14 @@ struct VoiceSettings {
   bool operator==(const VoiceSettings&) const = default;
 };
 
+class RecordingAudioDevice;
+
 class AudioDevice {
  public:
   using VoiceId = uint32_t;  // 0 means none
   virtual ~AudioDevice() = default;
+  // The headless recorder answers itself; real devices null.
+  virtual RecordingAudioDevice* AsRecorder() { return nullptr; }
 
   virtual VoiceId CreateVoice() = 0;  // 0 when the device has no voice to give
   virtual void DestroyVoice(VoiceId voice) = 0;

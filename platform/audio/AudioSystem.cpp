@@ -1,11 +1,10 @@
 #include "platform/audio/AudioSystem.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/RecordingAudioDevice.h"
 
 namespace engine {
 
-AudioSystem::AudioSystem() : device_(std::make_unique<RecordingAudioDevice>()) {}
+AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device) : device_(std::move(device)) {}
 
 AudioSystem::~AudioSystem() {
   for (Entry& e : entries_) {
@@ -16,7 +15,7 @@ AudioSystem::~AudioSystem() {
 }
 
 RecordingAudioDevice* AudioSystem::Recorder() {
-  return dynamic_cast<RecordingAudioDevice*>(device_.get());
+  return device_->AsRecorder();
 }
 
 void AudioSystem::SetDevice(std::unique_ptr<AudioDevice> device) {

@@ -2,7 +2,8 @@
 // each frame the World calls Update, which hands every source's new requests
 // (play from the start, stop, gain, pitch, loop) to the device and releases
 // the voices of destroyed sources. Headless the device is a
-// RecordingAudioDevice; the desktop game installs its OpenAL device.
+// RecordingAudioDevice (platform/headless/); the desktop game installs its
+// OpenAL device.
 #pragma once
 
 #include <memory>
@@ -18,7 +19,7 @@ class RecordingAudioDevice;
 
 class AudioSystem {
  public:
-  AudioSystem();  // with a RecordingAudioDevice
+  explicit AudioSystem(std::unique_ptr<AudioDevice> device);  // not null
   ~AudioSystem();
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;

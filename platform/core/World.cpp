@@ -258,7 +258,7 @@ void World::FlushDestroyed() {
       nodes_.pop_back();
     }
   }
-  if (removedComponents_ > 0) {
+  if (removedComponents_ > 0 && walkDepth_ == 0) {
     std::erase(components_, nullptr);
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
     removedComponents_ = 0;
@@ -371,11 +371,7 @@ void World::RunPhysics(float dt) {
       break;
     }
     time_.deltaTime = step;
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count && i < components_.size(); ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && c->IsActiveAndEnabled()) c->OnFixedUpdate();
-    }
+    ForEachLive([](Component& c) { c.OnFixedUpdate(); });
     StepServices(step);
   }
   if (time_.physicsAccumulator < 0) time_.physicsAccumulator = 0;
@@ -394,11 +390,29 @@ void World::RunStartPhase() {
 }
 
 void World::RunUpdate() {
+  ForEachLive([](Component& c) { c.OnUpdate(); });
+}
+
+// The one walk over the components while the steps it runs add and remove
+// components, and activate, deactivate, enable and disable them:
+// - it visits the components created before it began, in creation order,
+//   each at most once; one created during the walk waits for the next walk
+//   (it has not had its first-enabled step yet anyway);
+// - a component is visited only if, when its turn comes, it has started and
+//   is active and enabled: one destroyed, disabled or deactivated earlier in
+//   the walk is skipped, one enabled again earlier in the walk is visited;
+// - destruction is deferred, and the list is not compacted while a walk is
+//   running (a scene load outside a frame flushes destruction at once), so
+//   no slot moves under it.
+template <class Step>
+void World::ForEachLive(Step&& step) {
+  ++walkDepth_;
   const size_t count = components_.size();
-  for (size_t i = 0; i < count && i < components_.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) c->OnUpdate();
+    if (c && c->started_ && c->IsActiveAndEnabled()) step(*c);
   }
+  --walkDepth_;
 }
 
 void World::SendTriggerEnter(Node& self, Node& other) {
@@ -420,11 +434,7 @@ void World::SendTriggerExit(Node& self, Node& other) {
 }
 
 void World::ForEachActiveComponent(const std::function<void(Component&)>& fn) {
-  const size_t count = components_.size();
-  for (size_t i = 0; i < count && i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) fn(*c);
-  }
+  ForEachLive(fn);
 }
 
 }  // namespace engine

@@ -15,7 +15,12 @@
 //   5. timed routines and delayed calls that are due
 //   6. tweens advance
 //   7. deferred destruction, then a requested scene load
+//   then the frame's key-downs are forgotten (held keys stay), the frame
+//   ends (InFrame() false), and audio hands the sources' state to the device
 //   8. render
+// Steps 1 and 4 walk the components as World.cpp's ForEachLive describes:
+// what is created during a walk waits for the next one, what is removed or
+// disabled before its turn is skipped.
 #pragma once
 
 #include <functional>
@@ -99,7 +104,9 @@ class World {
 
   // --- the frame ---
   void Frame(float dt);
-  void SetRenderBackend(RenderBackend* r) { renderer_ = r; }
+  // Not owned; null puts back the composition's default (headless: the null
+  // renderer of platform/headless/, so an Engine always has one).
+  void SetRenderBackend(RenderBackend* r) { renderer_ = r ? r : defaultRenderer_; }
   RenderBackend* GetRenderBackend() const { return renderer_; }
   // A backend that draws camera pictures off screen when the world's own
   // cannot (headless); made on first use by the composition, null if none.
@@ -134,6 +141,7 @@ class World {
   // For the composition one floor up: the services it built, and its parts of
   // the frame, called at their places in Frame.
   void AttachServices(const WorldServices& services) { services_ = services; }
+  void SetDefaultRenderBackend(RenderBackend* r) { defaultRenderer_ = renderer_ = r; }
   virtual void StepServices(float /*step*/) {}   // 1, after the components' physics steps
   virtual void DeliverInput() {}                 // 2
   virtual void AdvanceServices(float /*dt*/) {}  // 6
@@ -171,6 +179,8 @@ class World {
   void RunPhysics(float dt);
   void RunStartPhase();
   void RunUpdate();
+  template <class Step>
+  void ForEachLive(Step&& step);
 
   static World* current_;
   Time time_;
@@ -181,6 +191,7 @@ class World {
   RoutineScheduler routines_;
   WorldServices services_;
   RenderBackend* renderer_ = nullptr;
+  RenderBackend* defaultRenderer_ = nullptr;
 
   std::vector<std::unique_ptr<Node>> nodes_;
   std::vector<Node*> roots_;
@@ -199,6 +210,7 @@ class World {
   std::optional<int> pendingScene_;
   int sceneLoads_ = 0;
   int buildDepth_ = 0;
+  int walkDepth_ = 0;  // component walks running: the list is not compacted
   bool inFrame_ = false;
   int maxPhysicsSteps_ = 8;
 };

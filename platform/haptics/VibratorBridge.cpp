@@ -1,11 +1,11 @@
 #include "platform/haptics/VibratorBridge.h"
 
 #include "platform/core/World.h"
-#include "platform/haptics/RecordingVibratorBackend.h"
 
 namespace engine {
 
-VibratorBridge::VibratorBridge() : backend_(std::make_unique<RecordingVibratorBackend>(true)) {}
+VibratorBridge::VibratorBridge(std::unique_ptr<VibratorBackend> backend)
+    : backend_(std::move(backend)) {}
 
 VibratorBridge::~VibratorBridge() = default;
 
@@ -14,7 +14,7 @@ void VibratorBridge::SetBackend(std::unique_ptr<VibratorBackend> backend) {
 }
 
 RecordingVibratorBackend* VibratorBridge::Recorder() {
-  return dynamic_cast<RecordingVibratorBackend*>(backend_.get());
+  return backend_->AsRecorder();
 }
 
 void VibratorBridge::Vibrate(int64_t milliseconds) {

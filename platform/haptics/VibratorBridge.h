@@ -23,7 +23,7 @@ class VibratorBridge {
   // The engine's player class, as the game's haptics look it up.
   static constexpr const char* kHostClass = "com.nursery.engine.GameActivityHost";
 
-  VibratorBridge();  // with a RecordingVibratorBackend that supports vibration
+  explicit VibratorBridge(std::unique_ptr<VibratorBackend> backend);  // not null
   ~VibratorBridge();
 
   void SetBackend(std::unique_ptr<VibratorBackend> backend);  // null is ignored

@@ -10,6 +10,7 @@
 
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/OffscreenContext.h"
+#include "platform/headless/NullRenderBackend.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
 #include "tests/support/GameWorld.h"
@@ -42,7 +43,7 @@ TEST(HeadlessPictures, TheFixtureWorldRendersItsCameraWithoutARenderer) {
   ASSERT_TRUE(engine::RenderBackend::HasOffscreenMaker());
   GameWorld g;
   g.RunFor(0.5);
-  ASSERT_EQ(g.World().GetRenderBackend(), nullptr);
+  ASSERT_NE(dynamic_cast<engine::NullRenderBackend*>(g.World().GetRenderBackend()), nullptr);
   auto rt = Shoot(g, 540, 960);
   if (!rt) GTEST_SKIP() << "no GL context here";
   EXPECT_EQ(rt->RenderCount(), 1);

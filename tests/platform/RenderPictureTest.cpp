@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "platform/Engine.h"
+#include "platform/headless/HeadlessRunner.h"
+#include "platform/headless/NullRenderBackend.h"
 #include "platform/render/Bitmap.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
@@ -73,6 +75,32 @@ TEST(RenderPicture, WithoutABackendRenderSaysNoAndKeepsTheImage) {
   EXPECT_FALSE(cam.Render());
   EXPECT_EQ(rt->RenderCount(), 0);
   EXPECT_EQ(rt->GetBitmap().At(1, 1), (Bitmap::Rgba{1, 2, 3, 4}));
+}
+
+// Every frame ends with one render, after the frame's own steps; headless
+// that is the null renderer, which comes back when a real one is taken away.
+TEST(RenderPicture, AnEngineRendersOncePerFrameAfterTheFrame) {
+  struct Watcher : RenderBackend {
+    int frames = 0, inFrame = 0;
+    void Render(World& w) override {
+      ++frames;
+      inFrame += w.InFrame();
+    }
+  } watcher;
+  Engine world;
+  HeadlessRunner run(world);
+  auto* null = dynamic_cast<NullRenderBackend*>(world.GetRenderBackend());
+  ASSERT_NE(null, nullptr);
+  run.Frames(2);
+  EXPECT_EQ(null->Frames(), 2);
+  world.SetRenderBackend(&watcher);
+  run.Frames(3);
+  EXPECT_EQ(watcher.frames, 3);
+  EXPECT_EQ(watcher.inFrame, 0);
+  world.SetRenderBackend(nullptr);
+  EXPECT_EQ(world.GetRenderBackend(), null);
+  run.Frame();
+  EXPECT_EQ(null->Frames(), 3);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/audio/RecordingAudioDevice.h"
+#include "platform/headless/RecordingAudioDevice.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "platform/haptics/RecordingVibratorBackend.h"
+#include "platform/headless/RecordingVibratorBackend.h"
 
 #include "platform/core/World.h"
 

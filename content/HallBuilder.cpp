@@ -44,9 +44,7 @@ HallRefs HallBuilder::Build(World& w) {
   Node& hall = w.CreateNode("Hall");
   FloorAndWalls(w, hall);
   Outside(w, hall, refs);
-  Machines(w, hall);
   Checkout(w, hall, refs);
-  BinAndBoard(w, hall);
   Cafeteria(w, hall, refs);
   Playground(w, hall, "PlaygroundA", L::kPlaygroundA, 1);
   Playground(w, hall, "PlaygroundB", L::kPlaygroundB, -1);
@@ -114,35 +112,6 @@ void HallBuilder::Outside(World& w, Node& hall, HallRefs& refs) {
           .GetHandle();
 }
 
-void HallBuilder::Machines(World& w, Node& hall) {
-  struct M {
-    const char* name;
-    Vec3 at;
-    engine::Vec4 body, trim, pad;
-  };
-  for (const M& m :
-       {M{"MilkMachine", L::kMilkMachine, Palette::kWhite, Palette::kMilkBlue, Palette::kPadBlue},
-        M{"CookieMachine", L::kCookieMachine, Palette::kOvenBrown, Palette::kPadOrange,
-          Palette::kPadOrange}}) {
-    Node& root = Empty(w, &hall, m.name, m.at);
-    Node& body = Shapes::Box(w, &root, "Body", {2.6f, 2.2f, 1.2f}, m.body, {0, 1.1f, 0.6f}, 0.25f);
-    body.AddComponent<engine::BoxCollider>(Vec3(2.6f, 2.2f, 1.2f));
-    Shapes::Box(w, &body, "Trim", {2.7f, 0.3f, 1.3f}, m.trim, {0, 0.95f, 0}, 0.12f);
-    Shapes::Part(w, &body, "Window", Mesh::RoundedBox({1.4f, 0.8f, 0.05f}, 0.15f), m.trim,
-                 {0, 0.2f, -0.61f});
-    // The shelf in front, with its 20 slots in a 4 x 5 grid.
-    Node& shelf =
-        Shapes::Box(w, &root, "Shelf", {2.4f, 0.7f, 1.0f}, m.trim, {0, 0.35f, -0.5f}, 0.1f);
-    shelf.AddComponent<engine::BoxCollider>(Vec3(2.4f, 0.7f, 1.0f));
-    Node& slots = Empty(w, &shelf, "Slots", {0, 0.35f, 0});
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 5; ++c)
-        Empty(w, &slots, "Slot", {-0.9f + 0.45f * c, 0, -0.33f + 0.22f * r});
-    Shapes::Pad(w, &root, "Pad", {2.2f, 1.6f}, m.pad, {0, 0, -2.0f});
-    Empty(w, &root, "ProgressPoint", {0, 2.8f, 0});
-  }
-}
-
 void HallBuilder::Checkout(World& w, Node& hall, HallRefs& refs) {
   Node& counter = Shapes::Box(w, &hall, "CheckoutCounter", {3, 1.1f, 1}, Palette::kCounter,
                               L::kCheckoutCounter + Vec3(0, 0.55f, 0), 0.15f);
@@ -153,16 +122,6 @@ void HallBuilder::Checkout(World& w, Node& hall, HallRefs& refs) {
   refs.checkOutPoint =
       TaggedPoint(w, hall, "CheckOutPoint", "CheckoutPoint", L::kCheckOutPoint, {2.5f, 2, 1.5f})
           .GetHandle();
-}
-
-void HallBuilder::BinAndBoard(World& w, Node& hall) {
-  Node& bin = Empty(w, &hall, "WasteBin", L::kWasteBin);
-  Node& can =
-      Shapes::Part(w, &bin, "Can", Mesh::Cylinder(0.55f, 1.1f), Palette::kBin, {0, 0.55f, 0.4f});
-  can.AddComponent<engine::SphereCollider>().radius = 0.55f;
-  Shapes::Part(w, &can, "Rim", Mesh::Torus(0.55f, 0.07f), Palette::kWhite, {0, 0.55f, 0});
-  Empty(w, &bin, "TrashPoint", {0, 1.15f, 0.4f});
-  Shapes::Pad(w, &bin, "Pad", {1.8f, 1.4f}, Palette::kPadGrey, {0, 0, -1.1f});
 }
 
 void HallBuilder::Cafeteria(World& w, Node& hall, HallRefs& refs) {

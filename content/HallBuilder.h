@@ -1,7 +1,8 @@
 // HallBuilder: the nursery's play area as the whole game will use it: the
 // floor and walls with the entrance, the pavement outside, the stations'
-// bodies and pads (machines, checkout, bin, cafeteria, playgrounds) and the
-// reference points
+// bodies and pads (checkout, cafeteria, playgrounds; the machines and the bin
+// come from SuppliesBuilder, the seats from NurseryBuilder, the building sites
+// from EconomyBuilder, the upgrade board from UpgradeBuilder) and the reference points
 // that mothers, kids and banknotes go to. Behaviour is attached to these
 // nodes by the parts of the game that own it.
 #pragma once
@@ -29,9 +30,7 @@ class HallBuilder {
  private:
   static void FloorAndWalls(engine::World& w, engine::Node& hall);
   static void Outside(engine::World& w, engine::Node& hall, HallRefs& refs);
-  static void Machines(engine::World& w, engine::Node& hall);
   static void Checkout(engine::World& w, engine::Node& hall, HallRefs& refs);
-  static void BinAndBoard(engine::World& w, engine::Node& hall);
   static void Cafeteria(engine::World& w, engine::Node& hall, HallRefs& refs);
   static void Playground(engine::World& w, engine::Node& hall, const char* name,
                          const engine::Vec3& at, float side);

@@ -1,13 +1,16 @@
 #include "content/HudBuilder.h"
 
 #include "content/Palette.h"
+#include "content/SettingsBuilder.h"
 #include "content/UiKit.h"
 #include "content/UpgradeBuilder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Joystick.h"
+#include "shell/BlinkText.h"
 #include "shell/InputManager.h"
+#include "shell/NonDrawingGraphic.h"
 #include "shell/SoundManager.h"
 
 namespace content {
@@ -40,17 +43,16 @@ UIManager& HudBuilder::Build(World& w) {
   Node& root = canvas.GetNode();
   UIManager& ui = root.AddComponent<UIManager>();
 
-  // The full-screen touch receiver lies lowest, so the joystick and the
-  // buttons above it take their presses first.
-  Node& touch = UiKit::Stretch(root, "TouchArea").GetNode();
-  touch.AddComponent<engine::Graphic>();
-  touch.AddComponent<InputManager>();
-
   engine::Joystick& stick = engine::Joystick::Create(root);
   // The stick rests above the start button, clear of it.
   if (engine::Node* base = stick.GetNode().Child(0))
     base->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 560});
   Hints(w, stick.GetNode());
+  // The full-screen touch receiver lies over the joystick and under every
+  // button: it takes each press on the play area and hands it on to the stick.
+  Node& touch = UiKit::Stretch(root, "TouchArea").GetNode();
+  touch.AddComponent<NonDrawingGraphic>();
+  touch.AddComponent<InputManager>();
 
   ui.mainPanel = StartScreen(w, root);
   ui.gamePanel = GameScreen(w, root);
@@ -58,6 +60,7 @@ UIManager& HudBuilder::Build(World& w) {
   ui.endPanel = EndScreen(w, root);
   ui.tutorialPanel = TutorialScreen(w, root);
   UpgradeBuilder::Panel(w, root, ui);
+  SettingsBuilder::Build(w, root);
   return ui;
 }
 
@@ -65,7 +68,10 @@ void HudBuilder::Hints(World& w, Node& joystick) {
   // Children 1 and 2 of the joystick: shown until the game starts.
   UiKit::Picture(joystick, "HintHand", kBottom, {70, 470}, {170, 170},
                  UiKit::Icon(w, "icons/hand", "\U0001F446"), Palette::kWhite);
-  UiKit::Label(joystick, "HintText", "DRAG TO MOVE", kBottom, {0, 830}, {900, 120}, 84);
+  UiKit::Label(joystick, "HintText", "DRAG TO MOVE", kBottom, {0, 830}, {900, 120}, 84)
+      .GetNode()
+      .AddComponent<BlinkText>()
+      .fadeOut = true;
 }
 
 void HudBuilder::WalletLabel(World& w, Node& canvas, UIManager& ui) {
@@ -87,9 +93,12 @@ MainPanel& HudBuilder::StartScreen(World& w, Node& canvas) {
       UiKit::Picture(n, "Band", kTop, {0, -560}, {1080, 520}, nullptr, Palette::kShade);
   band.color.w = 0.35f;
   p.levelText = UiKit::Label(n, "LevelText", "LEVEL", kTop, {0, -450}, {1000, 200}, 150);
+  // The game manager's money figure, which is not the wallet: it wears the
+  // coin of the template's own counter, so the banknote icon only ever
+  // stands beside the wallet's figure.
   Node& money = UiKit::Rect(n, "Money", kTop, {0, -650}, {500, 130}).GetNode();
   UiKit::Picture(money, "Icon", {0, 0.5f}, {110, 0}, {110, 110},
-                 UiKit::Icon(w, "icons/money", "\U0001F4B5"), Palette::kWhite);
+                 UiKit::Icon(w, "icons/coin", "\U0001FA99"), Palette::kWhite);
   p.moneyText = UiKit::Label(money, "Value", "0", kCentre, {60, 0}, {320, 130}, 90);
   engine::Button& start = UiKit::TextButton(n, "StartButton", "PLAY", kBottom, {0, 170}, {520, 170},
                                             Palette::kButtonGreen, 96);
@@ -98,6 +107,7 @@ MainPanel& HudBuilder::StartScreen(World& w, Node& canvas) {
     if (h) h->OnPressStart();
   });
   Clicks(start);
+  start.GetNode().AddComponent<BlinkText>().fadeOut = false;
   return p;
 }
 

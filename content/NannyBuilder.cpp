@@ -14,6 +14,18 @@ using engine::Mesh;
 using engine::Node;
 using engine::Vec3;
 
+engine::Quat NannyBuilder::StackPointRotation() {
+  // The slots step along the stack point's local (-0.0773, 0, -0.0518); that
+  // row is turned to rise in front of the chest, leaning a little forward, and
+  // the point's up axis (a carried bottle's length) to lie across the chest.
+  const Vec3 rowLocal = glm::normalize(Vec3(-0.0773f, 0, -0.0518f));
+  const Vec3 rowHere = glm::normalize(kStackRise);
+  const Vec3 across{1, 0, 0};
+  const glm::mat3 local(rowLocal, engine::kUp, glm::cross(rowLocal, engine::kUp));
+  const glm::mat3 here(rowHere, across, glm::cross(rowHere, across));
+  return glm::normalize(glm::quat_cast(here * glm::transpose(local)));
+}
+
 std::shared_ptr<const engine::AnimatorController> NannyBuilder::Controller() {
   static const std::shared_ptr<const engine::AnimatorController> shared = [] {
     auto c = std::make_shared<engine::AnimatorController>();
@@ -101,7 +113,9 @@ PlayerManager& NannyBuilder::Build(engine::World& w) {
 
   PlayerManager& pm = root.AddComponent<PlayerManager>();
   Node& stack = w.CreateNode("StackPoint", &root);
-  stack.SetLocalPosition({0, 0.95f, 0.55f});
+  stack.SetLocalPosition(kStackPointPosition);
+  stack.SetLocalRotation(StackPointRotation());
+  stack.SetLocalScale(Vec3(kStackPointScale));
   pm.stackPoint = stack.GetHandle();
   return pm;
 }

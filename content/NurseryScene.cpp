@@ -7,6 +7,7 @@
 #include "content/NannyBuilder.h"
 #include "content/NurseryBuilder.h"
 #include "content/SoundTable.h"
+#include "content/SuppliesBuilder.h"
 #include "content/UpgradeBuilder.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -38,6 +39,7 @@ void NurseryScene::Build(engine::World& w) {
 
   NurseryBuilder::RegisterTemplates(w);
   const HallRefs hall = HallBuilder::Build(w);
+  SuppliesBuilder::Build(w);
   const NurseryRefs nursery = NurseryBuilder::Build(w, *w.FindNode("Hall"));
   // The outer seat pairs and the playgrounds wait behind building sites.
   SiteUnlocks unlocks;
@@ -58,8 +60,9 @@ void NurseryScene::Build(engine::World& w) {
   player.worldCanvas = hall.worldCanvas;
 
   engine::Node& cam = w.CreateNode("MainCamera");
-  auto& follow = cam.AddComponent<CameraManager>();
+  // The camera first: the manager takes it at its creation.
   cam.AddComponent<engine::Camera>(50.0f);
+  auto& follow = cam.AddComponent<CameraManager>();
   follow.target = player.GetNode().GetHandle();
   cam.SetPosition(follow.Goal(player.GetNode().Position()));
   cam.SetEulerAngles({45, 0, 0});

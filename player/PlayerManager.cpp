@@ -15,8 +15,13 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
+#include "player/Cookie.h"
+#include "player/Milk.h"
+#include "player/WasteBin.h"
 #include "shell/LevelManager.h"
 #include "shell/UIManager.h"
+#include "supplies/CookieMachine.h"
+#include "supplies/MilkMachine.h"
 
 using VrellTemplate::LevelManager;
 using VrellTemplate::UIManager;
@@ -231,4 +236,98 @@ void PlayerManager::OnFixedUpdate() {
   const engine::Vec3 v = glm::normalize(engine::Vec3(d.x, 0, d.y));
   GetNode().SetForward(v);
   if (body) body->velocity = v * speed;
+}
+
+// ---------------------------------------------------------------- the carried stack
+
+void PlayerManager::StartCollectingMilk(MilkMachine& milkMachine) {
+  if (collectMilkEnum) StopRoutine(collectMilkEnum);
+  collectMilkEnum = StartRoutine(CollectMilkEnum(milkMachine.Self<MilkMachine>()));
+}
+
+void PlayerManager::StopCollectingMilk() {
+  if (collectMilkEnum) StopRoutine(collectMilkEnum);
+}
+
+void PlayerManager::StartCollectingCookie(CookieMachine& cookieMachine) {
+  if (collectCookieEnum) StopRoutine(collectCookieEnum);
+  collectCookieEnum = StartRoutine(CollectCookieEnum(cookieMachine.Self<CookieMachine>()));
+}
+
+void PlayerManager::StopCollectingCookie() {
+  if (collectCookieEnum) StopRoutine(collectCookieEnum);
+}
+
+engine::Routine PlayerManager::CollectMilkEnum(engine::Handle<MilkMachine> milkMachine) {
+  return CollectEnum(milkMachine, &milkCollectDuration);
+}
+
+engine::Routine PlayerManager::CollectCookieEnum(engine::Handle<CookieMachine> cookieMachine) {
+  return CollectEnum(cookieMachine, &cookieCollectDuration);
+}
+
+engine::Routine PlayerManager::CollectEnum(engine::Handle<SupplyMachine> machine,
+                                           const float* interval) {
+  for (;;) {
+    SupplyMachine* m = machine.Get();
+    if (!m) co_return;
+    if (stackedAmount < StackCapacity()) {
+      if (stackedAmount == 0)
+        if (engine::Animator* a = anim.Get()) a->SetTrigger("UpperHold");
+      m->Collect();
+      if (engine::Image* bar = m->collectSlider.Get()) {
+        engine::Tweens::Kill(*bar);
+        bar->SetFillAmount(0);
+        engine::UiTweens::Fill(*bar, 1, *interval).SetEase(engine::Ease::Linear);
+      }
+    }
+    // Read afresh each step: an upgrade bought meanwhile counts from the next wait.
+    co_await engine::WaitForSeconds{*interval};
+  }
+}
+
+void PlayerManager::RearrangeStacks() {
+  engine::Node* stack = stackPoint.Get();
+  if (!stack) return;
+  const std::vector<engine::Node*> items = stack->Children();
+  for (size_t i = 0; i < items.size(); ++i) {
+    engine::Node& item = *items[i];
+    engine::Tweens::Kill(item);
+    engine::Tweens::LocalMove(item, PackedSlot(static_cast<int32_t>(i)), 0.25f)
+        .SetEase(engine::Ease::Linear);
+    engine::Tweens::LocalRotate(item, item.CompareTag("Milk") ? kMilkRest : kCookieRest, 0.5f)
+        .SetEase(engine::Ease::Linear);
+  }
+}
+
+// ---------------------------------------------------------------- the waste bin
+
+void PlayerManager::StartUsingWasteBin(WasteBin& wasteBin) {
+  if (useWasteBinEnum) StopRoutine(useWasteBinEnum);
+  useWasteBinEnum = StartRoutine(UseWasteBinEnum(wasteBin.Self<WasteBin>()));
+}
+
+void PlayerManager::StopUsingWasteBin() {
+  if (useWasteBinEnum) StopRoutine(useWasteBinEnum);
+}
+
+engine::Routine PlayerManager::UseWasteBinEnum(engine::Handle<WasteBin> wasteBin) {
+  for (;;) {
+    WasteBin* bin = wasteBin.Get();
+    if (!bin) co_return;
+    engine::Node* stack = stackPoint.Get();
+    engine::Node* top =
+        stack && stack->ChildCount() != 0 ? stack->Child(stack->ChildCount() - 1) : nullptr;
+    engine::Node* trash = bin->trashPoint.Get();
+    if (stackedAmount > 0 && top && trash) {
+      // The slide into the stack, if still running, is left to run.
+      CarriedItem::FlyAway(*top, trash->Position(), false);
+      if (Milk* milk = top->GetComponent<Milk>())
+        milk->RemoveFromList(*this);
+      else if (Cookie* cookie = top->GetComponent<Cookie>())
+        cookie->RemoveFromList(*this);
+      stackedAmount -= 1;
+    }
+    co_await wasteBinWfs;
+  }
 }

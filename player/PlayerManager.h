@@ -26,6 +26,10 @@ class RectTransform;
 
 class Milk;
 class Cookie;
+class MilkMachine;
+class CookieMachine;
+class SupplyMachine;
+class WasteBin;
 class BuildingSite;
 
 class PlayerManager : public engine::Component {
@@ -97,6 +101,33 @@ class PlayerManager : public engine::Component {
   // "MAX" for 5 or more (the stored level, not the clamped one, decides).
   static std::string UpgradeCostText(int32_t level);
 
+  // --- the carried stack ---
+  // Items the carried stack holds now, milk and cookies together.
+  int32_t StackCapacity() const { return StackCapacity(stackAmountLevel); }
+  // Stops any milk collect routine and starts one bound to `milkMachine`
+  // (its first step runs inside this call).
+  void StartCollectingMilk(MilkMachine& milkMachine);
+  void StopCollectingMilk();
+  void StartCollectingCookie(CookieMachine& cookieMachine);
+  void StopCollectingCookie();
+  // Lays every carried item out again at the narrow spacing, in sibling order,
+  // closing the gaps left by items fed from the middle of the stack.
+  void RearrangeStacks();
+  // Throws the top item into the bin every 0.2 s while the routine runs.
+  void StartUsingWasteBin(WasteBin& wasteBin);
+  void StopUsingWasteBin();
+
+  // Local position of slot k when an item joins, and after a rearrangement.
+  static engine::Vec3 JoinSlot(int32_t k) {
+    return float(k) * engine::Vec3(-0.0773f, 0.0025f, -0.0518f);
+  }
+  static engine::Vec3 PackedSlot(int32_t k) {
+    return float(k) * engine::Vec3(-0.06f, 0.002f, -0.04f);
+  }
+  // Resting local rotations of the carried kinds (Euler degrees).
+  static constexpr engine::Vec3 kMilkRest{0, 0, 0};
+  static constexpr engine::Vec3 kCookieRest{0, -35, 90};
+
  protected:
   void OnCreate() override;
   void OnStart() override;
@@ -109,11 +140,16 @@ class PlayerManager : public engine::Component {
   bool BuyUpgrade(int32_t& level, const engine::Handle<engine::Image>& bar,
                   const engine::Handle<engine::Text>& cost, const char* key);
   void SendUpper(const char* withoutStack);
+  engine::Routine CollectMilkEnum(engine::Handle<MilkMachine> milkMachine);
+  engine::Routine CollectCookieEnum(engine::Handle<CookieMachine> cookieMachine);
+  // The twin body of both collect routines; `interval` names the duration field.
+  engine::Routine CollectEnum(engine::Handle<SupplyMachine> machine, const float* interval);
+  engine::Routine UseWasteBinEnum(engine::Handle<WasteBin> wasteBin);
 
   engine::Handle<engine::Joystick> joystick;
   engine::Handle<engine::Rigidbody> rb;
   bool isRunning = false;
-  engine::WaitForSeconds wasteBinWfs{0};
+  engine::WaitForSeconds wasteBinWfs{0};  // the 0.2 s between two throws into the bin
   engine::RoutineHandle buildEnum;
   engine::RoutineHandle collectMilkEnum;
   engine::RoutineHandle collectCookieEnum;

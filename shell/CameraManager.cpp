@@ -7,6 +7,7 @@ namespace VrellTemplate {
 
 void CameraManager::OnCreate() {
   engine::RegisterSceneSingleton(instance, *this);
+  cam = engine::Handle<engine::Camera>(GetNode().GetComponent<engine::Camera>());
 }
 
 void CameraManager::OnFixedUpdate() {

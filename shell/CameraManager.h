@@ -7,11 +7,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Node.h"
+#include "platform/render/Camera.h"
 
 namespace VrellTemplate {
 
 class CameraManager : public engine::Component {
  public:
+  engine::Handle<engine::Camera> cam;            // the camera on this node, taken at creation
   engine::Handle<engine::Node> secondaryCamera;  // set in the scene; unused
   static inline engine::Handle<CameraManager> instance;
 

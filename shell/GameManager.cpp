@@ -1,5 +1,8 @@
 #include "shell/GameManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/core/Singleton.h"
 #include "platform/core/World.h"
 #include "platform/tween/TweenManager.h"
@@ -9,6 +12,12 @@
 namespace VrellTemplate {
 
 namespace {
+// Sums of saved figures stay inside the 32 bits they are stored in.
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(std::clamp<int64_t>(
+      int64_t{a} + b, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 bool OnPhone(engine::World& world) {
   const auto p = world.GetInput().Platform();
   return p == engine::RuntimePlatform::Android || p == engine::RuntimePlatform::IPhone;
@@ -33,13 +42,13 @@ void GameManager::GetDependencies() {
 }
 
 void GameManager::AddMoney(int32_t amount) {
-  money += amount;
+  money = SaturatingAdd(money, amount);
   if (DataManager* data = DataManager::instance.Get()) data->money = money;
   GetWorld().GetStore().Save();
 }
 
 void GameManager::LevelUp() {
-  level += 1;
+  level = SaturatingAdd(level, 1);
   if (DataManager* data = DataManager::instance.Get()) data->level = level;
   engine::Store& store = GetWorld().GetStore();
   store.SetInt(DataManager::LevelKey(), level);

@@ -3,9 +3,12 @@
 #include <SDL.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <limits>
+#include <utility>
 
 namespace engine {
 
@@ -14,6 +17,12 @@ namespace {
 constexpr const char* kOrg = "nursery";
 constexpr const char* kApp = "nursery";
 constexpr const char* kFileName = "store.db";
+
+// The store's tables, not its room or permissions, refused the statement.
+bool IsWrongShape(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_ERROR || primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH;
+}
 
 bool IsUnreadable(int rc) {
   const int primary = rc & 0xff;
@@ -58,11 +67,30 @@ std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::OpenDefault() {
 }
 
 SqliteStoreBackend::SqliteStoreBackend(std::string path) : path_(std::move(path)) {
+  Open();
+  if (outOfRange_ || notIntegers_) {
+    std::string what;
+    if (outOfRange_) what = std::to_string(outOfRange_) + " beyond the 32-bit range (clamped)";
+    if (notIntegers_)
+      what += (what.empty() ? "" : " and ") + std::to_string(notIntegers_) +
+              " not an integer (ignored)";
+    Say("saved progress in " + path_ + " has values " + what);
+  }
+}
+
+void SqliteStoreBackend::Open() {
   if (path_.empty()) {
     Say("no folder for saved progress; this run starts from the defaults and keeps nothing");
     return;
   }
   Opened result = OpenReadWrite();
+  if (result == Opened::kWrongShape) {
+    const int outOfRange = outOfRange_, notIntegers = notIntegers_;  // of the old file
+    StartFresh(std::exchange(loaded_, {}));
+    outOfRange_ = outOfRange;
+    notIntegers_ = notIntegers;
+    return;
+  }
   if (result == Opened::kUnreadable) {
     if (MoveAside()) {
       Say("saved progress in " + path_ + " was unreadable; kept it as " + movedAside_ +
@@ -92,6 +120,31 @@ SqliteStoreBackend::SqliteStoreBackend(std::string path) : path_(std::move(path)
 
 SqliteStoreBackend::~SqliteStoreBackend() {
   Close();
+}
+
+void SqliteStoreBackend::StartFresh(std::map<std::string, int32_t> carried) {
+  Close();
+  const std::string count = std::to_string(carried.size());
+  if (!MoveAside()) {
+    Say("saved progress in " + path_ +
+        " is in a table this game cannot write and could not be moved aside; its " + count +
+        " values are used but this run's progress is not kept");
+    mode_ = Mode::kMemoryOnly;
+    loaded_ = std::move(carried);
+    return;
+  }
+  if (OpenReadWrite() != Opened::kOk) {
+    Say("saved progress in " + path_ + " was in a table this game cannot write; kept it as " +
+        movedAside_ + " but cannot make a fresh store; this run's progress is not kept");
+    Close();
+    mode_ = Mode::kMemoryOnly;
+    loaded_ = std::move(carried);
+    return;
+  }
+  for (const auto& [key, value] : carried) Write(key, value);
+  loaded_ = std::move(carried);
+  Say("saved progress in " + path_ + " was in a table this game cannot write; kept it as " +
+      movedAside_ + " and carried its " + count + " values into a fresh store");
 }
 
 void SqliteStoreBackend::Say(const std::string& line) {
@@ -147,6 +200,11 @@ SqliteStoreBackend::Opened SqliteStoreBackend::OpenReadWrite() {
     Close();
     return Opened::kUnavailable;
   }
+  const Opened probed = ProbeWrites();
+  if (probed != Opened::kOk) {
+    Close();
+    return probed;
+  }
   mode_ = Mode::kReadWrite;
   return Opened::kOk;
 }
@@ -178,12 +236,20 @@ SqliteStoreBackend::Opened SqliteStoreBackend::Prepare(bool writable) {
   sqlite3_stmt* select = nullptr;
   int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM store", -1, &select, nullptr);
   std::map<std::string, int32_t> values;
+  outOfRange_ = notIntegers_ = 0;
   if (rc == SQLITE_OK) {
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
       const unsigned char* key = sqlite3_column_text(select, 0);
-      if (key)
-        values[reinterpret_cast<const char*>(key)] =
-            static_cast<int32_t>(sqlite3_column_int64(select, 1));
+      if (!key) continue;
+      if (sqlite3_column_type(select, 1) != SQLITE_INTEGER) {
+        ++notIntegers_;  // absent: the game uses its default
+        continue;
+      }
+      const int64_t v = sqlite3_column_int64(select, 1);
+      const int64_t clamped = std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max());
+      outOfRange_ += clamped != v;
+      values[reinterpret_cast<const char*>(key)] = static_cast<int32_t>(clamped);
     }
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
@@ -198,18 +264,20 @@ SqliteStoreBackend::Opened SqliteStoreBackend::Prepare(bool writable) {
     Close();
     return unreadable ? Opened::kUnreadable : Opened::kUnavailable;
   }
-  if (writable &&
-      (sqlite3_prepare_v2(db_,
-                          "INSERT INTO store(key, value) VALUES(?1, ?2) "
-                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                          -1, &upsert_, nullptr) != SQLITE_OK ||
-       sqlite3_prepare_v2(db_, "DELETE FROM store WHERE key = ?1", -1, &erase_, nullptr) !=
-           SQLITE_OK ||
-       sqlite3_prepare_v2(db_, "DELETE FROM store", -1, &eraseAll_, nullptr) != SQLITE_OK)) {
-    Close();
-    return Opened::kUnavailable;
-  }
   loaded_ = std::move(values);
+  if (writable &&
+      ((rc = sqlite3_prepare_v2(db_,
+                                "INSERT INTO store(key, value) VALUES(?1, ?2) "
+                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                -1, &upsert_, nullptr)) != SQLITE_OK ||
+       (rc = sqlite3_prepare_v2(db_, "DELETE FROM store WHERE key = ?1", -1, &erase_, nullptr)) !=
+           SQLITE_OK ||
+       (rc = sqlite3_prepare_v2(db_, "DELETE FROM store", -1, &eraseAll_, nullptr)) != SQLITE_OK)) {
+    // The values were read, but this is a table of another shape (no
+    // primary key on the key, a view): the caller starts a fresh store.
+    Close();
+    return IsWrongShape(rc) ? Opened::kWrongShape : Opened::kUnavailable;
+  }
   return Opened::kOk;
 }
 
@@ -249,6 +317,27 @@ bool SqliteStoreBackend::MoveAside() {
   }
   movedAside_ = target;
   return true;
+}
+
+SqliteStoreBackend::Opened SqliteStoreBackend::ProbeWrites() {
+  // Required columns of their own, checks or triggers refuse writes that the
+  // statements above accepted; find out now, and leave no trace.
+  if (sqlite3_exec(db_, "SAVEPOINT probe", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return Opened::kUnavailable;
+  int rc = SQLITE_DONE;
+  for (const int32_t v :
+       {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
+    static constexpr char kKey[] = "nursery.write-probe";
+    sqlite3_bind_text(upsert_, 1, kKey, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(upsert_, 2, v);
+    rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc != SQLITE_DONE) break;
+  }
+  sqlite3_exec(db_, "ROLLBACK TO probe; RELEASE probe", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_DONE) return Opened::kOk;
+  return IsWrongShape(rc) ? Opened::kWrongShape : Opened::kUnavailable;
 }
 
 bool SqliteStoreBackend::Step(sqlite3_stmt* statement) {

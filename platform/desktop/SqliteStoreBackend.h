@@ -5,9 +5,14 @@
 //
 // It never takes the game down: a file that is not a readable store is moved
 // aside (renamed, never overwritten or deleted) and the game starts from the
-// defaults; a store that cannot be written (read-only folder, full disk) keeps
-// the values in memory for the run. Each of those says so in one line on
-// standard error, once.
+// defaults; a store table this backend cannot write (another shape: no
+// primary key, extra required columns, a view) is treated the same way, but
+// the integer values it can read are carried over into the fresh store; a
+// store that cannot be written for want of room or permission (read-only
+// folder, full disk) keeps the values in memory for the run. Values are
+// 32-bit: a stored integer beyond that range reads clamped to it, a value
+// that is not an integer (text, a fraction, a blob) reads as absent. Each of
+// those says so in one line on standard error, once.
 #pragma once
 
 #include <memory>
@@ -50,7 +55,8 @@ class SqliteStoreBackend final : public StoreBackend {
   const std::string& MovedAside() const { return movedAside_; }
 
  private:
-  enum class Opened { kOk, kUnreadable, kUnavailable };
+  enum class Opened { kOk, kUnreadable, kUnavailable, kWrongShape };
+  void Open();
   Opened OpenReadWrite();
   Opened OpenReadOnly();
   Opened Check();  // readable, and ours or empty; changes nothing
@@ -58,6 +64,8 @@ class SqliteStoreBackend final : public StoreBackend {
   bool MoveAside();
   void Close();
   bool Step(sqlite3_stmt* statement);  // runs a prepared write; false on failure
+  Opened ProbeWrites();                // a rolled-back write of each extreme value
+  void StartFresh(std::map<std::string, int32_t> carried);
   void Say(const std::string& line);
 
   std::string path_;
@@ -69,6 +77,8 @@ class SqliteStoreBackend final : public StoreBackend {
   sqlite3_stmt* erase_ = nullptr;
   sqlite3_stmt* eraseAll_ = nullptr;
   bool warnedWrite_ = false;
+  int outOfRange_ = 0;   // integers clamped on the last load
+  int notIntegers_ = 0;  // values ignored on the last load
 };
 
 }  // namespace engine

@@ -126,6 +126,34 @@ TEST_P(ScreensPictures, TheUpgradePanelOpenOnTheBoard) {
             0.3);
 }
 
+TEST_P(ScreensPictures, TheSettingsPopOutOpenWithSoundOff) {
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 35}})));
+  Attach(g);
+  g.RunFor(0.3);
+  g.Steer({0, 1});
+  g.Frame();
+  g.Release();
+  g.RunFor(0.6);
+  g.ClickNow(*g.Find("SettingsButton"));
+  g.RunFor(0.5);
+  g.ClickNow(*g.Find("SoundButton"));
+  g.RunFor(0.2);
+  const engine::Bitmap shot = Shoot(g, "settings-open");
+  // Every toggle lies wholly inside the window, below the gear.
+  engine::Vec2 gearMin, gearMax;
+  ScreenBox(*g.Find("SettingsButton"), gearMin, gearMax);
+  for (const char* name : {"SoundButton", "VibrationButton"}) {
+    engine::Vec2 min, max;
+    ScreenBox(*g.Find(name), min, max);
+    EXPECT_GE(min.x, 0) << name;
+    EXPECT_GE(min.y, gearMax.y) << name;
+    EXPECT_LE(max.y, GetParam().height) << name;
+    EXPECT_GT(max.x - min.x, 60) << name;  // a finger-sized target
+    // Its white face shows.
+    EXPECT_GT(ShareNear(shot, min, max, {255, 255, 255}), 0.3) << name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, ScreensPictures,
                          testing::Values(WindowSize{"540x960", 540, 960},
                                          WindowSize{"1920x1080", 1920, 1080}),

@@ -1,0 +1,302 @@
+// The two machines on the real scene: full at start, regrowing one display
+// item every 3 s, handing items over while the nanny stands on their pads
+// (walked there with a real drag), the progress bar, the pulses, and a shelf
+// whose count has run ahead of its slots.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/anim/Animator.h"
+#include "platform/haptics/RecordingVibratorBackend.h"
+#include "platform/haptics/VibratorBridge.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Image.h"
+#include "player/Cookie.h"
+#include "player/Milk.h"
+#include "player/PlayerManager.h"
+#include "supplies/CookieMachine.h"
+#include "supplies/MilkMachine.h"
+#include "tests/support/GameWorld.h"
+#include "tests/support/Walking.h"
+
+using nursery_test::GameWorld;
+using nursery_test::GameWorldOptions;
+using nursery_test::SavedData;
+using nursery_test::WalkTo;
+
+namespace {
+
+struct MachineCase {
+  const char* name;
+  const char* node;
+  const char* display;
+  const char* item;
+  float grown;
+  float displayY;
+};
+
+const MachineCase kMilk{"Milk", "MilkMachine", "fake-milk", "milk", 1.5f, 0.063f};
+const MachineCase kCookie{"Cookie", "CookieMachine", "fake-cookie", "cookie", 2.25f, 0.0427f};
+
+SupplyMachine& Machine(GameWorld& g, const MachineCase& c) {
+  return *g.Find(c.node)->GetComponent<SupplyMachine>();
+}
+engine::Vec3 PadOf(GameWorld& g, const MachineCase& c) {
+  return g.Find(c.node)->FindChild("Pad")->Position();
+}
+engine::Node& Widget(SupplyMachine& m) {
+  return *m.collectSlider->GetNode().Parent();
+}
+size_t CarriedOfKind(PlayerManager& p, const MachineCase& c) {
+  return std::string(c.item) == "milk" ? p.collectedMilks.size() : p.collectedCookies.size();
+}
+// Filled slot indices of a machine.
+std::vector<int> Filled(SupplyMachine& m) {
+  std::vector<int> out;
+  for (size_t i = 0; i < m.Slots()->ChildCount(); ++i)
+    if (SupplyMachine::IsFilled(*m.Slots()->Child(i))) out.push_back(static_cast<int>(i));
+  return out;
+}
+std::vector<int> Range(int from, int to) {
+  std::vector<int> out;
+  for (int i = from; i < to; ++i) out.push_back(i);
+  return out;
+}
+
+class EachMachine : public testing::TestWithParam<MachineCase> {};
+
+TEST_P(EachMachine, StartsFullWithTwentyDisplayItemsAndItsBarHidden) {
+  const MachineCase c = GetParam();
+  GameWorld g;
+  g.RunFor(10);
+  SupplyMachine& m = Machine(g, c);
+  EXPECT_EQ(m.producedAmount, 20);
+  ASSERT_EQ(m.Slots()->ChildCount(), 20u);
+  for (engine::Node* slot : m.Slots()->Children()) {
+    ASSERT_EQ(slot->ChildCount(), 1u);
+    EXPECT_EQ(slot->Child(0)->Name(), c.display);
+  }
+  EXPECT_FALSE(Widget(m).ActiveSelf());
+  EXPECT_EQ(m.collectSlider->type, engine::Image::Type::Filled);
+}
+
+TEST_P(EachMachine, StandingOnThePadHandsOneOverAtOnceThenOnePerIntervalUpToCapacity) {
+  const MachineCase c = GetParam();
+  GameWorld g;
+  g.Frames(2);
+  PlayerManager& p = *g.Player();
+  SupplyMachine& m = Machine(g, c);
+  // Every frame: when the count rose.
+  std::vector<double> joined;
+  int32_t last = 0;
+  bool shownAtFirst = false;
+  const engine::Vec3 pad = PadOf(g, c);
+  for (int i = 0; i < 6000 && joined.size() < 12; ++i) {
+    const engine::Vec3 at = p.GetNode().Position();
+    const engine::Vec2 d{pad.x - at.x, pad.z - at.z};
+    if (glm::length(d) > 0.1f)
+      g.Steer(glm::normalize(d));
+    else
+      g.Release();
+    g.Frame();
+    if (p.stackedAmount != last) {
+      if (joined.empty()) shownAtFirst = Widget(m).ActiveSelf();
+      last = p.stackedAmount;
+      joined.push_back(g.Time());
+    }
+    if (!joined.empty() && g.Time() - joined.back() > 3) break;
+  }
+  ASSERT_EQ(joined.size(), 10u) << "a level-1 stack holds 10";
+  EXPECT_TRUE(shownAtFirst);
+  for (size_t i = 1; i < joined.size(); ++i) EXPECT_NEAR(joined[i] - joined[i - 1], 0.9, 0.02);
+  EXPECT_EQ(CarriedOfKind(p, c), 10u);
+  EXPECT_EQ(p.GetNode().FindChild("StackPoint")->ChildCount(), 10u);
+  // Ten left the shelf; the 3 s ticks since the first regrew the front.
+  EXPECT_EQ(m.producedAmount, static_cast<int32_t>(Filled(m).size()));
+  EXPECT_GE(m.producedAmount, 10);
+  EXPECT_LT(m.producedAmount, 20);
+  EXPECT_EQ(p.anim->CurrentState("Upper"), "UpperHold");
+  // A full stack only waits: the bar keeps what it had.
+  const float fill = m.collectSlider->fillAmount;
+  g.RunFor(0.95);
+  EXPECT_EQ(p.stackedAmount, 10);
+  EXPECT_EQ(m.collectSlider->fillAmount, fill);
+}
+
+TEST_P(EachMachine, LeavingMidIntervalStopsResetsAndHidesTheBarAndComingBackHandsOverAtOnce) {
+  const MachineCase c = GetParam();
+  GameWorld g;
+  g.Frames(2);
+  PlayerManager& p = *g.Player();
+  SupplyMachine& m = Machine(g, c);
+  ASSERT_TRUE(WalkTo(g, PadOf(g, c)));
+  ASSERT_TRUE(g.RunUntil([&] { return p.stackedAmount == 2; }, 2));
+  g.RunFor(0.4);  // halfway to the third
+  EXPECT_GT(m.collectSlider->fillAmount, 0.3f);
+  EXPECT_TRUE(Widget(m).ActiveSelf());
+  ASSERT_TRUE(WalkTo(g, PadOf(g, c) + engine::Vec3(0, 0, -3)));
+  EXPECT_EQ(m.collectSlider->fillAmount, 0);
+  EXPECT_FALSE(Widget(m).ActiveSelf());
+  g.RunFor(3);
+  EXPECT_EQ(p.stackedAmount, 2);
+  EXPECT_EQ(m.collectSlider->fillAmount, 0);
+
+  // Back on the pad: the next one comes in the step she enters.
+  const engine::Vec3 pad = PadOf(g, c);
+  int frames = 0;
+  while (p.stackedAmount == 2 && frames++ < 600) {
+    const engine::Vec3 at = p.GetNode().Position();
+    g.Steer(glm::normalize(engine::Vec2(pad.x - at.x, pad.z - at.z)));
+    g.Frame();
+  }
+  EXPECT_EQ(p.stackedAmount, 3);
+  EXPECT_TRUE(Widget(m).ActiveSelf());
+  EXPECT_LT(m.collectSlider->fillAmount, 0.1f);
+}
+
+TEST_P(EachMachine, EmptyAfterTwentyThenRegrowsOnePerTickFrontSlotFirst) {
+  const MachineCase c = GetParam();
+  GameWorld g;
+  g.Frames(2);
+  SupplyMachine& m = Machine(g, c);
+  // On the 3 s tick of the production routine, so the next tick is 3 s away.
+  g.RunFor(3.0 - g.Time() + 0.05);
+  for (int i = 0; i < 3; ++i) m.Collect();
+  EXPECT_EQ(Filled(m), Range(3, 20));
+  EXPECT_EQ(m.producedAmount, 17);
+  g.RunFor(2.9);
+  EXPECT_EQ(m.producedAmount, 17);
+  g.RunFor(0.1);
+  EXPECT_EQ(m.producedAmount, 18);
+  std::vector<int> expect = Range(3, 20);
+  expect.insert(expect.begin(), 0);
+  EXPECT_EQ(Filled(m), expect);
+  // It grows in with a swell past its size, out of its slot's display pose.
+  engine::Node& grown = *m.Slots()->Child(0)->Child(0);
+  EXPECT_EQ(grown.Name(), c.display);
+  EXPECT_NEAR(glm::length(grown.LocalPosition() - engine::Vec3(0, c.displayY, 0)), 0, 1e-5f);
+  g.RunFor(0.2);
+  EXPECT_GT(grown.LocalScale().x, c.grown);
+  g.RunFor(0.15);
+  EXPECT_NEAR(grown.LocalScale().x, c.grown, 1e-5f);
+  EXPECT_NEAR(grown.LocalScale().y, c.grown, 1e-5f);
+
+  // The next hand-over takes the new front item, not an older one further back.
+  const engine::Vec3 slot0 = m.Slots()->Child(0)->Position();
+  m.Collect();
+  EXPECT_EQ(Filled(m), Range(3, 20));
+  std::vector<engine::Node*> spawned;
+  for (engine::Node* r : g.World().Roots())
+    if (r->Name() == c.item && !r->IsDestroyed()) spawned.push_back(r);
+  ASSERT_EQ(spawned.size(), 1u);
+  EXPECT_NEAR(glm::length(spawned[0]->Position() - slot0), 0, 1e-5f);
+  g.Frame();
+
+  for (int i = 0; i < 17; ++i) m.Collect();
+  EXPECT_EQ(m.producedAmount, 0);
+  EXPECT_TRUE(Filled(m).empty());
+  g.Frame();
+  const int32_t carried = g.Player()->stackedAmount;
+  m.Collect();  // an empty machine hands nothing over
+  g.Frame();
+  EXPECT_EQ(g.Player()->stackedAmount, carried);
+  EXPECT_EQ(m.producedAmount, 0);
+  g.RunFor(3 * 5);
+  EXPECT_EQ(m.producedAmount, 5);
+  EXPECT_EQ(Filled(m), Range(0, 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, EachMachine, testing::Values(kMilk, kCookie),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct PulseCase {
+  const char* name;
+  int32_t stored;  // "vibration"
+  std::vector<int64_t> lengths;
+};
+
+class HandOverPulses : public testing::TestWithParam<PulseCase> {};
+
+TEST_P(HandOverPulses, AMediumPulseOnEitherSideOfEachHandOverOnlyWithVibrationOn) {
+  const PulseCase c = GetParam();
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"vibration", c.stored}})));
+  g.Frames(2);
+  engine::RecordingVibratorBackend& rec = *g.World().GetVibrator().Recorder();
+  rec.Clear();
+  ASSERT_TRUE(WalkTo(g, PadOf(g, kMilk)));
+  ASSERT_TRUE(g.RunUntil([&] { return g.Player()->stackedAmount == 2; }, 2));
+  EXPECT_EQ(rec.Lengths(), c.lengths);
+  // An empty machine gives no pulse.
+  rec.Clear();
+  SupplyMachine& m = Machine(g, kMilk);
+  while (m.producedAmount > 0) m.Collect();
+  rec.Clear();
+  m.Collect();
+  EXPECT_TRUE(rec.Lengths().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Vibration, HandOverPulses,
+                         testing::Values(PulseCase{"On", 1, {50, 50, 50, 50}},
+                                         PulseCase{"Off", 0, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MachineVolume, OnlyThePlayerStartsAndStopsCollecting) {
+  GameWorld g;
+  g.Frames(2);
+  SupplyMachine& m = Machine(g, kMilk);
+  // A moving body of another tag crosses the pad.
+  engine::Node& cart = g.World().CreateNode("Cart");
+  cart.SetTag("Milk");
+  cart.SetPosition(PadOf(g, kMilk) + engine::Vec3(-3, 0.5f, 0));
+  engine::Rigidbody& rb = cart.AddComponent<engine::Rigidbody>();
+  cart.AddComponent<engine::BoxCollider>(engine::Vec3(0.5f));
+  rb.velocity = {3, 0, 0};
+  g.RunFor(2);
+  ASSERT_GT(cart.Position().x, PadOf(g, kMilk).x + 2);
+  EXPECT_EQ(m.producedAmount, 20);
+  EXPECT_EQ(g.Player()->stackedAmount, 0);
+  EXPECT_FALSE(Widget(m).ActiveSelf());
+}
+
+// A scene whose shelf holds fewer items than the count says: the count was
+// 20 from the start but only `filled` slots hold a display item.
+class ShortShelf : public testing::TestWithParam<int> {};
+
+TEST_P(ShortShelf, ACountAboveTheFilledSlotsIsPutRightInsteadOfHandingNothingForEver) {
+  const int filled = GetParam();
+  GameWorld g;
+  g.Frames(2);
+  SupplyMachine& m = Machine(g, kMilk);
+  for (size_t i = 0; i < 20 - static_cast<size_t>(filled); ++i) {
+    engine::Node* item = m.Slots()->Child(19 - i)->Child(0);
+    item->SetParent(nullptr);
+    item->Destroy();
+  }
+  g.Frame();
+  ASSERT_EQ(m.producedAmount, 20);
+  for (int i = 0; i < filled; ++i) m.Collect();
+  g.Frame();
+  EXPECT_EQ(g.Player()->stackedAmount, filled);
+  EXPECT_EQ(m.producedAmount, 20 - filled);
+  engine::RecordingVibratorBackend& rec = *g.World().GetVibrator().Recorder();
+  rec.Clear();
+  m.Collect();  // finds no filled slot
+  g.Frame();
+  EXPECT_EQ(g.Player()->stackedAmount, filled);
+  EXPECT_EQ(m.producedAmount, 0);
+  EXPECT_TRUE(rec.Pulses().empty());
+  // From here the count follows the shelf again.
+  g.RunFor(6.05);
+  EXPECT_EQ(m.producedAmount, static_cast<int32_t>(Filled(m).size()));
+  EXPECT_EQ(m.producedAmount, 2);
+  m.Collect();
+  g.Frame();
+  EXPECT_EQ(g.Player()->stackedAmount, filled + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filled, ShortShelf, testing::Values(0, 5));
+
+}  // namespace

@@ -55,6 +55,25 @@ void SitePad(World& w, Node& site, float size) {
       Shapes::Part(w, &site, "Dash", Mesh::Box(dash), Palette::kWhite, at);
     }
 }
+// What a site unlocks, as a faint ghost floating over the back of its pad.
+enum class Ghost { None, Seats, Playground };
+
+void Silhouette(World& w, Node& site, Ghost ghost) {
+  if (ghost == Ghost::None) return;
+  const engine::Vec4 faint{1, 1, 1, 0.45f};
+  Node& g = Empty(w, &site, "Silhouette", {0, 0.9f, 0.55f});
+  if (ghost == Ghost::Seats) {
+    for (float s : {-1.0f, 1.0f}) {
+      Shapes::Box(w, &g, "Chair", {0.55f, 0.22f, 0.45f}, faint, {s * 0.38f, 0, 0}, 0.08f);
+      Shapes::Box(w, &g, "Back", {0.55f, 0.32f, 0.1f}, faint, {s * 0.38f, 0.2f, 0.2f}, 0.04f);
+    }
+    return;
+  }
+  Shapes::Box(w, &g, "Steps", {0.3f, 0.6f, 0.3f}, faint, {-0.35f, 0.1f, 0.1f}, 0.05f);
+  Shapes::Part(w, &g, "Chute", Mesh::RoundedBox({0.3f, 0.05f, 0.8f}, 0.02f), faint,
+               {0.05f, 0.05f, 0.1f}, {0, 90, -35});
+  Shapes::Part(w, &g, "Ball", Mesh::Sphere(0.15f), faint, {0.45f, -0.1f, -0.1f});
+}
 }  // namespace
 
 Node& EconomyBuilder::Banknote(World& w, Node* parent, const Vec3& at, float length) {
@@ -114,6 +133,11 @@ EconomyRefs EconomyBuilder::Build(World& w, Node& hall, const SiteUnlocks& unloc
       Site(w, hall, "upgrade-playground-a", L::kUpgradePlaygroundA, 10, unlocks.playgroundA, true);
   refs.upgradePlaygroundB =
       Site(w, hall, "upgrade-playground-b", L::kUpgradePlaygroundB, 10, unlocks.playgroundB, true);
+  Silhouette(w, refs.seatsB->GetNode(), Ghost::Seats);
+  Silhouette(w, refs.seatsC->GetNode(), Ghost::Seats);
+  for (BuildingSite* s : {refs.playgroundA.Get(), refs.playgroundB.Get(),
+                          refs.upgradePlaygroundA.Get(), refs.upgradePlaygroundB.Get()})
+    Silhouette(w, s->GetNode(), Ghost::Playground);
   return refs;
 }
 

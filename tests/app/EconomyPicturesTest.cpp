@@ -14,6 +14,7 @@
 #include "platform/desktop/PngWriter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/ui/Text3D.h"
 #include "player/PlayerManager.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/gl/DesktopDriverPins.h"
@@ -104,24 +105,25 @@ TEST_F(EconomyPictures, BanknotesOnThePaymentAreaAndAPlusOneRising) {
 }
 
 TEST_F(EconomyPictures, ASiteHalfPaidWithBanknotesInTheAirThenTheSeatsBuilt) {
-  GameWorld& g = Start(5);
-  g.PutCharacter({-6, 0, 13});
+  GameWorld& g = Start(0);
+  g.PutCharacter({-4, 0, 13});  // beside the pad, to show it whole
   Settle();
   const engine::Bitmap before = Shoot("site-open.png");
-  // At the far edge of the pad, so the banknotes fly toward the camera to its middle.
+  // On the far edge of the pad, so the banknotes fly toward the camera to its middle.
   g.PutCharacter({-6, 0, 15.9f});
+  Settle();
+  const engine::Bitmap standing = Shoot("site-standing.png");
+  g.Player()->ChangeMoneyAmount(5);  // the waiting routine sends them on
   g.RunFor(0.65);
   const engine::Bitmap flying = Shoot("site-half-paid.png");
-  EXPECT_GT(Greenish(flying), Greenish(before) + 20);  // banknotes in the air
+  EXPECT_GT(Greenish(flying), Greenish(standing) + 20);  // banknotes in the air
   g.RunFor(1);
   auto* site = g.Find("site-seats-b")->GetComponent<BuildingSite>();
   EXPECT_EQ(site->placedMoney, 5);
+  EXPECT_EQ(site->moneyText->text, "5");
   g.Player()->ChangeMoneyAmount(5);
-  g.PutCharacter({-6, 0, 13});
-  g.Frame();
-  g.PutCharacter({-6, 0, 15.9f});
   g.RunFor(1.6);
-  g.PutCharacter({-6, 0, 13});
+  g.PutCharacter({-4, 0, 13});
   g.RunFor(1);
   ASSERT_EQ(g.Find("site-seats-b"), nullptr);
   const engine::Bitmap built = Shoot("site-built-seats.png");

@@ -86,10 +86,9 @@ TEST_P(SitePaidInFull, TenBanknotesGoOneByOneAndTheSeatsGrowIn) {
   EXPECT_EQ(g.Player()->money, 15);
   EXPECT_TRUE(Banknotes(g).empty());
 
-  size_t light = 0, success = 0;
-  for (const auto& p : Pulses(g).Pulses()) (p.milliseconds == 25 ? light : success)++;
-  // Sending and success pulses are both 25 ms: ten sends and one success.
-  EXPECT_EQ(light + success, c.lightPulses + c.successPulses);
+  // A light pulse per banknote sent and the success pulse, all of 25 ms.
+  EXPECT_EQ(Pulses(g).Pulses().size(), c.lightPulses + c.successPulses);
+  for (const auto& p : Pulses(g).Pulses()) EXPECT_EQ(p.milliseconds, 25);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vibration, SitePaidInFull,
@@ -282,6 +281,22 @@ TEST(UpgradeSite, ACompletePriceUpgradesThePlaygroundOnceAndSendingWaitsForANewV
   StepOn(g, "upgrade-playground-a");
   g.RunFor(0.35);
   EXPECT_EQ(g.Player()->money, 66);
+}
+
+TEST(UpgradeSite, APriceCompleteAtLoadUpgradesThePlaygroundThen) {
+  // The last banknotes were in the air when the game closed.
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"upgrade-playground-a_PlacedMoney", 30}})));
+  g.Frame();
+  engine::Node& node = *g.World().FindNode("upgrade-playground-a");
+  BuildingSite& site = *node.GetComponent<BuildingSite>();
+  StubPlayground pg;
+  site.upgradeTarget = [&] { pg.Upgrade(site); };
+  site.requiredMoney += 20;
+  node.SetActive(true);
+  g.Frame();
+  EXPECT_EQ(pg.upgrades, 1);
+  EXPECT_EQ(Placed(g, "upgrade-playground-a"), 0);
+  EXPECT_EQ(Missing(g, "upgrade-playground-a"), "50");
 }
 
 }  // namespace

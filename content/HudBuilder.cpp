@@ -58,7 +58,6 @@ UIManager& HudBuilder::Build(World& w) {
   ui.gamePanel = GameScreen(w, root);
   WalletLabel(w, root, ui);
   ui.endPanel = EndScreen(w, root);
-  ui.tutorialPanel = TutorialScreen(w, root);
   UpgradeBuilder::Panel(w, root, ui);
   SettingsBuilder::Build(w, root);
   return ui;
@@ -168,16 +167,6 @@ EndPanel& HudBuilder::EndScreen(World& w, Node& canvas) {
     v.out->continueButton = cont.GetNode().GetComponent<engine::RectTransform>();
     self.GetNode().SetActive(false);
   }
-  return p;
-}
-
-Panel& HudBuilder::TutorialScreen(World& w, Node& canvas) {
-  Panel& p = Screen<Panel>(canvas, "TutorialPanel");
-  Node& n = p.GetNode();
-  UiKit::Label(n, "Instruction", "FILL YOUR ARMS AT THE MACHINES", kTop, {0, -330}, {1000, 160},
-               64);
-  UiKit::Picture(n, "Hand", kCentre, {0, -200}, {200, 200},
-                 UiKit::Icon(w, "icons/hand", "\U0001F446"), Palette::kWhite);
   return p;
 }
 

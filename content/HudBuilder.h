@@ -1,6 +1,6 @@
 // HudBuilder: the screen canvas with the UI manager on it: the touch
 // receiver, the joystick with its two pre-start hints, the wallet label, the
-// start, in-game, end and tutorial screens, and the character upgrade panel
+// start, in-game and end screens, and the character upgrade panel
 // (hidden at scale 0). Every button clicks with the "click" sound.
 #pragma once
 
@@ -19,7 +19,6 @@ class HudBuilder {
   static VrellTemplate::MainPanel& StartScreen(engine::World& w, engine::Node& canvas);
   static VrellTemplate::GamePanel& GameScreen(engine::World& w, engine::Node& canvas);
   static VrellTemplate::EndPanel& EndScreen(engine::World& w, engine::Node& canvas);
-  static VrellTemplate::Panel& TutorialScreen(engine::World& w, engine::Node& canvas);
 };
 
 }  // namespace content

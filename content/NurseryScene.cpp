@@ -8,9 +8,13 @@
 #include "content/NurseryBuilder.h"
 #include "content/SoundTable.h"
 #include "content/SuppliesBuilder.h"
+#include "content/TutorialBuilder.h"
 #include "content/UpgradeBuilder.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DepthOfField.h"
 #include "platform/render/Light.h"
+#include "platform/render/PostProcessVolume.h"
+#include "platform/render/Vignette.h"
 #include "shell/CameraManager.h"
 #include "shell/DataManager.h"
 #include "shell/DelayManager.h"
@@ -34,7 +38,7 @@ void NurseryScene::Build(engine::World& w) {
   w.CreateNode("DelayManager").AddComponent<DelayManager>();
 
   engine::Node& level = w.CreateNode("LevelManager");
-  level.AddComponent<LevelManager>();
+  LevelManager& levelManager = level.AddComponent<LevelManager>();
   level.AddComponent<BackgroundMusic>();
 
   NurseryBuilder::RegisterTemplates(w);
@@ -66,12 +70,18 @@ void NurseryScene::Build(engine::World& w) {
   follow.target = player.GetNode().GetHandle();
   cam.SetPosition(follow.Goal(player.GetNode().Position()));
   cam.SetEulerAngles({45, 0, 0});
+  // Soft corners, and the focus on the character (the camera's distance to it).
+  engine::PostProcessProfile& look = *cam.AddComponent<engine::PostProcessVolume>().Profile();
+  look.Add<engine::Vignette>().SetIntensity(0.22f);
+  look.Add<engine::DepthOfField>().SetFocusDistance(
+      glm::length(engine::Vec3(0, follow.height, -follow.distance)));
 
   engine::Node& sun = w.CreateNode("Sun");
   sun.SetEulerAngles({55, -35, 0});
   sun.AddComponent<engine::Light>(engine::Light::kWarmColor, 1.0f);
 
-  HudBuilder::Build(w);
+  UIManager& ui = HudBuilder::Build(w);
+  TutorialBuilder::Build(w, ui, levelManager);
 }
 
 }  // namespace content

@@ -19,11 +19,13 @@
 #include "player/Milk.h"
 #include "player/WasteBin.h"
 #include "shell/LevelManager.h"
+#include "shell/TutorialPanel.h"
 #include "shell/UIManager.h"
 #include "supplies/CookieMachine.h"
 #include "supplies/MilkMachine.h"
 
 using VrellTemplate::LevelManager;
+using VrellTemplate::TutorialPanel;
 using VrellTemplate::UIManager;
 
 namespace {
@@ -51,6 +53,38 @@ void PlayerManager::OnStart() {
   rb = GetNode().GetComponent<engine::Rigidbody>();
   wasteBinWfs = engine::WaitForSeconds{0.2f};
   LoadResources();
+  if (LevelManager* level = LevelManager::instance.Get()) {
+    engine::Handle<PlayerManager> self = Self<PlayerManager>();
+    level->startEvent.AddListener(*this, [self] {
+      if (self) self->OnStartGame();
+    });
+  }
+}
+
+void PlayerManager::OnStartGame() {
+  if (GetWorld().GetStore().GetInt("isTutorialShown", 0) == 0) StartRoutine(ShowTutorial());
+}
+
+engine::Routine PlayerManager::ShowTutorial() {
+  // The panel is looked up at every step: the routine outlives no scene, but
+  // the screen may be rebuilt under it.
+  auto panel = [] {
+    UIManager* ui = UIManager::instance.Get();
+    return ui ? ui->tutorialPanel.Get() : nullptr;
+  };
+  auto say = [&panel](const char* line) {
+    if (TutorialPanel* p = panel()) SetText(p->instruction, line);
+  };
+  co_await engine::WaitForSeconds{1};
+  if (TutorialPanel* p = panel()) p->Active(true);
+  say("COLLECT COOKIE AND MILK TO FEED BABIES");
+  co_await engine::WaitForSeconds{12};
+  say("");
+  co_await engine::WaitForSeconds{12};
+  say("COLLECT MONEY TO UNLOCK NEW AREAS");
+  co_await engine::WaitForSeconds{12};
+  if (TutorialPanel* p = panel()) p->Active(false);
+  GetWorld().GetStore().SetInt("isTutorialShown", 1);
 }
 
 int32_t PlayerManager::ClampedUpgradeLevel(int32_t level) {

@@ -73,6 +73,14 @@ class PlayerManager : public engine::Component {
   // The paying routine, not started. It stops sending once its site is gone.
   engine::Routine BuildEnum(engine::Handle<BuildingSite> buildingSite);
 
+  // Start listener: on a run where the first-run tutorial has not yet run to
+  // its end ("isTutorialShown" is 0), starts ShowTutorial.
+  void OnStartGame();
+  // The first-run tutorial: 1 s after the start the tutorial panel shows the
+  // first instruction for 12 s, then nothing for 12 s, then the second for
+  // 12 s; then the panel goes and "isTutorialShown" becomes 1.
+  engine::Routine ShowTutorial();
+
   bool IsRunning() const { return isRunning; }
 
   // The upgrade panel: shown growing from nothing while the character stands

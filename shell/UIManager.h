@@ -14,6 +14,7 @@
 #include "shell/GamePanel.h"
 #include "shell/MainPanel.h"
 #include "shell/Panel.h"
+#include "shell/TutorialPanel.h"
 
 namespace VrellTemplate {
 
@@ -28,8 +29,8 @@ class UIManager : public engine::Component {
   engine::Handle<MainPanel> mainPanel;
   engine::Handle<GamePanel> gamePanel;
   engine::Handle<EndPanel> endPanel;
-  // The tutorial screen; only the Panel operations are used here.
-  engine::Handle<Panel> tutorialPanel;
+  // The tutorial screen: its instruction line and hand serve every tutorial.
+  engine::Handle<TutorialPanel> tutorialPanel;
   static inline engine::Handle<UIManager> instance;
 
   // Start listener: the in-game screen fades in as the start screen fades out.

@@ -55,7 +55,10 @@ TEST(FirstRun, EmptyStoreStartsWaitingOnTheStartScreen) {
   EXPECT_EQ(Alpha(ui.mainPanel.Get()), 1);
   EXPECT_FALSE(Shown(ui.gamePanel.Get()));
   EXPECT_FALSE(Shown(ui.endPanel.Get()));
-  EXPECT_FALSE(Shown(ui.tutorialPanel.Get()));
+  // On a fresh install the tutorial screen carries the tap-and-hold sample
+  // over the start screen (it stays hidden once that has been shown).
+  EXPECT_TRUE(Shown(ui.tutorialPanel.Get()));
+  EXPECT_EQ(ui.tutorialPanel->instruction->text, "TAP & HOLD TO CONTROL");
   EXPECT_EQ(ui.mainPanel->levelText->text, "LEVEL 1");
   EXPECT_EQ(ui.mainPanel->moneyText->text, "0");
   EXPECT_EQ(ui.txtCollectedMoney->text, "0");

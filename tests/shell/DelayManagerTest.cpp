@@ -43,14 +43,20 @@ TEST_F(DelayManagerTest, FrameCountRunsAtTheNthFrameStep) {
 }
 
 TEST_F(DelayManagerTest, DurationRunsOnceTheFrameTimeHasAddedUp) {
-  // 0.1 s at 1/60 s per frame: the sixth frame takes it to (about) zero.
-  dm().Delay(0.1f, [&] { log.push_back("t"); });
-  const int at = FramesUntil("t");
-  EXPECT_GE(at, 6);
-  EXPECT_LE(at, 7);
-  log.clear();
-  dm().Delay(0.0f, [&] { log.push_back("z"); });
-  EXPECT_EQ(FramesUntil("z"), 1);
+  struct Case {
+    float seconds;
+    int earliest, latest;
+  };
+  // 0.1 s at 1/60 s per frame: the sixth frame takes it to (about) zero;
+  // none or less runs at the first frame step.
+  for (Case c : {Case{0.1f, 6, 7}, Case{1.0f, 60, 61}, Case{0.0f, 1, 1}, Case{-3.0f, 1, 1}}) {
+    log.clear();
+    dm().Delay(c.seconds, [&] { log.push_back("t"); });
+    const int at = FramesUntil("t");
+    EXPECT_GE(at, c.earliest) << c.seconds;
+    EXPECT_LE(at, c.latest) << c.seconds;
+    EXPECT_FALSE(dm().HasPendingDuration());
+  }
 }
 
 TEST_F(DelayManagerTest, ASecondRequestReplacesThePendingOne) {

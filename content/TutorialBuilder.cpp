@@ -1,0 +1,113 @@
+#include "content/TutorialBuilder.h"
+
+#include "content/NurseryLayout.h"
+#include "content/Palette.h"
+#include "content/Shapes.h"
+#include "content/UiKit.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Joystick.h"
+#include "player/TutorialArrow.h"
+#include "player/TutorialGuide.h"
+#include "player/TutorialHandController.h"
+#include "player/TutorialSample.h"
+#include "shell/TutorialPanel.h"
+
+namespace content {
+
+using engine::Node;
+using engine::Vec2;
+using engine::Vec3;
+using engine::World;
+using L = NurseryLayout;
+using namespace VrellTemplate;
+
+namespace {
+constexpr Vec2 kCentre{0.5f, 0.5f};
+
+// A stop of the pointer: a marker of its own `offset` from a station's node
+// (found by its path in the scene), or from the layout's place `at` when that
+// station is not built (yet). Stations' nodes get no children from here:
+// their children mean something to them.
+Node& Stop(World& w, Node& markers, const char* path, const char* name, const Vec3& at,
+           const Vec3& offset = Vec3(0)) {
+  const std::string p = path;
+  const size_t slash = p.find('/');
+  Node* station = w.FindNode(p.substr(0, slash));
+  if (station && slash != std::string::npos) station = station->Find(p.substr(slash + 1));
+  Node& m = w.CreateNode(name, &markers);
+  m.SetPosition((station ? station->Position() : at) + offset);
+  return m;
+}
+}  // namespace
+
+void TutorialBuilder::Build(World& w, UIManager& ui, LevelManager& level) {
+  Node& canvas = ui.GetNode();
+  ui.tutorialPanel = Screen(w, canvas);
+  // After the screen: the sample takes its hand and line when it is created.
+  Sample(w, canvas, level);
+  SteeringHand(ui);
+  Pointer(w);
+}
+
+TutorialPanel& TutorialBuilder::Screen(World& w, Node& canvas) {
+  engine::RectTransform& r = UiKit::Stretch(canvas, "TutorialPanel");
+  r.GetNode().AddComponent<engine::CanvasGroup>();
+  TutorialPanel& p = r.GetNode().AddComponent<TutorialPanel>();
+  Node& n = p.GetNode();
+  // Below the character, clear of the wallet; the sample puts them here too.
+  // Sized so the longest instruction fits the canvas width on one line.
+  p.instruction = UiKit::Label(n, "Instruction", "", kCentre, {0, -250}, {1040, 140}, 40);
+  engine::Image& hand = UiKit::Picture(n, "Hand", kCentre, {0, -500}, {190, 190},
+                                       UiKit::Icon(w, "icons/hand", "\U0001F446"), Palette::kWhite);
+  hand.GetNode().SetLocalEulerAngles({0, 0, 30});
+  p.hand = hand;
+  return p;
+}
+
+void TutorialBuilder::Sample(World& w, Node& canvas, LevelManager& level) {
+  Node& n = w.CreateNode("TutorialSample", &canvas);
+  TutorialSample& sample = n.AddComponent<TutorialSample>();
+  // The first drag (or the start button) is the tap and hold it teaches.
+  engine::Handle<TutorialSample> h = sample;
+  level.startEvent.AddListener(sample, [h] {
+    if (h) h->KillTutorial();
+  });
+}
+
+void TutorialBuilder::SteeringHand(UIManager& ui) {
+  engine::Joystick* stick = ui.GetNode().GetComponentInChildren<engine::Joystick>();
+  Node* hand = stick ? stick->GetNode().FindChild("HintHand") : nullptr;
+  if (hand) hand->AddComponent<TutorialHandController>();
+}
+
+void TutorialBuilder::Pointer(World& w) {
+  Node& root = w.CreateNode("TutorialPointer");
+  Node& markers = w.CreateNode("Stops", &root);
+  Node& holder = w.CreateNode("Holder", &root);
+  // The holder's Z axis points down, so the arrow's bob goes down and up.
+  Node& pivot = w.CreateNode("Pivot", &holder);
+  pivot.SetLocalEulerAngles({90, 0, 0});
+  Node& arrow = w.CreateNode("Arrow", &pivot);
+  arrow.AddComponent<TutorialArrow>();
+  // Tip at the arrow's origin pointing down (+Z here), shaft above it.
+  const engine::Vec4 colour = Palette::kButtonRed;
+  Shapes::Part(w, &arrow, "Tip", engine::Mesh::Cone(0.42f, 0.6f), colour, {0, 0, -0.3f},
+               {90, 0, 0});
+  Shapes::Part(w, &arrow, "Shaft", engine::Mesh::Cylinder(0.17f, 0.7f), colour, {0, 0, -0.9f},
+               {90, 0, 0});
+
+  TutorialGuide& guide = root.AddComponent<TutorialGuide>();
+  guide.arrow = holder;
+  // Seen from above and behind, a pointer hanging in front of a pad points
+  // onto the pad, not onto what stands behind it. The machines stand at the
+  // edges of the first view: there it keeps to the pad's inner side.
+  const Vec3 front{0, 0, -0.9f};
+  guide.milkPad = Stop(w, markers, "MilkMachine/Pad", "MilkPad", L::kMilkMachine + Vec3(0, 0, -2),
+                       {0.75f, 0, -0.7f});
+  const Vec3 seat{L::kSeatX[2], 0, L::kFeedPadZ};
+  guide.seatPad = Stop(w, markers, "Seat-2/Pad", "SeatPad", seat, front);
+  guide.paymentArea = Stop(w, markers, "PaymentPoint", "PaymentArea", L::kPaymentPoint, front);
+  guide.buildingSite = Stop(w, markers, "site-seats-b", "FirstSite", L::kSiteSeatsB, front);
+}
+
+}  // namespace content

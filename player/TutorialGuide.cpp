@@ -1,0 +1,89 @@
+#include "player/TutorialGuide.h"
+
+#include <algorithm>
+
+#include "platform/core/World.h"
+#include "platform/tween/Tweens.h"
+#include "player/PlayerManager.h"
+
+namespace {
+int32_t Carried(const PlayerManager& p) {
+  const auto listed = static_cast<int32_t>(p.collectedMilks.size() + p.collectedCookies.size());
+  return std::max(p.stackedAmount, listed);
+}
+}  // namespace
+
+void TutorialGuide::OnStart() {
+  const PlayerManager* p = PlayerManager::instance.Get();
+  lastStack = p ? Carried(*p) : 0;
+  moneyMark = p ? p->money : 0;
+  GoTo(SiteBuilt() ? Step::Done : Step::Collect);
+}
+
+bool TutorialGuide::SiteBuilt() const {
+  return GetWorld().GetStore().GetInt(siteKey, 0) == 1;
+}
+
+bool TutorialGuide::Near(const engine::Handle<engine::Node>& stop) const {
+  const PlayerManager* p = PlayerManager::instance.Get();
+  if (!p || !stop) return false;
+  const engine::Vec3 d = p->GetNode().Position() - stop->Position();
+  return d.x * d.x + d.z * d.z <= reach * reach;
+}
+
+void TutorialGuide::GoTo(Step next) {
+  step = next;
+  engine::Node* a = arrow.Get();
+  if (step == Step::Done) {
+    if (a) a->Destroy();
+    Destroy();
+    return;
+  }
+  const engine::Handle<engine::Node>& stop = step == Step::Collect   ? milkPad
+                                             : step == Step::Feed    ? seatPad
+                                             : step == Step::Payment ? paymentArea
+                                                                     : buildingSite;
+  if (step == Step::Payment)
+    if (const PlayerManager* p = PlayerManager::instance.Get()) moneyMark = p->money;
+  if (!a || !stop) return;
+  const engine::Vec3 to = stop->Position() + engine::Vec3(0, height, 0);
+  engine::Tweens::Kill(*a);
+  // The first stop is taken at once; later ones glide, so the eye follows.
+  if (!placed || step == Step::Collect)
+    a->SetPosition(to);
+  else
+    engine::Tweens::Move(*a, to, 0.6f).SetEase(engine::Ease::InOutQuad);
+  placed = true;
+}
+
+void TutorialGuide::OnUpdate() {
+  if (SiteBuilt()) {
+    GoTo(Step::Done);
+    return;
+  }
+  const PlayerManager* p = PlayerManager::instance.Get();
+  if (!p) return;
+  const int32_t carried = Carried(*p);
+  const bool fed = carried < lastStack && Near(seatPad);
+  lastStack = carried;
+  switch (step) {
+    case Step::Collect:
+      if (p->money > moneyMark)
+        GoTo(Step::Build);
+      else if (carried > 0)
+        GoTo(Step::Feed);
+      break;
+    case Step::Feed:
+      if (p->money > moneyMark)
+        GoTo(Step::Build);
+      else if (fed)
+        GoTo(Step::Payment);
+      break;
+    case Step::Payment:
+      if (p->money > moneyMark) GoTo(Step::Build);
+      break;
+    case Step::Build:
+    case Step::Done:
+      break;
+  }
+}

@@ -1,0 +1,384 @@
+// The hints of a new player on the real scene: the first-run tutorial's two
+// instructions and its saved flag across restarts and runs, the tap-and-hold
+// sample on the first start screen, the steering hand's figure of eight, the
+// bobbing arrow and the pointer that leads round the first loop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/tween/TweenManager.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "player/PlayerManager.h"
+#include "player/TutorialArrow.h"
+#include "player/TutorialGuide.h"
+#include "player/TutorialHandController.h"
+#include "player/TutorialSample.h"
+#include "shell/GameManager.h"
+#include "shell/LevelManager.h"
+#include "shell/TutorialPanel.h"
+#include "shell/UIManager.h"
+#include "tests/support/GameWorld.h"
+
+using namespace VrellTemplate;
+using engine::Vec2;
+using engine::Vec3;
+using nursery_test::GameWorld;
+using nursery_test::GameWorldOptions;
+using nursery_test::SavedData;
+
+namespace {
+
+constexpr const char* kFirst = "COLLECT COOKIE AND MILK TO FEED BABIES";
+constexpr const char* kSecond = "COLLECT MONEY TO UNLOCK NEW AREAS";
+
+// What the tutorial screen shows right now: "" for an empty line, "-" when hidden.
+std::string Showing(GameWorld& g) {
+  TutorialPanel& p = *g.Ui()->tutorialPanel;
+  if (!p.GetNode().ActiveInHierarchy()) return "-";
+  return p.instruction->text;
+}
+
+double StartGame(GameWorld& g) {
+  g.Steer({0, 1});
+  EXPECT_TRUE(g.RunUntil([] { return LevelManager::instance->isGameActive; }, 0.2));
+  g.Release();
+  return g.Time();
+}
+
+void RunTo(GameWorld& g, double t) {
+  g.RunUntil([&] { return g.Time() >= t; }, 100);
+}
+// Frames of `dt` seconds until the game time reaches `t`.
+void RunToWithFrames(GameWorld& g, double t, float dt) {
+  while (g.Time() < t) g.World().Frame(dt);
+}
+
+float Alpha(GameWorld& g) {
+  return g.Ui()->tutorialPanel->GetNode().GetComponent<engine::CanvasGroup>()->alpha;
+}
+
+// --- the first-run tutorial ---
+
+TEST(FirstRunTutorial, TwoInstructionsInTurnThenTheFlagAndNeverAgain) {
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"tutorial-sample", 1}})));
+  g.Frames(2);
+  EXPECT_EQ(Showing(g), "-");
+  const double t0 = StartGame(g);
+  struct At {
+    double t;
+    const char* shows;
+  };
+  // Each instant a frame clear of its edge.
+  for (At a : {At{0.95, "-"}, At{1.05, kFirst}, At{12.95, kFirst}, At{13.05, ""}, At{24.95, ""},
+               At{25.05, kSecond}, At{36.95, kSecond}, At{37.05, "-"}}) {
+    RunTo(g, t0 + a.t);
+    EXPECT_EQ(Showing(g), a.shows) << "at " << a.t << " s";
+    // The flag is written only at the very end.
+    EXPECT_EQ(g.Store().GetInt("isTutorialShown", 0), a.t > 37 ? 1 : 0) << a.t;
+  }
+  EXPECT_EQ(Alpha(g), 0.0f);
+
+  // A restart starts the game again without the tutorial.
+  GameManager::instance->RestartScene();
+  g.Frames(2);
+  const double t1 = StartGame(g);
+  RunTo(g, t1 + 2);
+  EXPECT_EQ(Showing(g), "-");
+  // Nor does the next run.
+  GameWorld next(GameWorldOptions().WithStore(g.StoreData()));
+  next.Frames(2);
+  const double t2 = StartGame(next);
+  RunTo(next, t2 + 2);
+  EXPECT_EQ(Showing(next), "-");
+}
+
+TEST(FirstRunTutorial, ARestartBeforeTheEndRunsTheWholeTutorialAgain) {
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"tutorial-sample", 1}})));
+  g.Frames(2);
+  const double t0 = StartGame(g);
+  RunTo(g, t0 + 30);
+  ASSERT_EQ(Showing(g), kSecond);
+  GameManager::instance->RestartScene();
+  g.Frames(2);
+  EXPECT_EQ(Showing(g), "-");  // the old routine died with its scene
+  EXPECT_EQ(g.Store().GetInt("isTutorialShown", 0), 0);
+  RunTo(g, g.Time() + 10);  // no game start, no tutorial
+  EXPECT_EQ(Showing(g), "-");
+  const double t1 = StartGame(g);
+  RunTo(g, t1 + 1.05);
+  EXPECT_EQ(Showing(g), kFirst);
+  RunTo(g, t1 + 37.05);
+  EXPECT_EQ(Showing(g), "-");
+  EXPECT_EQ(g.Store().GetInt("isTutorialShown", 0), 1);
+}
+
+// --- the tap-and-hold sample ---
+
+TEST(SampleTutorial, ShownOnTheFirstStartScreenAndEndedByTheGameStart) {
+  GameWorld g;
+  g.Frame();
+  TutorialPanel& p = *g.Ui()->tutorialPanel;
+  engine::RectTransform& text = *p.instruction->GetNode().GetComponent<engine::RectTransform>();
+  engine::RectTransform& hand = *p.hand->GetNode().GetComponent<engine::RectTransform>();
+  EXPECT_EQ(Showing(g), "TAP & HOLD TO CONTROL");
+  EXPECT_EQ(text.AnchoredPosition(), Vec2(0, -250));
+  EXPECT_EQ(hand.AnchoredPosition(), Vec2(0, -500));
+  EXPECT_NEAR(hand.GetNode().LocalEulerAngles().z, 30, 1e-3f);
+  // The hand presses: up to 1.2 in 0.3 s, down to 0.8 in 0.5 s, rests 1.5 s, again;
+  // the panel fades in over 0.5 s.
+  const double t0 = g.Time() - 1.0 / 60;
+  struct At {
+    double t;
+    float handScale;
+  };
+  for (At a : {At{0.3, 1.2f}, At{0.8, 0.8f}, At{2.2, 0.8f}, At{2.3 + 0.3, 1.2f}}) {
+    RunTo(g, t0 + a.t);
+    EXPECT_NEAR(hand.GetNode().LocalScale().x, a.handScale, 0.03f) << a.t;
+    if (a.t > 0.5) {
+      EXPECT_FLOAT_EQ(Alpha(g), 1);
+    }
+  }
+  // The line swells to 1.1 over 2 s and back.
+  EXPECT_GT(text.GetNode().LocalScale().x, 1.0f);
+  EXPECT_LE(text.GetNode().LocalScale().x, 1.1f + 1e-4f);
+
+  StartGame(g);
+  EXPECT_EQ(g.Store().GetInt("tutorial-sample", 0), 1);
+  const float scale = text.GetNode().LocalScale().x;
+  g.RunFor(0.3);
+  EXPECT_EQ(text.GetNode().LocalScale().x, scale);  // its loops were killed
+  EXPECT_EQ(engine::Tweens::CountOn(hand.GetNode()), 0);
+  EXPECT_GT(Alpha(g), 0);
+  g.RunFor(0.25);
+  EXPECT_EQ(Showing(g), "-");
+  EXPECT_EQ(g.World().FindNode("TutorialSample")->GetComponent<TutorialSample>(), nullptr);
+  EXPECT_EQ(g.Store().GetInt("tutorial-sample", 0), 1);
+}
+
+TEST(SampleTutorial, ACountReachedKeepsItAwayButStillResetsHandAndText) {
+  for (int32_t count : {1, 4}) {
+    GameWorld g(GameWorldOptions().WithStore(SavedData({{"tutorial-sample", count}})));
+    g.Frames(2);
+    EXPECT_EQ(Showing(g), "-") << count;
+    EXPECT_EQ(g.World().FindNode("TutorialSample")->GetComponent<TutorialSample>(), nullptr);
+    TutorialPanel& p = *g.Ui()->tutorialPanel;
+    EXPECT_EQ(p.hand->GetNode().LocalScale(), Vec3(1));
+    EXPECT_EQ(p.hand->color, engine::Vec4(1));
+    EXPECT_EQ(p.instruction->GetNode().LocalScale(), Vec3(1));
+    EXPECT_EQ(p.instruction->color, engine::Vec4(1));
+    StartGame(g);
+    EXPECT_EQ(g.Store().GetInt("tutorial-sample", 0), count);
+  }
+}
+
+TEST(SampleTutorial, EndingItTwiceCountsOneShowing) {
+  GameWorld g;
+  g.Frames(2);
+  TutorialSample& s = *g.World().FindNode("TutorialSample")->GetComponent<TutorialSample>();
+  s.KillTutorial();
+  s.KillTutorial();
+  g.RunFor(0.6);
+  EXPECT_EQ(g.Store().GetInt("tutorial-sample", 0), 1);
+  EXPECT_EQ(Showing(g), "-");
+  // The game start that would have ended it finds it gone.
+  StartGame(g);
+  EXPECT_EQ(g.Store().GetInt("tutorial-sample", 0), 1);
+}
+
+// --- the steering hand ---
+
+// A canvas with one hand picture drawing, as the joystick's hint does.
+class HandFixture : public testing::Test {
+ public:
+  static GameWorldOptions Scene() {
+    GameWorldOptions o;
+    o.WithScene([](engine::World& w) {
+      engine::Canvas& c = engine::Canvas::CreateScreen(w, "Canvas");
+      engine::RectTransform& r = engine::RectTransform::CreateChild(c.GetNode(), "Hand");
+      r.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {70, 470}, {170, 170});
+      r.GetNode().AddComponent<TutorialHandController>();
+    });
+    return o;
+  }
+  GameWorld g{Scene()};
+  static engine::RectTransform& HandOf(GameWorld& w) {
+    return *w.Find("Hand")->GetComponent<engine::RectTransform>();
+  }
+  engine::RectTransform& hand() { return HandOf(g); }
+  // Each circle ends a frame late at worst (its last step overshoots and
+  // is dropped), so a place is checked within a few frames' travel.
+  static void ExpectAt(GameWorld& w, Vec2 p, double when, float slack) {
+    EXPECT_NEAR(HandOf(w).AnchoredPosition().x, p.x, slack) << when;
+    EXPECT_NEAR(HandOf(w).AnchoredPosition().y, p.y, slack) << when;
+  }
+};
+
+// One world at a time here: the figure is drawn by frame steps of each rate.
+TEST(HandFigure, DrawsTheFigureOfEightInFiveSecondsAtAnyFrameRate) {
+  using F = HandFixture;
+  struct At {
+    double t;
+    Vec2 p;
+  };
+  for (float dt : {1.0f / 60, 1.0f / 30}) {
+    GameWorld w{F::Scene()};
+    w.World().Frame(dt);
+    // The creation frame set the first position: the crossing point.
+    F::ExpectAt(w, {0, 630}, 0, 1e-3f);
+    const double t0 = w.Time() - dt;
+    // One frame moves the hand 0.4 x dt of a circle: 4.2 units at 60 a second.
+    const float slack = 3 * 0.4f * dt * 628.4f;
+    for (At a : {At{0.625, {100, 530}}, At{1.25, {200, 630}}, At{1.875, {100, 730}},
+                 At{2.5, {0, 630}}, At{3.125, {-100, 530}}, At{3.75, {-200, 630}},
+                 At{4.375, {-100, 730}}, At{5.0, {0, 630}}, At{6.25, {200, 630}}}) {
+      RunToWithFrames(w, t0 + a.t - 1e-6, dt);
+      F::ExpectAt(w, a.p, a.t, slack);
+    }
+  }
+}
+
+TEST_F(HandFixture, ALongFrameEndsTheRightLoopAtTheCrossingPoint) {
+  g.RunFor(2.0);          // v = 0.8, on the right loop
+  g.World().Frame(1.0f);  // v goes to 1.2 after this frame's place is set
+  g.Frame();
+  ExpectAt(g, {0, 630}, 0, 1e-3f);
+  // The left loop goes on from there, clockwise: down and to the left first.
+  g.Frames(6);
+  EXPECT_LT(hand().AnchoredPosition().x, 0);
+  EXPECT_LT(hand().AnchoredPosition().y, 630);
+}
+
+TEST_F(HandFixture, ReactivatingStartsAFreshFigure) {
+  g.RunFor(1.25);
+  ExpectAt(g, {200, 630}, 1.25, 13);
+  g.Find("Hand")->SetActive(false);
+  const Vec2 left = hand().AnchoredPosition();
+  g.RunFor(1);
+  EXPECT_EQ(hand().AnchoredPosition(), left);  // still while inactive
+  g.Find("Hand")->SetActive(true);
+  ExpectAt(g, {0, 630}, 0, 1e-3f);  // at once, from the crossing point
+}
+
+TEST(SteeringHand, DrawsOverTheJoystickUntilTheGameStarts) {
+  GameWorld g;
+  g.Frames(2);
+  engine::Node* hint = g.Stick()->GetNode().FindChild("HintHand");
+  ASSERT_NE(hint, nullptr);
+  ASSERT_NE(hint->GetComponent<TutorialHandController>(), nullptr);
+  g.RunFor(1.25);
+  EXPECT_NEAR(hint->GetComponent<engine::RectTransform>()->AnchoredPosition().x, 200, 2);
+  StartGame(g);
+  g.RunFor(1);
+  EXPECT_EQ(g.Stick()->GetNode().FindChild("HintHand"), nullptr);  // gone with the hints
+}
+
+// --- the arrow and the pointer ---
+
+TEST(Arrow, BobsAlongItsLocalZAndStopsWithItsNode) {
+  GameWorld g(GameWorldOptions().WithScene([](engine::World& w) {
+    engine::Node& n = w.CreateNode("Arrow");
+    n.SetLocalPosition({1, 2, 3});
+    n.AddComponent<TutorialArrow>();
+  }));
+  engine::Node& n = *g.Find("Arrow");
+  const double t0 = g.Time();  // the creation frame started it
+  struct At {
+    double t;
+    float z;
+  };
+  // In-out-quad: half way at 0.35 s, the far end at 0.7 s, back at 1.4 s.
+  for (At a : {At{0.35, 3.2f}, At{0.7, 3.4f}, At{1.05, 3.2f}, At{1.4, 3.0f}, At{2.1, 3.4f}}) {
+    RunTo(g, t0 + a.t - 1e-6);
+    EXPECT_NEAR(n.LocalPosition().z, a.z, 0.01f) << a.t;
+    EXPECT_EQ(n.LocalPosition().x, 1);
+    EXPECT_EQ(n.LocalPosition().y, 2);
+  }
+  EXPECT_EQ(engine::Tweens::CountOn(n), 1);
+  const size_t running = g.World().GetTweens().ActiveCount();
+  n.Destroy();
+  g.Frame();
+  EXPECT_EQ(g.World().GetTweens().ActiveCount(), running - 1);
+}
+
+class Pointer : public testing::Test {
+ protected:
+  GameWorld g;
+  void SetUp() override { g.Frames(2); }
+  TutorialGuide* guide() {
+    engine::Node* n = g.Find("TutorialPointer");
+    return n ? n->GetComponent<TutorialGuide>() : nullptr;
+  }
+  engine::Node* holder() { return g.Find("Holder"); }
+  // The floor spot the pointer hangs over, once it has settled.
+  Vec3 Over() {
+    g.RunFor(0.7);
+    Vec3 p = holder()->Position();
+    p.y = 0;
+    return p;
+  }
+  static Vec3 Floor(const engine::Node& n) {
+    Vec3 p = n.Position();
+    p.y = 0;
+    return p;
+  }
+  static void ExpectNear(Vec3 a, Vec3 b) {
+    EXPECT_LT(glm::distance(a, b), 1e-3f) << a.x << "," << a.z;
+  }
+};
+
+TEST_F(Pointer, LeadsRoundTheFirstLoopThenGoes) {
+  ASSERT_NE(guide(), nullptr);
+  TutorialGuide& t = *guide();
+  PlayerManager& p = *g.Player();
+  EXPECT_EQ(t.CurrentStep(), TutorialGuide::Step::Collect);
+  ExpectNear(Over(), Floor(*t.milkPad));
+  EXPECT_GT(holder()->Position().y, 1.0f);  // clear of the pad
+
+  p.stackedAmount = 2;  // the stack holds something
+  g.Frame();
+  EXPECT_EQ(t.CurrentStep(), TutorialGuide::Step::Feed);
+  ExpectNear(Over(), Floor(*t.seatPad));
+
+  // Food leaving the stack away from the seat is not feeding.
+  p.stackedAmount = 1;
+  g.Frame();
+  EXPECT_EQ(t.CurrentStep(), TutorialGuide::Step::Feed);
+  g.PutCharacter(t.seatPad->Position());
+  g.Frame();
+  p.stackedAmount = 0;
+  g.Frame();
+  EXPECT_EQ(t.CurrentStep(), TutorialGuide::Step::Payment);
+  ExpectNear(Over(), Floor(*t.paymentArea));
+
+  p.ChangeMoneyAmount(1);
+  g.Frame();
+  EXPECT_EQ(t.CurrentStep(), TutorialGuide::Step::Build);
+  ExpectNear(Over(), Floor(*t.buildingSite));
+
+  g.Store().SetInt("site-seats-b", 1);
+  g.Frames(2);
+  EXPECT_EQ(guide(), nullptr);
+  EXPECT_EQ(holder(), nullptr);
+}
+
+TEST_F(Pointer, MoneyEarlyJumpsToTheSite) {
+  g.Player()->ChangeMoneyAmount(3);
+  g.Frame();
+  EXPECT_EQ(guide()->CurrentStep(), TutorialGuide::Step::Build);
+}
+
+TEST(PointerWithTheSiteBuilt, IsNeverShown) {
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"site-seats-b", 1}})));
+  g.Frames(2);
+  EXPECT_EQ(g.Find("Holder"), nullptr);
+  EXPECT_EQ(g.Find("TutorialPointer")->GetComponent<TutorialGuide>(), nullptr);
+}
+
+}  // namespace

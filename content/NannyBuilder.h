@@ -25,7 +25,7 @@ class NannyBuilder {
   // the world spacing of the slots (0.093 local units apart when joining).
   static constexpr engine::Vec3 kStackPointPosition{0, 1.0f, 0.62f};
   static constexpr engine::Vec3 kStackRise{0, 1, 0.3f};
-  static constexpr float kStackPointScale = 2.0f;
+  static constexpr float kStackPointScale = 2.4f;
   static engine::Quat StackPointRotation();
 };
 

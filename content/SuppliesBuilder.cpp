@@ -32,10 +32,12 @@ constexpr Vec4 kMilkWhite{0.99f, 0.99f, 1.0f, 1};
 constexpr Vec4 kCookieDough{0.90f, 0.66f, 0.36f, 1};
 constexpr Vec4 kChocolate{0.36f, 0.20f, 0.12f, 1};
 
-// Shelf items stand smaller than carried ones (the machines grow them to 1.5
-// and 2.25 times these).
-constexpr float kShelfBottle = 0.6f;
-constexpr float kShelfCookie = 0.32f;
+// Carried items are drawn a little larger than the models' unit size so they
+// read at phone size; shelf items are grown by the machines to 1.5 and 2.25
+// times their model, which makes a shelf bottle as large as a carried one.
+constexpr float kCarried = 1.2f;
+constexpr float kShelfBottle = 0.8f;
+constexpr float kShelfCookie = 0.42f;
 constexpr float kShelfTop = 0.7f;
 
 Node& Empty(World& w, Node* parent, const std::string& name, const Vec3& at) {
@@ -46,7 +48,7 @@ Node& Empty(World& w, Node* parent, const std::string& name, const Vec3& at) {
 }  // namespace
 
 Node& SuppliesBuilder::Bottle(World& w, Node* parent, float s) {
-  // About 0.33 tall and 0.16 across when carried, centred on its origin.
+  // About 0.33 tall and 0.16 across at size 1, centred on its origin.
   Node& root = w.CreateNode("Bottle", parent);
   Shapes::Part(w, &root, "Body", Mesh::Cylinder(0.08f * s, 0.2f * s), kMilkWhite,
                {0, -0.04f * s, 0});
@@ -61,7 +63,7 @@ Node& SuppliesBuilder::Bottle(World& w, Node* parent, float s) {
 }
 
 Node& SuppliesBuilder::CookieModel(World& w, Node* parent, float s) {
-  // A disc 0.28 across and 0.055 thick when carried, chips on both faces.
+  // A disc 0.28 across and 0.055 thick at size 1, chips on both faces.
   Node& root = w.CreateNode("Cookie", parent);
   Shapes::Part(w, &root, "Dough", Mesh::Cylinder(0.14f * s, 0.055f * s), kCookieDough, Vec3(0));
   Shapes::Part(w, &root, "Rim", Mesh::Torus(0.125f * s, 0.022f * s), kCookieDough, Vec3(0));
@@ -79,13 +81,13 @@ void SuppliesBuilder::RegisterTemplates(World& w) {
   r.RegisterTemplate("milk", [](World& w) -> Node& {
     Node& root = w.CreateNode("milk");
     root.SetTag("Milk");
-    Bottle(w, &root, 1);
+    Bottle(w, &root, kCarried);
     root.AddComponent<Milk>();
     return root;
   });
   r.RegisterTemplate("cookie", [](World& w) -> Node& {
     Node& root = w.CreateNode("cookie");
-    CookieModel(w, &root, 1);
+    CookieModel(w, &root, kCarried);
     root.AddComponent<Cookie>();
     return root;
   });
@@ -124,11 +126,11 @@ M& SuppliesBuilder::Machine(World& w, Node& parent, const char* name, const Vec3
   M& machine = root.template AddComponent<M>();
   const SupplyMachine::Kind& kind = machine.GetKind();
   // A grown display item's bottom sits on the shelf.
-  const float slotY = milk ? kShelfTop + 0.15f - kind.displayPosition.y : kShelfTop;
+  const float slotY = milk ? kShelfTop + 0.17f - kind.displayPosition.y : kShelfTop;
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 5; ++c) {
       Node& slot = Empty(w, &slots, "Slot-" + std::to_string(r * 5 + c),
-                         {-0.9f + 0.45f * c, slotY, -0.83f + 0.22f * r});
+                         {-0.9f + 0.45f * c, slotY, -0.86f + 0.24f * r});
       // The machine starts full.
       Node& item = milk ? Bottle(w, &slot, kShelfBottle) : CookieModel(w, &slot, kShelfCookie);
       item.SetName(kind.displayTemplate);

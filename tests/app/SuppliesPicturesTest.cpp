@@ -1,0 +1,126 @@
+// Real frames of the supply side of the hall, written as PNG files to look at:
+// the nanny carrying a full mixed stack beside a half-empty oven (from the
+// follow camera, and close up), and items flying into the waste bin.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/OffscreenContext.h"
+#include "platform/desktop/PngWriter.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"
+#include "player/PlayerManager.h"
+#include "shell/CameraManager.h"
+#include "supplies/SupplyMachine.h"
+#include "tests/support/GameWorld.h"
+#include "tests/support/Walking.h"
+#include "tests/support/gl/DesktopDriverPins.h"
+
+using nursery_test::GameWorld;
+using nursery_test::GameWorldOptions;
+using nursery_test::PadOf;
+using nursery_test::SavedData;
+using nursery_test::WalkTo;
+
+namespace {
+
+class SuppliesPictures : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
+    engine::PinLoadedLibraries();
+    renderer_ = std::make_unique<engine::GlRenderer>();
+    ASSERT_TRUE(renderer_->Ok()) << renderer_->Error();
+    engine::PngWriter::Install();
+    // The largest stack, collected at the fastest speed.
+    g_ = std::make_unique<GameWorld>(GameWorldOptions().WithStore(
+        SavedData({{"stackAmountLevel", 5}, {"stackCollectSpeedLevel", 5}})));
+    g_->World().SetRenderBackend(renderer_.get());
+    g_->Frames(2);
+  }
+  void TearDown() override {
+    if (g_) g_->World().SetRenderBackend(nullptr);
+    g_.reset();
+    renderer_.reset();
+  }
+  engine::Bitmap Shoot(const char* file) {
+    engine::Camera* cam = engine::Camera::Main(g_->World());
+    EXPECT_NE(cam, nullptr);
+    if (!cam) return engine::Bitmap(1, 1);
+    auto rt = std::make_shared<engine::RenderTexture>(540, 960);
+    cam->SetTargetTexture(rt);
+    EXPECT_TRUE(cam->Render());
+    cam->SetTargetTexture(nullptr);
+    const auto dir = std::filesystem::current_path() / "pictures";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(engine::PngWriter::Write(rt->GetBitmap(), (dir / file).string()));
+    return rt->GetBitmap();
+  }
+  // Pixels near a colour, counted on a coarse grid.
+  static int Near(const engine::Bitmap& b, int r, int g, int bl, int tolerance) {
+    int n = 0;
+    for (int y = 0; y < b.Height(); y += 2)
+      for (int x = 0; x < b.Width(); x += 2) {
+        const auto p = b.At(x, y);
+        if (std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - bl) < tolerance) ++n;
+      }
+    return n;
+  }
+  // Stands on a machine's pad until the stack holds `n`.
+  void FillTo(const char* machine, int32_t n) {
+    ASSERT_TRUE(WalkTo(*g_, PadOf(*g_, machine)));
+    ASSERT_TRUE(g_->RunUntil([&] { return g_->Player()->stackedAmount >= n; }, 20));
+  }
+
+  engine::OffscreenContext context_;
+  std::unique_ptr<engine::GlRenderer> renderer_;
+  std::unique_ptr<GameWorld> g_;
+};
+
+TEST_F(SuppliesPictures, AFullMixedStackBesideAHalfEmptyOven) {
+  GameWorld& g = *g_;
+  FillTo("MilkMachine", 8);
+  ASSERT_TRUE(WalkTo(g, nursery_test::kOffPads));
+  const engine::Bitmap before = Shoot("supplies-before-oven.png");
+  FillTo("CookieMachine", 18);
+  g.RunFor(0.6);  // the last one settles
+  PlayerManager& p = *g.Player();
+  ASSERT_EQ(p.stackedAmount, 18);
+  ASSERT_EQ(p.collectedCookies.size(), 10u);
+  SupplyMachine& oven = *g.Find("CookieMachine")->GetComponent<SupplyMachine>();
+  EXPECT_LE(oven.producedAmount, 12);
+  // Her carried row, seen as the player sees it, the oven beside her.
+  ASSERT_TRUE(WalkTo(g, {1.6f, 0, 0.9f}));
+  g.RunFor(1.5);
+  const engine::Bitmap full = Shoot("supplies-full-stack.png");
+  // Cookie dough shows where the oven's shelf emptied and in her arms.
+  EXPECT_GT(Near(full, 230, 168, 92, 60), 40);
+
+  // Close up, from her front left, to read the items.
+  engine::Camera* cam = engine::Camera::Main(g.World());
+  cam->GetNode().GetComponent<VrellTemplate::CameraManager>()->SetEnabled(false);
+  const engine::Vec3 at = p.GetNode().Position();
+  cam->GetNode().SetPosition(at + engine::Vec3(-2.6f, 2.6f, 2.2f));
+  cam->GetNode().LookAt(at + engine::Vec3(0, 1.4f, 0));
+  g.Frame();
+  Shoot("supplies-stack-close.png");
+  (void)before;
+}
+
+TEST_F(SuppliesPictures, ItemsFlyingIntoTheBin) {
+  GameWorld& g = *g_;
+  FillTo("CookieMachine", 3);
+  ASSERT_TRUE(WalkTo(g, nursery_test::kOffPads));
+  FillTo("MilkMachine", 6);
+  ASSERT_TRUE(WalkTo(g, {0, 0, -0.5f}));
+  ASSERT_TRUE(WalkTo(g, {9, 0, -0.8f}));
+  ASSERT_TRUE(WalkTo(g, PadOf(g, "WasteBin"), 0.3f));
+  g.RunFor(0.3);
+  Shoot("supplies-bin.png");
+  g.RunFor(2);
+  EXPECT_EQ(g.Player()->stackedAmount, 0);
+}
+
+}  // namespace

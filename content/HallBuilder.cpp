@@ -45,9 +45,6 @@ HallRefs HallBuilder::Build(World& w) {
   FloorAndWalls(w, hall);
   Outside(w, hall, refs);
   Checkout(w, hall, refs);
-  Cafeteria(w, hall, refs);
-  Playground(w, hall, "PlaygroundA", L::kPlaygroundA, 1);
-  Playground(w, hall, "PlaygroundB", L::kPlaygroundB, -1);
   // Floating labels over the scene (money picked up) live on this canvas.
   engine::Canvas& wc = engine::Canvas::CreateWorld(w, "WorldCanvas", {3000, 4000}, 0.01f, &hall);
   wc.GetNode().SetLocalPosition({0, 0.05f, 12});
@@ -122,59 +119,6 @@ void HallBuilder::Checkout(World& w, Node& hall, HallRefs& refs) {
   refs.checkOutPoint =
       TaggedPoint(w, hall, "CheckOutPoint", "CheckoutPoint", L::kCheckOutPoint, {2.5f, 2, 1.5f})
           .GetHandle();
-}
-
-void HallBuilder::Cafeteria(World& w, Node& hall, HallRefs& refs) {
-  // Child 0: the eight places; child 1: the serving counter that kids walk to first.
-  Node& cafe = Empty(w, &hall, "Cafeteria", L::kCafeteria);
-  Node& places = Empty(w, &cafe, "Places", Vec3(0));
-  Empty(w, &cafe, "CounterPoint", L::kCafeteriaCounter - L::kCafeteria + Vec3(0.8f, 0, 0));
-  Shapes::Box(w, &cafe, "Floor", {6, 0.02f, 8}, engine::Vec4(1.0f, 0.95f, 0.80f, 1), {0, 0.01f, 0},
-              0.2f);
-  for (int t = 0; t < 2; ++t) {
-    const Vec3 table{0.8f, 0, -1.8f + 3.6f * t};
-    Node& top = Shapes::Part(w, &cafe, "Table", Mesh::Cylinder(0.8f, 0.1f), Palette::kWood,
-                             table + Vec3(0, 0.75f, 0));
-    Shapes::Part(w, &top, "Leg", Mesh::Cylinder(0.1f, 0.7f), Palette::kWood, {0, -0.4f, 0});
-    top.AddComponent<engine::SphereCollider>().radius = 0.8f;
-    for (int s = 0; s < 4; ++s) {
-      const float a = glm::radians(45.0f + 90.0f * s);
-      const Vec3 at = table + Vec3(std::sin(a) * 1.2f, 0, std::cos(a) * 1.2f);
-      Node& place = Empty(w, &places, "Place-" + std::to_string(t * 4 + s), at,
-                          {0, glm::degrees(a) + 180, 0});
-      Shapes::Part(w, &place, "Stool", Mesh::Cylinder(0.3f, 0.4f), Palette::kPlayTeal,
-                   {0, 0.2f, 0});
-    }
-  }
-  Node& counter = Shapes::Box(w, &cafe, "ServingCounter", {0.8f, 1, 2.4f}, Palette::kCounter,
-                              L::kCafeteriaCounter - L::kCafeteria + Vec3(0, 0.5f, 0), 0.12f);
-  counter.AddComponent<engine::BoxCollider>(Vec3(0.8f, 1, 2.4f));
-  refs.cafeteria = cafe.GetHandle();
-  refs.cafeteriaPoint = Empty(w, &hall, "CafeteriaPoint", L::kCafeteriaPoint).GetHandle();
-}
-
-void HallBuilder::Playground(World& w, Node& hall, const char* name, const Vec3& at, float side) {
-  // Hidden until its building site is paid; children 0 to 3 are the pieces.
-  Node& pg = Empty(w, &hall, name, at);
-  Node& slide = Empty(w, &pg, "Slide", {side * 1.5f, 0, 2});
-  Shapes::Box(w, &slide, "Steps", {0.8f, 1.6f, 0.8f}, Palette::kPlayRed, {0, 0.8f, 0.8f}, 0.1f);
-  Shapes::Part(w, &slide, "Chute", Mesh::RoundedBox({0.8f, 0.1f, 2.2f}, 0.04f), Palette::kPadYellow,
-               {0, 0.8f, -0.5f}, {-35, 0, 0});
-  Node& swing = Empty(w, &pg, "Swing", {-side * 1.5f, 0, 2});
-  for (float s : {-1.0f, 1.0f})
-    Shapes::Part(w, &swing, "Post", Mesh::Cylinder(0.08f, 2), Palette::kPlayTeal, {s * 0.9f, 1, 0});
-  Shapes::Part(w, &swing, "Bar", Mesh::Cylinder(0.08f, 1.9f), Palette::kPlayTeal, {0, 2, 0},
-               {0, 0, 90});
-  Shapes::Box(w, &swing, "Seat", {0.6f, 0.08f, 0.3f}, Palette::kPlayRed, {0, 0.6f, 0}, 0.03f);
-  Node& seesaw = Empty(w, &pg, "Seesaw", {side * 1.5f, 0, -2});
-  Shapes::Box(w, &seesaw, "Plank", {0.3f, 0.08f, 2.6f}, Palette::kPadOrange, {0, 0.45f, 0}, 0.03f);
-  Shapes::Part(w, &seesaw, "Pivot", Mesh::Cone(0.3f, 0.4f), Palette::kPlayTeal, {0, 0.2f, 0});
-  Node& round = Empty(w, &pg, "Roundabout", {-side * 1.5f, 0, -2});
-  Shapes::Part(w, &round, "Disc", Mesh::Cylinder(0.9f, 0.12f), Palette::kPadPurple, {0, 0.25f, 0});
-  Shapes::Part(w, &round, "Handle", Mesh::Torus(0.5f, 0.05f), Palette::kWhite, {0, 0.7f, 0});
-  Shapes::Box(w, &pg, "SoftFloor", {6, 0.03f, 8}, Palette::kSoftPlay, {0, 0.015f, 0}, 0.3f);
-  Empty(w, &pg, "EntrancePoint", {-side * 3.3f, 0, 0});
-  pg.SetActive(false);
 }
 
 }  // namespace content

@@ -1,8 +1,9 @@
 // HallBuilder: the nursery's play area as the whole game will use it: the
 // floor and walls with the entrance, the pavement outside, the stations'
-// bodies and pads (checkout, cafeteria, playgrounds; the machines and the bin
-// come from SuppliesBuilder, the seats from NurseryBuilder, the building sites
-// from EconomyBuilder, the upgrade board from UpgradeBuilder) and the reference points
+// bodies and pads (checkout; the machines and the bin come from SuppliesBuilder,
+// the seats from NurseryBuilder, the cafeteria and the playgrounds from
+// FamiliesBuilder, the building sites from EconomyBuilder, the upgrade board
+// from UpgradeBuilder) and the reference points
 // that mothers, kids and banknotes go to. Behaviour is attached to these
 // nodes by the parts of the game that own it.
 #pragma once
@@ -18,8 +19,6 @@ struct HallRefs {
   engine::Handle<engine::Node> motherMainSpawnPoint;
   engine::Handle<engine::Node> motherSpawnPoint;
   engine::Handle<engine::Node> checkOutPoint;
-  engine::Handle<engine::Node> cafeteria;
-  engine::Handle<engine::Node> cafeteriaPoint;
   engine::Handle<engine::RectTransform> worldCanvas;
 };
 
@@ -31,9 +30,6 @@ class HallBuilder {
   static void FloorAndWalls(engine::World& w, engine::Node& hall);
   static void Outside(engine::World& w, engine::Node& hall, HallRefs& refs);
   static void Checkout(engine::World& w, engine::Node& hall, HallRefs& refs);
-  static void Cafeteria(engine::World& w, engine::Node& hall, HallRefs& refs);
-  static void Playground(engine::World& w, engine::Node& hall, const char* name,
-                         const engine::Vec3& at, float side);
 };
 
 }  // namespace content

@@ -2,6 +2,7 @@
 
 #include "content/BackgroundMusic.h"
 #include "content/EconomyBuilder.h"
+#include "content/FamiliesBuilder.h"
 #include "content/HallBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/NannyBuilder.h"
@@ -43,6 +44,7 @@ void NurseryScene::Build(engine::World& w) {
 
   NurseryBuilder::RegisterTemplates(w);
   const HallRefs hall = HallBuilder::Build(w);
+  const FamiliesRefs families = FamiliesBuilder::Build(w);
   SuppliesBuilder::Build(w);
   const NurseryRefs nursery = NurseryBuilder::Build(w, *w.FindNode("Hall"));
   // The outer seat pairs and the playgrounds wait behind building sites.
@@ -53,13 +55,15 @@ void NurseryScene::Build(engine::World& w) {
   unlocks.playgroundB = w.FindNode("PlaygroundB");
   engine::Node& hallNode = *w.FindNode("Hall");
   const EconomyRefs economy = EconomyBuilder::Build(w, hallNode, unlocks);
+  FamiliesBuilder::AttachUpgradeSites(families, economy.upgradePlaygroundA,
+                                      economy.upgradePlaygroundB);
   UpgradeBuilder::Board(w, &hallNode);
   PlayerManager& player = NannyBuilder::Build(w);
   player.motherMainSpawnPoint = hall.motherMainSpawnPoint;
   player.motherSpawnPoint = hall.motherSpawnPoint;
   player.checkOutPoint = hall.checkOutPoint;
-  player.cafeteria = hall.cafeteria;
-  player.cafeteriaPoint = hall.cafeteriaPoint;
+  player.cafeteria = families.cafeteria;
+  player.cafeteriaPoint = families.cafeteriaPoint;
   player.paymentPoint = economy.paymentPoint;
   player.worldCanvas = hall.worldCanvas;
 

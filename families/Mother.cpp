@@ -4,13 +4,18 @@
 #include <string>
 
 #include "economy/Money.h"
+#include "families/Kid.h"
+#include "families/Playground.h"
 #include "nursery/Baby.h"
 #include "nursery/BabySeat.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
+#include "platform/tween/Tweens.h"
 #include "player/PlayerManager.h"
 
+using engine::Ease;
 using engine::Node;
+using engine::Tweens;
 using engine::Vec3;
 
 bool Mother::HasBaby() const {
@@ -51,7 +56,20 @@ void Mother::OnTriggerEnter(Node& other) {
   PlayerManager* pm = PlayerManager::instance.Get();
   if (!pm) return;
   Node* to = target.Get();
-  if (other.CompareTag("MotherSpawnPoint")) {
+  if (other.CompareTag("MotherMainSpawnPoint")) {
+    // Back at the gate with her kid: a rest, then the next trip. While the kid
+    // still plays or eats she only wanders about the gate.
+    const Kid* k = kid.Get();
+    if (to && to == pm->motherMainSpawnPoint.Get() && k && !k->isKidEatingOrPlaying) {
+      target.Reset();
+      auto me = Self<Mother>();
+      Invoke(
+          [me] {
+            if (Mother* m = me.Get()) m->BringKidToPlayground();
+          },
+          GetWorld().GetRandom().Range(5.0f, 8.0f));
+    }
+  } else if (other.CompareTag("MotherSpawnPoint")) {
     if (to && to == pm->motherSpawnPoint.Get()) target = pm->motherMainSpawnPoint;
   } else if (other.CompareTag("CheckoutPoint")) {
     if (to && to == pm->checkOutPoint.Get()) {
@@ -106,4 +124,125 @@ void Mother::ThrowBanknotes(int count) {
     Node* note = w.Instantiate("money", GetNode().Position() + Money::kPayerOffset, lying);
     if (Money* money = note ? note->GetComponent<Money>() : nullptr) money->ThrowMoneyToGround();
   }
+}
+
+// ------------------------------------------------------------ the playground role
+
+void Mother::Trigger(const char* name) {
+  if (engine::Animator* a = anim.Get()) a->SetTrigger(name);
+}
+
+void Mother::BringKidToPlayground() {
+  Trigger("LowerWalk");
+  Trigger("UpperWalk");
+  target.Reset();
+  PlayerManager* pm = PlayerManager::instance.Get();
+  Node* entrance = pm ? pm->motherSpawnPoint.Get() : nullptr;
+  if (!entrance) return;
+  Node& self = GetNode();
+  const Vec3 p = entrance->Position();
+  auto me = Self<Mother>();
+  // Once turned, her kid faces her way too.
+  Tweens::LookAt(self, p, 0.3f).SetEase(Ease::Linear).OnComplete([me] {
+    Mother* m = me.Get();
+    Kid* k = m ? m->kid.Get() : nullptr;
+    if (k) k->GetNode().SetRotation(m->GetNode().Rotation());
+  });
+  Tweens::Move(self, p, kToEntranceSeconds).SetEase(Ease::Linear).OnComplete([me] {
+    if (Mother* m = me.Get()) m->WalkToPlayground();
+  });
+}
+
+void Mother::WalkToPlayground() {
+  target.Reset();
+  Playground* pg = playground.Get();
+  Node* gate = pg ? pg->entrancePoint.Get() : nullptr;
+  if (!gate) return;
+  Node& self = GetNode();
+  const Vec3 e = gate->Position();
+  engine::Random& r = GetWorld().GetRandom();
+  const float a = r.Range(-0.8f, 0.8f);
+  const float b = r.Range(-0.8f, 0.8f);
+  const Vec3 to{e.x + a, self.Position().y, e.z + b};
+  Tweens::LookAt(self, to, 0.3f).SetEase(Ease::Linear);
+  auto me = Self<Mother>();
+  Tweens::Move(self, to, kToPlaygroundSeconds).SetEase(Ease::Linear).OnComplete([me] {
+    if (Mother* m = me.Get()) m->StartRoutine(m->ReleaseKid());
+  });
+  isKidWithMother = true;
+}
+
+engine::Routine Mother::ReleaseKid() {
+  target.Reset();
+  isKidWithMother = false;
+  Kid* k = kid.Get();
+  Playground* pg = playground.Get();
+  if (k && pg) {
+    k->GetNode().SetParent(nullptr, true);
+    k->StartPlaying(*pg, playgroundIndex);
+    Node* path = pg->PathOf(playgroundIndex);
+    if (Node* first = path ? path->Child(0) : nullptr) {
+      // She looks after her kid as it runs off.
+      Node& self = GetNode();
+      const Vec3 f = first->Position();
+      const Vec3 mid = (k->GetNode().Position() + f) * 0.5f;
+      auto me = self.GetHandle();
+      Tweens::LookAt(self, mid, 0.2f).SetEase(Ease::Linear).OnComplete([me, f] {
+        if (Node* n = me.Get()) Tweens::LookAt(*n, f, 0.3f).SetEase(Ease::Linear);
+      });
+    }
+  }
+  Trigger("Wave");
+  co_await engine::WaitForSeconds{kWaveSeconds};
+  Trigger("LowerWalk");
+  Trigger("UpperWalk");
+  if (PlayerManager* pm = PlayerManager::instance.Get()) target = pm->motherSpawnPoint;
+}
+
+void Mother::MoveToCafeteria() {
+  target.Reset();
+  Node& self = GetNode();
+  Tweens::Scale(self, Vec3(1), 0.5f).SetEase(Ease::OutBack);
+  PlayerManager* pm = PlayerManager::instance.Get();
+  Node* entrance = pm ? pm->motherSpawnPoint.Get() : nullptr;
+  if (!entrance) return;
+  const Vec3 p = entrance->Position();
+  Tweens::LookAt(self, p, 0.3f).SetEase(Ease::Linear);
+  auto me = Self<Mother>();
+  Tweens::Move(self, p, kToEntranceSeconds).SetEase(Ease::Linear).OnComplete([me] {
+    Mother* m = me.Get();
+    PlayerManager* pm2 = PlayerManager::instance.Get();
+    Node* door = pm2 ? pm2->cafeteriaPoint.Get() : nullptr;
+    if (!m || !door) return;
+    engine::Random& r = m->GetWorld().GetRandom();
+    const float a = r.Range(-0.5f, 0.5f);
+    const float b = r.Range(-0.5f, 0.5f);
+    const Vec3 to = door->Position() + Vec3(a, 0, b);
+    Node& n = m->GetNode();
+    Tweens::LookAt(n, to, 0.3f).SetEase(Ease::Linear);
+    Tweens::Move(n, to, kToCafeteriaSeconds).SetEase(Ease::Linear).OnComplete([me] {
+      if (Mother* m2 = me.Get()) m2->CallOutToKid();
+    });
+  });
+}
+
+void Mother::CallOutToKid() {
+  Trigger("LowerIdle");
+  Trigger("UpperIdle");
+  target.Reset();
+  if (PlayerManager* pm = PlayerManager::instance.Get(); pm && pm->checkOutPoint)
+    Tweens::LookAt(GetNode(), pm->checkOutPoint->Position(), 0.4f).SetEase(Ease::Linear);
+  if (Kid* k = kid.Get()) k->ReturnToMother();
+}
+
+void Mother::TakeKidBack() {
+  Kid* k = kid.Get();
+  if (!k) return;
+  k->GetNode().SetParent(&GetNode(), true);
+  Tweens::LocalRotate(k->GetNode(), Vec3(0), 0.3f, engine::RotateMode::Shortest)
+      .SetEase(Ease::Linear);
+  isKidWithMother = true;
+  Trigger("LowerWalk");
+  Trigger("UpperWalk");
+  if (PlayerManager* pm = PlayerManager::instance.Get()) target = pm->checkOutPoint;
 }

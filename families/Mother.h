@@ -54,12 +54,30 @@ class Mother : public engine::Component {
   bool HasKid() const;
   engine::Animator* Anim() const;
 
+  static constexpr float kToEntranceSeconds = 7;    // the walk from the gate to the entrance
+  static constexpr float kToPlaygroundSeconds = 3;  // on to the playground entrance
+  static constexpr float kToCafeteriaSeconds = 2;   // on to the cafeteria door
+  static constexpr float kWaveSeconds = 2;
+
   // Starts the baby's arc into her seat. Called by the seat at its release point.
   void ReleaseBaby();
   // Pays at the checkout: two banknotes and a happy emoji in every slot.
   void MakePayment();
   // Removes the payment's emojis (the first child of every slot) after 3 s.
   engine::Routine ClearEmojis();
+
+  // --- the playground role ---
+  // Walks her kid in: 7 s to the nursery entrance, then 3 s to near the
+  // playground entrance, where she lets it go.
+  void BringKidToPlayground();
+  // Lets the kid go, looks after it, waves, and 2 s later walks out.
+  engine::Routine ReleaseKid();
+  // Fetches her kid: 7 s to the nursery entrance, then 2 s to the cafeteria door.
+  void MoveToCafeteria();
+  // At the cafeteria door: stands facing the checkout and calls the kid.
+  void CallOutToKid();
+  // The kid has come to her side: she takes it along to the checkout.
+  void TakeKidBack();
 
   // --- shared by both payments (hers and her seat's) ---
   // One emoji, happy or angry, in every slot, each face drawn from the four.
@@ -75,5 +93,7 @@ class Mother : public engine::Component {
   void OnTriggerEnter(engine::Node& other) override;
 
  private:
+  void Trigger(const char* name);
+  void WalkToPlayground();
   engine::Handle<engine::Animator> anim;
 };

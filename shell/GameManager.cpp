@@ -57,7 +57,11 @@ void GameManager::LevelUp() {
 
 void GameManager::RestartScene() {
   engine::World& world = GetWorld();
-  world.GetTweens().KillAll();
+  engine::TweenManager& tweens = world.GetTweens();
+  tweens.KillAll();
+  // Inside a frame the load waits for its end: a tween that a later callback of
+  // this frame starts must not run on into the new scene.
+  if (world.ActiveSceneIndex() >= 0) world.BeforeSceneReplaced([&tweens] { tweens.KillAll(); });
   world.LoadScene(world.ActiveSceneIndex());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace engine {
 
@@ -322,6 +323,7 @@ std::string World::ActiveSceneName() const {
 void World::DoLoadScene(int index) {
   World* previous = current_;
   current_ = this;
+  for (auto& fn : std::exchange(beforeReplace_, {})) fn();
   const std::vector<Node*> roots = roots_;
   for (Node* r : roots)
     if (!r->persistent_ && !r->IsDestroyed()) r->Destroy();

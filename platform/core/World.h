@@ -98,6 +98,10 @@ class World {
   // Replaces the current scene: at the end of this frame, or at once outside a frame.
   void LoadScene(int buildIndex);
   void LoadScene(const std::string& name);
+  // Runs `fn` once, right before the next load tears the current scene down. A
+  // load asked for inside a frame waits for the frame's end; what later steps of
+  // that frame start (a tween from a callback, say) can be undone here.
+  void BeforeSceneReplaced(std::function<void()> fn) { beforeReplace_.push_back(std::move(fn)); }
   int ActiveSceneIndex() const { return activeScene_; }
   std::string ActiveSceneName() const;
   int SceneLoadCount() const { return sceneLoads_; }
@@ -208,6 +212,7 @@ class World {
   std::vector<Scene> scenes_;
   int activeScene_ = -1;
   std::optional<int> pendingScene_;
+  std::vector<std::function<void()>> beforeReplace_;
   int sceneLoads_ = 0;
   int buildDepth_ = 0;
   int walkDepth_ = 0;  // component walks running: the list is not compacted

@@ -21,6 +21,10 @@ struct MeshCase {
   std::function<Mesh::Ptr()> make;
   Vec3 min, max;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const MeshCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MeshShapes : public testing::TestWithParam<MeshCase> {};
 

@@ -45,6 +45,10 @@ struct PaidCase {
   int32_t vibration;
   size_t lightPulses, successPulses;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const PaidCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SitePaidInFull : public testing::TestWithParam<PaidCase> {};
 
@@ -182,6 +186,10 @@ struct ReloadCase {
   bool newRun;   // a new application run (else the restart button's scene reload)
   bool built;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const ReloadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SiteReloadMidFlight : public testing::TestWithParam<ReloadCase> {};
 

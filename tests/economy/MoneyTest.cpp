@@ -190,6 +190,10 @@ struct PulseCase {
   int32_t vibration;
   size_t pulses;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const PulseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MoneyPickupPulse : public testing::TestWithParam<PulseCase> {};
 

@@ -86,6 +86,10 @@ struct TriggerCase {
   std::vector<std::string> triggers;
   std::string lower, upper;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const TriggerCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AnimatorTriggers : public ::testing::TestWithParam<TriggerCase> {};
 

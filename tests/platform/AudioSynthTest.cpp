@@ -40,10 +40,15 @@ struct ToneCase {
   float frequency;
 };
 
-std::string ToneName(const ::testing::TestParamInfo<ToneCase>& info) {
+std::string ToneLabel(const ToneCase& c) {
   static const char* const kNames[] = {"Sine", "Square", "Triangle"};
-  return kNames[static_cast<int>(info.param.wave)] +
-         std::to_string(static_cast<int>(info.param.frequency));
+  return kNames[static_cast<int>(c.wave)] + std::to_string(static_cast<int>(c.frequency));
+}
+std::string ToneName(const ::testing::TestParamInfo<ToneCase>& info) {
+  return ToneLabel(info.param);
+}
+void PrintTo(const ToneCase& c, std::ostream* os) {
+  *os << ToneLabel(c);
 }
 
 class ToneTest : public ::testing::TestWithParam<ToneCase> {};

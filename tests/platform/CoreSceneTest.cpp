@@ -1,6 +1,9 @@
 // Scene loading, persistent objects, singleton registration, templates and events.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Event.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/World.h"
@@ -76,6 +79,17 @@ TEST_F(CoreScene, LoadRequestedInsideAFrameHappensAtItsEnd) {
   EXPECT_NE(world.FindNode("managers"), nullptr);
   world.LoadScene(99);  // unknown: nothing happens
   EXPECT_EQ(world.ActiveSceneName(), "other");
+}
+
+TEST_F(CoreScene, BeforeReplacedRunsOnceWhileTheOldSceneStands) {
+  world.LoadScene(0);
+  std::vector<std::string> seen;
+  world.BeforeSceneReplaced([&] { seen.push_back(world.FindNode("level") ? "old" : "gone"); });
+  run.Frames(3);
+  EXPECT_TRUE(seen.empty());  // waits for a load
+  world.LoadScene("other");
+  world.LoadScene("other");
+  EXPECT_EQ(seen, (std::vector<std::string>{"old"}));
 }
 
 TEST_F(CoreScene, TemplatesSpawnAtTheirPoseOrAGivenOneAndMissingGivesNothing) {

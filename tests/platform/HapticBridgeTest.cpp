@@ -43,6 +43,10 @@ struct SupportCase {
   bool supported;
   std::vector<int64_t> felt;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const SupportCase& c, std::ostream* os) {
+  *os << (c.supported ? "WithVibrator" : "WithoutVibrator");
+}
 
 class HapticPulses : public ::testing::TestWithParam<SupportCase> {};
 

@@ -19,6 +19,10 @@ struct OverlapCase {
   Shape a, b;
   bool overlaps;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 Shape UnitBox(Vec3 c, Vec3 euler = Vec3(0)) {
   return Shape::Box(c, QuatFromEuler(euler), Vec3(0.5f));

@@ -22,6 +22,10 @@ struct SlideCase {
   float wallYaw;  // degrees about Y
   Vec3 velocity;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const SlideCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PhysicsSlide : public PhysicsSolid, public ::testing::WithParamInterface<SlideCase> {};
 

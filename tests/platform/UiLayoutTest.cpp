@@ -19,6 +19,10 @@ struct WindowCase {
   Vec2 window;
   float scale;  // expected pixels per canvas unit: the smaller factor
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const WindowCase& c, std::ostream* os) {
+  *os << c.window.x << "x" << c.window.y;
+}
 
 class UiLayoutTest : public UiTestWorld, public ::testing::WithParamInterface<WindowCase> {};
 
@@ -56,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(Windows, UiLayoutTest,
                          ::testing::Values(WindowCase{{540, 960}, 0.5f},
                                            WindowCase{{1080, 1920}, 1.0f},
                                            WindowCase{{1920, 1080}, 0.5625f},  // landscape
-                                           WindowCase{{600, 1500}, 600.0f / 1080}));
+                                           WindowCase{{600, 1500}, 600.0f / 1080}),
+                         [](const auto& info) {
+                           return std::to_string(static_cast<int>(info.param.window.x)) + "x" +
+                                  std::to_string(static_cast<int>(info.param.window.y));
+                         });
 
 using UiLayout = UiTestWorld;
 

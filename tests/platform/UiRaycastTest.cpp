@@ -52,6 +52,10 @@ struct SkipCase {
   const char* name;
   void (*change)(Node& front);
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const SkipCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UiRaycastSkips : public UiRaycast, public ::testing::WithParamInterface<SkipCase> {};
 

@@ -240,6 +240,10 @@ struct LevelCase {
   int32_t capacity;
   float interval;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const LevelCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StoredLevels : public testing::TestWithParam<LevelCase> {};
 
@@ -251,21 +255,19 @@ TEST_P(StoredLevels, CapacityAndIntervalComeFromTheLevelClampedToOneToFive) {
   PlayerManager& p = *g.Player();
   EXPECT_EQ(p.stackAmountLevel, c.stored);  // kept as read
   EXPECT_EQ(p.StackCapacity(), c.capacity);
-  EXPECT_EQ(p.milkCollectDuration, c.interval);
-  EXPECT_EQ(p.cookieCollectDuration, c.interval);
+  EXPECT_FLOAT_EQ(p.milkCollectDuration, c.interval);
+  EXPECT_FLOAT_EQ(p.cookieCollectDuration, c.interval);
   // And at the machine the stack stops at that capacity.
   StandAt(g, "MilkMachine", c.capacity + 1, c.capacity * c.interval + 2);
   EXPECT_EQ(p.stackedAmount, c.capacity);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, StoredLevels,
-                         testing::Values(LevelCase{"One", 1, 10, 1.0f + 1 * -0.1f},
-                                         LevelCase{"Three", 3, 14, 1.0f + 3 * -0.1f},
-                                         LevelCase{"Five", 5, 18, 1.0f + 5 * -0.1f},
-                                         LevelCase{"Zero", 0, 10, 1.0f + 1 * -0.1f},
-                                         LevelCase{"Negative", -4, 10, 1.0f + 1 * -0.1f},
-                                         LevelCase{"Seven", 7, 18, 1.0f + 5 * -0.1f},
-                                         LevelCase{"Largest", INT_MAX, 18, 1.0f + 5 * -0.1f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, StoredLevels,
+    testing::Values(LevelCase{"One", 1, 10, 0.9f}, LevelCase{"Three", 3, 14, 0.7f},
+                    LevelCase{"Five", 5, 18, 0.5f}, LevelCase{"Zero", 0, 10, 0.9f},
+                    LevelCase{"Negative", -4, 10, 0.9f}, LevelCase{"Seven", 7, 18, 0.5f},
+                    LevelCase{"Largest", INT_MAX, 18, 0.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -39,6 +39,10 @@ struct LevelsCase {
   const char *stackCost, *speedCost;
   float interval;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const LevelsCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StartUpDisplay : public testing::TestWithParam<LevelsCase> {};
 
@@ -57,19 +61,18 @@ TEST_P(StartUpDisplay, LevelsShowAsFillsAndPricesWithTheirCollectInterval) {
   EXPECT_NEAR(ui.collectSpeedProgressImage->fillAmount, c.speedFill, 1e-6f);
   EXPECT_EQ(ui.stackAmountUpgradeCost->text, c.stackCost);
   EXPECT_EQ(ui.collectSpeedUpgradeCost->text, c.speedCost);
-  EXPECT_EQ(p.cookieCollectDuration, c.interval);
-  EXPECT_EQ(p.milkCollectDuration, c.interval);
+  EXPECT_FLOAT_EQ(p.cookieCollectDuration, c.interval);
+  EXPECT_FLOAT_EQ(p.milkCollectDuration, c.interval);
   // Reading writes nothing back.
   EXPECT_EQ(g.StoreData()->count("money"), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, StartUpDisplay,
-    testing::Values(LevelsCase{"FirstRun", 0, 0, 0, 0, "25", "25", 1.0f + 1 * -0.1f},
-                    LevelsCase{"Mixed", 2, 4, 0.25f, 0.75f, "40", "70", 1.0f + 4 * -0.1f},
-                    LevelsCase{"Top", 5, 5, 1, 1, "MAX", "MAX", 1.0f + 5 * -0.1f},
-                    LevelsCase{"BeyondTop", 7, 3, 1, 0.5f, "MAX", "55", 1.0f + 3 * -0.1f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Levels, StartUpDisplay,
+                         testing::Values(LevelsCase{"FirstRun", 0, 0, 0, 0, "25", "25", 0.9f},
+                                         LevelsCase{"Mixed", 2, 4, 0.25f, 0.75f, "40", "70", 0.6f},
+                                         LevelsCase{"Top", 5, 5, 1, 1, "MAX", "MAX", 0.5f},
+                                         LevelsCase{"BeyondTop", 7, 3, 1, 0.5f, "MAX", "55", 0.7f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartUpDisplay, IntervalsAreTheSinglePrecisionFigures) {
   GameWorld g;
@@ -132,6 +135,10 @@ struct TriggerCase {
   int32_t stacked;
   Triggers onRun, onStop;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const TriggerCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RunAndIdleTriggers : public testing::TestWithParam<TriggerCase> {};
 

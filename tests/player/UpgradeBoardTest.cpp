@@ -98,6 +98,10 @@ struct Purchase {
   float fillAfter;
   const char* labelAfter;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const Purchase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BuyPress : public testing::TestWithParam<Purchase> {};
 

@@ -25,6 +25,10 @@ struct StoredLevel {
   float interval, fill;
   const char* label;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const StoredLevel& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StoredUpgradeLevel : public testing::TestWithParam<StoredLevel> {};
 
@@ -32,7 +36,7 @@ TEST_P(StoredUpgradeLevel, DerivedFiguresUseTheClampedLevel) {
   const StoredLevel c = GetParam();
   EXPECT_EQ(PlayerManager::StackCapacity(c.stored), c.capacity);
   EXPECT_EQ(PlayerManager::UpgradePrice(c.stored), c.price);
-  EXPECT_EQ(PlayerManager::CollectInterval(c.stored), c.interval);
+  EXPECT_FLOAT_EQ(PlayerManager::CollectInterval(c.stored), c.interval);
   EXPECT_GT(PlayerManager::CollectInterval(c.stored), 0.0f);
   EXPECT_EQ(PlayerManager::UpgradeCostText(c.stored), c.label);
 }
@@ -47,8 +51,8 @@ TEST_P(StoredUpgradeLevel, TheSceneShowsAndUsesTheClampedFigures) {
   // The levels themselves stay as read.
   EXPECT_EQ(p.stackAmountLevel, c.stored);
   EXPECT_EQ(p.stackCollectSpeedLevel, c.stored);
-  EXPECT_EQ(p.milkCollectDuration, c.interval);
-  EXPECT_EQ(p.cookieCollectDuration, c.interval);
+  EXPECT_FLOAT_EQ(p.milkCollectDuration, c.interval);
+  EXPECT_FLOAT_EQ(p.cookieCollectDuration, c.interval);
   EXPECT_NEAR(ui.stackAmountProgressImage->fillAmount, c.fill, 1e-6f);
   EXPECT_NEAR(ui.collectSpeedProgressImage->fillAmount, c.fill, 1e-6f);
   EXPECT_EQ(ui.stackAmountUpgradeCost->text, c.label);
@@ -58,16 +62,15 @@ TEST_P(StoredUpgradeLevel, TheSceneShowsAndUsesTheClampedFigures) {
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, StoredUpgradeLevel,
-    testing::Values(StoredLevel{"Zero", 0, 10, 25, 1.0f + 1 * -0.1f, 0, "25"},
-                    StoredLevel{"Negative", -3, 10, 25, 1.0f + 1 * -0.1f, 0, "25"},
-                    StoredLevel{"Lowest", kMin, 10, 25, 1.0f + 1 * -0.1f, 0, "25"},
-                    StoredLevel{"One", 1, 10, 25, 1.0f + 1 * -0.1f, 0, "25"},
-                    StoredLevel{"Four", 4, 16, 70, 1.0f + 4 * -0.1f, 0.75f, "70"},
-                    StoredLevel{"Five", 5, 18, 85, 1.0f + 5 * -0.1f, 1, "MAX"},
-                    StoredLevel{"Seven", 7, 18, 85, 1.0f + 5 * -0.1f, 1, "MAX"},
-                    StoredLevel{"Highest", kMax, 18, 85, 1.0f + 5 * -0.1f, 1, "MAX"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Levels, StoredUpgradeLevel,
+                         testing::Values(StoredLevel{"Zero", 0, 10, 25, 0.9f, 0, "25"},
+                                         StoredLevel{"Negative", -3, 10, 25, 0.9f, 0, "25"},
+                                         StoredLevel{"Lowest", kMin, 10, 25, 0.9f, 0, "25"},
+                                         StoredLevel{"One", 1, 10, 25, 0.9f, 0, "25"},
+                                         StoredLevel{"Four", 4, 16, 70, 0.6f, 0.75f, "70"},
+                                         StoredLevel{"Five", 5, 18, 85, 0.5f, 1, "MAX"},
+                                         StoredLevel{"Seven", 7, 18, 85, 0.5f, 1, "MAX"},
+                                         StoredLevel{"Highest", kMax, 18, 85, 0.5f, 1, "MAX"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -24,6 +24,10 @@ struct SumCase {
   const char* name;
   int32_t saved, amount, expected;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const SumCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WalletSum : public testing::TestWithParam<SumCase> {};
 

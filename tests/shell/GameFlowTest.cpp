@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/tween/Tweens.h"
 #include "shell/DataManager.h"
 #include "shell/GameManager.h"
 #include "shell/GameStatistics.h"
@@ -41,6 +42,10 @@ struct LevelCase {
   int sceneLevel;
   int expected;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const LevelCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GameManagerLevelSource : public testing::TestWithParam<LevelCase> {};
 
@@ -174,6 +179,33 @@ TEST(GameRestart, RestartInsideAFrameHappensAtTheEndOfThatFrame) {
   g.Frames(2);
   ASSERT_TRUE(LevelManager::instance);
   EXPECT_NE(LevelManager::instance->Id(), old);
+}
+
+// The load waits for the frame's end; tweens that steps later in the frame start
+// (after the restart's kill) die before the new scene is built, wherever they sit.
+TEST(GameRestart, TweensStartedLaterInTheRestartFrameNeverReachTheNewScene) {
+  GameWorld g(GameWorldOptions().WithScene(Managers()));
+  g.Frame();
+  struct Restarter : engine::Component {
+    bool done = false;
+    int completions = 0;
+    void OnUpdate() override {
+      if (done) return;
+      done = true;
+      GameManager::instance->RestartScene();
+      // A free-standing tween and one on a manager that survives the load.
+      engine::Tweens::Float(0, 1, 0.1f, [](float) {}).OnComplete([this] { ++completions; });
+      engine::Tweens::Float(GameManager::instance->GetNode(), 0, 1, 0.1f, [](float) {
+      }).OnComplete([this] { ++completions; });
+    }
+  };
+  auto& restarter = g.World().CreateNode("restarter").AddComponent<Restarter>();
+  restarter.GetNode().DontDestroyOnLoad();
+  g.Frame();
+  EXPECT_EQ(g.World().SceneLoadCount(), 2);
+  EXPECT_EQ(g.World().GetTweens().ActiveCount(), 0u);
+  g.RunFor(1);
+  EXPECT_EQ(restarter.completions, 0);
 }
 
 TEST(GameStatisticsRun, InitialisedOnceAcrossRestarts) {

@@ -33,6 +33,10 @@ struct StoredSetting {
   int32_t sound, vibration;
   bool soundOn, vibrationOn;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const StoredSetting& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SettingsAsStored : public testing::TestWithParam<StoredSetting> {};
 

@@ -105,6 +105,10 @@ struct EndCase {
   const char* shownVariant;
   const char* hiddenVariant;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << (c.success ? "Success" : "Fail");
+}
 
 class EndScreen : public Screens, public testing::WithParamInterface<EndCase> {};
 

@@ -66,7 +66,11 @@ TEST_P(SoundOffAtStart, EverySourceIsBuiltSilent) {
   for (const Sound& row : SoundManager::instance->sounds) EXPECT_EQ(row.source->Volume(), 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredValues, SoundOffAtStart, testing::Values(0, 2, -1));
+INSTANTIATE_TEST_SUITE_P(StoredValues, SoundOffAtStart, testing::Values(0, 2, -1),
+                         [](const auto& info) {
+                           return info.param < 0 ? "Minus" + std::to_string(-info.param)
+                                                 : std::to_string(info.param);
+                         });
 
 TEST(SoundTable, PlayTakesTheFirstRowOfThatNameAndIgnoresUnknownNames) {
   GameWorld g(GameWorldOptions().WithScene(SoundScene()));

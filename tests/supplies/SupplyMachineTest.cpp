@@ -37,6 +37,10 @@ struct MachineCase {
   float grown;
   float displayY;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const MachineCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const MachineCase kMilk{"Milk", "MilkMachine", "fake-milk", "milk", 1.5f, 0.063f};
 const MachineCase kCookie{"Cookie", "CookieMachine", "fake-cookie", "cookie", 2.25f, 0.0427f};
@@ -217,6 +221,10 @@ struct PulseCase {
   int32_t stored;  // "vibration"
   std::vector<int64_t> lengths;
 };
+// Cases print by name in test lists and failures.
+void PrintTo(const PulseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class HandOverPulses : public testing::TestWithParam<PulseCase> {};
 
@@ -297,6 +305,7 @@ TEST_P(ShortShelf, ACountAboveTheFilledSlotsIsPutRightInsteadOfHandingNothingFor
   EXPECT_EQ(g.Player()->stackedAmount, filled + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Filled, ShortShelf, testing::Values(0, 5));
+INSTANTIATE_TEST_SUITE_P(Filled, ShortShelf, testing::Values(0, 5),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 }  // namespace

@@ -106,29 +106,31 @@ TEST_F(TweenTest, ZeroDurationFinishesOnTheFirstFrame) {
 // ---------------------------------------------------------------- loops
 
 struct LoopCase {
-  int loops;
+  int loops;  // as given to SetLoops
   LoopType type;
+  int passes;  // played
   float endX;
 };
 
 TEST_F(TweenTest, LoopsEndWhereTheirLastPassEnds) {
   const LoopCase cases[] = {
-      {3, LoopType::Restart, 10},
-      {2, LoopType::PingPong, 0},  // out and back: ends where it began
-      {4, LoopType::PingPong, 0},
-      {3, LoopType::PingPong, 10},
+      {0, LoopType::Restart, 1, 10},  // no count below one pass
+      {1, LoopType::Restart, 1, 10}, {1, LoopType::PingPong, 1, 10}, {3, LoopType::Restart, 3, 10},
+      {2, LoopType::PingPong, 2, 0},  // out and back: ends where it began
+      {4, LoopType::PingPong, 4, 0}, {3, LoopType::PingPong, 3, 10},
   };
   for (const LoopCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "SetLoops(" << c.loops << ")");
     Node& n = MakeNode();
     int completed = 0;
     Tweens::MoveX(n, 10, 0.5f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] {
       ++completed;
     });
-    run.Frames(30 * c.loops - 1);
-    EXPECT_EQ(completed, 0) << c.loops;
+    run.Frames(30 * c.passes - 1);
+    EXPECT_EQ(completed, 0);
     run.Frame();
-    EXPECT_EQ(completed, 1) << c.loops;
-    EXPECT_NEAR(n.Position().x, c.endX, 1e-4f) << c.loops;
+    EXPECT_EQ(completed, 1);
+    EXPECT_NEAR(n.Position().x, c.endX, 1e-4f);
   }
 }
 

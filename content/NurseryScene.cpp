@@ -21,6 +21,7 @@
 #include "shell/DelayManager.h"
 #include "shell/GameManager.h"
 #include "shell/LevelManager.h"
+#include "shell/ScreenShotHandler.h"
 #include "shell/SoundManager.h"
 
 namespace content {
@@ -79,6 +80,10 @@ void NurseryScene::Build(engine::World& w) {
   look.Add<engine::Vignette>().SetIntensity(0.22f);
   look.Add<engine::DepthOfField>().SetFocusDistance(
       glm::length(engine::Vec3(0, follow.height, -follow.distance)));
+  // The developer's screenshot key, at the size of a tall phone's screen.
+  auto& shots = cam.AddComponent<ScreenShotHandler>();
+  shots.cam = cam.GetComponent<engine::Camera>();
+  shots.device = DeviceInfo::iPhone_5_5;
 
   engine::Node& sun = w.CreateNode("Sun");
   sun.SetEulerAngles({55, -35, 0});

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/anim/Animator.h"
+#include "platform/core/DebugLog.h"
 #include "tests/families/FamiliesTestKit.h"
 
 using namespace families_test;
@@ -208,6 +209,32 @@ TEST(Kid, AFullCafeteriaKeepsTheKidWaitingWithItsTrayUntilASeatFrees) {
   ASSERT_TRUE(g.RunUntil([&] { return !kid.isKidEatingOrPlaying; }, 15));
   ASSERT_TRUE(g.RunUntil([&] { return kid.GetNode().Parent() == &mother.GetNode(); }, 20));
   EXPECT_EQ(mother.target.Get(), g.Player()->checkOutPoint.Get());
+}
+
+}  // namespace
+
+namespace {
+
+// The kid's four progress lines go to the debug log only when its flag is set.
+TEST(Kid, WritesItsFourDebugLinesOnlyWhenAsked) {
+  for (bool active : {false, true}) {
+    SCOPED_TRACE(active ? "active" : "quiet");
+    engine::DebugLog::Capture log;
+    GameWorld g(WithPlaygroundA());
+    g.Frame();
+    Kid& kid = *KidOf(PlaygroundA(g), 0);
+    kid.isDebugActive = active;
+    // Let go, on the path, and through its first pause at a waypoint.
+    ASSERT_TRUE(g.RunUntil([&] { return kid.MoveTween().IsActive(); }, 15));
+    ASSERT_TRUE(g.RunUntil([&] { return !kid.MoveTween().IsPlaying(); }, 5));
+    ASSERT_TRUE(g.RunUntil([&] { return kid.MoveTween().IsPlaying(); }, 6));
+    if (active)
+      EXPECT_EQ(log.Lines(), (std::vector<std::string>{"StartPlaying",
+                                                       "Move tween ba\xEF\xBF\xBDlad\xEF\xBF\xBD",
+                                                       "DelayMoveTween 1", "DelayMoveTween 2"}));
+    else
+      EXPECT_TRUE(log.Lines().empty());
+  }
 }
 
 }  // namespace

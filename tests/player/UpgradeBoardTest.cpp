@@ -5,12 +5,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerManager.h"
 #include "shell/UIManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Walking.h"
 
 using namespace VrellTemplate;
 using nursery_test::GameWorld;
@@ -75,6 +79,22 @@ TEST(UpgradeBoard, LeavingWhileItOpensOrComingBackWhileItClosesTakesOverMidWay) 
   g.RunFor(1);
   EXPECT_TRUE(Panel(g).ActiveSelf());
   EXPECT_FLOAT_EQ(PanelScale(g), 1);
+}
+
+TEST(UpgradeBoard, AnythingButThePlayerCrossesItUnnoticed) {
+  GameWorld g;
+  g.Frames(2);
+  for (const char* tag : {"Milk", "Untagged"}) {
+    engine::Node& body = g.World().CreateNode("Visitor");
+    body.SetTag(tag);
+    body.AddComponent<engine::Rigidbody>();
+    body.AddComponent<engine::CapsuleCollider>(0.4f, 1.8f, engine::Vec3(0, 0.9f, 0));
+    body.SetPosition(kOnBoard);
+    g.RunFor(0.5);
+    EXPECT_FALSE(Panel(g).ActiveSelf()) << tag;
+    body.Destroy();
+    g.RunFor(0.1);
+  }
 }
 
 TEST(UpgradeBoard, TheCloseButtonClosesThePanelWhileStandingOnTheBoard) {
@@ -190,6 +210,61 @@ TEST(UpgradeBoard, BothTracksToTheTopCost190Each) {
   EXPECT_EQ(g.Player()->stackAmountLevel, 5);
   EXPECT_EQ(g.Player()->stackCollectSpeedLevel, 5);
   EXPECT_EQ(g.Player()->milkCollectDuration, 0.5f);
+}
+
+// At a machine, with the panel shown there by hand (the board is elsewhere)
+// and its real buy buttons pressed.
+class UpgradeAtTheMilkMachine : public testing::Test {
+ protected:
+  GameWorld g{GameWorldOptions().WithStore(SavedData({{"money", 200}}))};
+  std::vector<double> joined;
+  void SetUp() override {
+    g.Frames(2);
+    g.Player()->OpenCharacterUpgradePanel();
+    g.RunFor(0.5);
+    ASSERT_TRUE(nursery_test::WalkTo(g, nursery_test::PadOf(g, "MilkMachine")));
+  }
+  // Frames until she carries `count` items, noting when each item joined
+  // from here on (the walk onto the pad may already have brought one).
+  void RunUntilStacked(int32_t count, double timeout = 20) {
+    const double until = g.Time() + timeout;
+    while (g.Player()->stackedAmount < count && g.Time() < until) {
+      const int32_t before = g.Player()->stackedAmount;
+      g.Frame();
+      if (g.Player()->stackedAmount > before) joined.push_back(g.Time());
+    }
+  }
+  void Buy(const char* row) { g.ClickNow(*g.Find(row)->FindChild("BuyButton")); }
+};
+
+TEST_F(UpgradeAtTheMilkMachine, AFasterLevelShortensTheWaitFromTheNextCollectStep) {
+  RunUntilStacked(g.Player()->stackedAmount + 2);
+  g.RunFor(0.3);  // mid-wait
+  Buy("CollectSpeed");
+  ASSERT_EQ(g.Player()->stackCollectSpeedLevel, 2);
+  RunUntilStacked(g.Player()->stackedAmount + 3);
+  ASSERT_EQ(joined.size(), 5u);
+  EXPECT_NEAR(joined[1] - joined[0], 0.9, 0.02);
+  EXPECT_NEAR(joined[2] - joined[1], 0.9, 0.02);  // the wait under way keeps its length
+  EXPECT_NEAR(joined[3] - joined[2], 0.8, 0.02);
+  EXPECT_NEAR(joined[4] - joined[3], 0.8, 0.02);
+}
+
+TEST_F(UpgradeAtTheMilkMachine, ALargerStackTakesTwoMoreOverTwoIntervals) {
+  RunUntilStacked(10);
+  ASSERT_EQ(g.Player()->stackedAmount, 10);
+  g.RunFor(1.5);
+  ASSERT_EQ(g.Player()->stackedAmount, 10);  // full
+  Buy("StackAmount");
+  ASSERT_EQ(g.Player()->stackAmountLevel, 2);
+  const double bought = g.Time();
+  joined.clear();
+  RunUntilStacked(12, 3);
+  ASSERT_EQ(joined.size(), 2u);
+  EXPECT_LE(joined[0] - bought, 0.9 + 0.02);  // the very next collect step
+  EXPECT_NEAR(joined[1] - joined[0], 0.9, 0.02);
+  g.RunFor(2);
+  EXPECT_EQ(g.Player()->stackedAmount, 12);
 }
 
 }  // namespace

@@ -143,6 +143,7 @@ TEST(MoneyPickup, ATouchInMidFlightJumpsToTheSpotThenShrinksIntoTheNanny) {
   GameWorld g;
   Away(g);
   Money* m = Throw(g, Checkout(g));
+  const engine::Handle<Money> held = m;  // outlives the banknote, unlike `m`
   g.RunFor(0.15);
   engine::Node& n = m->GetNode();
   const Vec3 inAir = n.Position();
@@ -158,7 +159,7 @@ TEST(MoneyPickup, ATouchInMidFlightJumpsToTheSpotThenShrinksIntoTheNanny) {
   EXPECT_LT(Angle(n.Rotation(), spot.Rotation()), 0.5f);
   EXPECT_GT(n.LocalScale().x, 0.9f * Money::kFullScale.x);
   g.RunFor(0.35);
-  EXPECT_TRUE(m->IsDestroyed());
+  EXPECT_FALSE(held);
   EXPECT_EQ(g.Player()->money, 1);
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerManager.h"
@@ -77,6 +79,22 @@ TEST(UpgradeBoard, LeavingWhileItOpensOrComingBackWhileItClosesTakesOverMidWay) 
   g.RunFor(1);
   EXPECT_TRUE(Panel(g).ActiveSelf());
   EXPECT_FLOAT_EQ(PanelScale(g), 1);
+}
+
+TEST(UpgradeBoard, AnythingButThePlayerCrossesItUnnoticed) {
+  GameWorld g;
+  g.Frames(2);
+  for (const char* tag : {"Milk", "Untagged"}) {
+    engine::Node& body = g.World().CreateNode("Visitor");
+    body.SetTag(tag);
+    body.AddComponent<engine::Rigidbody>();
+    body.AddComponent<engine::CapsuleCollider>(0.4f, 1.8f, engine::Vec3(0, 0.9f, 0));
+    body.SetPosition(kOnBoard);
+    g.RunFor(0.5);
+    EXPECT_FALSE(Panel(g).ActiveSelf()) << tag;
+    body.Destroy();
+    g.RunFor(0.1);
+  }
 }
 
 TEST(UpgradeBoard, TheCloseButtonClosesThePanelWhileStandingOnTheBoard) {

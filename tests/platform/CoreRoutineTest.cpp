@@ -128,6 +128,26 @@ TEST_F(CoreRoutine, DeactivationAndDestructionStopRoutines) {
   EXPECT_EQ(world.GetRoutines().RunningCount(), 0u);
 }
 
+// Disabling one component stops its own routines only, also when the slots its
+// earlier routines freed are now another component's.
+TEST_F(CoreRoutine, DisablingOneOwnerLeavesAnothersRoutinesAlsoInReusedSlots) {
+  Owner& other = world.CreateNode("other").AddComponent<Owner>();
+  owner.StartRoutine(owner.FrameEnum());  // ends by itself next frame
+  owner.StopRoutine(owner.StartRoutine(owner.CountEnum(0.1f)));
+  run.Frames(2);
+  ASSERT_EQ(world.GetRoutines().RunningCount(), 0u);
+  other.StartRoutine(other.CountEnum(0.1f));  // these take the freed slots
+  other.StartRoutine(other.CountEnum(0.1f));
+  owner.StartRoutine(owner.CountEnum(0.1f));
+  run.Frames(3);
+  const size_t ownerSteps = owner.steps.size();
+  owner.SetEnabled(false);
+  EXPECT_EQ(world.GetRoutines().RunningCount(), 2u);
+  run.RunFor(1);
+  EXPECT_EQ(owner.steps.size(), ownerSteps);
+  EXPECT_GE(other.steps.size(), 2u * 10);
+}
+
 TEST_F(CoreRoutine, DelayedCallRunsOnTimeAndDiesWithItsComponent) {
   int calls = 0;
   owner.Invoke([&] { ++calls; }, 0.5f);

@@ -136,7 +136,7 @@ TEST(FamilyCycle, AVolumeCrossedOnAnotherLegDoesNothing) {
 namespace {
 
 // Long play with both playgrounds full: eight families share the eight seats.
-// Every family keeps going round (the cafeteria fills up now and then), no seat
+// Every family keeps going round, several kids eat at once, no seat
 // ever holds two kids, and nobody wanders off the play area.
 TEST(FamilyCycle, EightFamiliesKeepGoingRoundForFifteenMinutes) {
   engine::MemoryStoreBackend::Data saved;
@@ -155,14 +155,12 @@ TEST(FamilyCycle, EightFamiliesKeepGoingRoundForFifteenMinutes) {
   std::vector<int> visits(kids.size(), 0);
   std::vector<bool> busy(kids.size(), false);
   int mostSeated = 0;
-  bool waited = false;
   for (int second = 0; second < 15 * 60; ++second) {
     for (int f = 0; f < 60; ++f) {
       g.Frame();
       for (size_t i = 0; i < kids.size(); ++i) {
         if (kids[i]->isKidEatingOrPlaying && !busy[i]) ++visits[i];
         busy[i] = kids[i]->isKidEatingOrPlaying;
-        waited = waited || kids[i]->IsWaitingForSeat();
       }
     }
     int seated = 0;
@@ -184,7 +182,6 @@ TEST(FamilyCycle, EightFamiliesKeepGoingRoundForFifteenMinutes) {
   }
   for (size_t i = 0; i < kids.size(); ++i) EXPECT_GE(visits[i], 4) << "kid " << i;
   EXPECT_GE(mostSeated, 4);
-  (void)waited;  // how often the cafeteria fills depends on the draws
 }
 
 }  // namespace

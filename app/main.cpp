@@ -1,6 +1,8 @@
-// The desktop game: opens the saved store, the window and the renderer,
-// builds the nursery scene and runs the loop until the window closes (the
-// store is written out on the way).
+// The desktop game: makes sure it is the only copy on the saved store, opens
+// the window, the saved store and the renderer, builds the nursery scene and
+// runs the loop until the window closes (the store is written out on the way).
+#include <SDL.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -13,23 +15,50 @@
 #include "platform/core/World.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/InstanceLock.h"
 #include "platform/desktop/SqliteStoreBackend.h"
+
+namespace {
+
+// A message box only where someone can see it: not on the drivers tests ask for.
+void TellThePlayer(const char* text) {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const std::string driver = asked ? asked : "";
+  if (driver.find("offscreen") != std::string::npos || driver.find("dummy") != std::string::npos)
+    return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Nursery", text, nullptr);
+}
+
+}  // namespace
 
 int main() {
   engine::DebugLog::SetToStandardError(true);
-  engine::Engine world;
-  // Without a writable data folder the game still runs, on memory only.
-  if (auto store = engine::SqliteStoreBackend::OpenDefault()) world.SetStore(std::move(store));
+  const std::string storePath = engine::SqliteStoreBackend::DefaultPath();
   // The store's folder is the game's data folder (where screenshots go last).
-  if (const std::string store = engine::SqliteStoreBackend::DefaultPath(); !store.empty())
-    engine::AppPaths::SetDataFolder(std::filesystem::path(store).parent_path().string() + "/");
+  if (!storePath.empty())
+    engine::AppPaths::SetDataFolder(std::filesystem::path(storePath).parent_path().string() + "/");
 
+  // Two copies on one store would overwrite each other's progress. Without a
+  // place for the lock the store cannot be written either, so play on.
+  engine::InstanceLock::Result locked{};
+  std::string why;
+  const auto lock = engine::InstanceLock::Acquire(storePath, &locked, &why);
+  if (locked == engine::InstanceLock::Result::kHeldElsewhere) {
+    std::fprintf(stderr, "nursery: the game is already running (%s)\n", why.c_str());
+    TellThePlayer("Nursery is already running.");
+    return 1;
+  }
+
+  engine::Engine world;
   std::string error;
   auto app = engine::DesktopApp::Create(world, {}, &error);
   if (!app) {
     std::fprintf(stderr, "nursery: cannot open a window: %s\n", error.c_str());
     return 1;
   }
+  // Without a writable data folder the game still runs, on memory only.
+  world.SetStore(std::make_unique<engine::SqliteStoreBackend>(storePath));
+
   engine::GlRenderer renderer;
   if (!renderer.Ok()) {
     std::fprintf(stderr, "nursery: cannot draw: %s\n", renderer.Error().c_str());

@@ -160,11 +160,8 @@ void FamiliesBuilder::AttachUpgradeSites(const FamiliesRefs& refs,
 }
 
 void FamiliesBuilder::AttachUpgradeSite(Playground& playground, BuildingSite& site) {
+  // The site calls the Playground on its building node when paid in full.
   playground.upgradeSite = site;
-  engine::Handle<Playground> pg = playground;
-  site.upgradeTarget = [pg] {
-    if (Playground* p = pg.Get()) p->Upgrade();
-  };
 }
 
 std::shared_ptr<const engine::AnimatorController> FamiliesBuilder::KidController() {

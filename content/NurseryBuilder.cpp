@@ -143,11 +143,12 @@ BabySeat& NurseryBuilder::Seat(World& w, Node& hall, int index, float x) {
   Node& chair = Shapes::Box(w, &seat, "Chair", {1.5f, 0.6f, 1.3f}, Palette::kCradle,
                             {0, floor + 0.45f, 0}, 0.25f);
   chair.AddComponent<engine::BoxCollider>(Vec3(1.5f, 0.9f, 1.3f));
-  Shapes::Box(w, &chair, "Back", {1.5f, 0.9f, 0.25f}, Palette::kCradle, {0, 0.45f, 0.55f}, 0.12f);
+  // The back behind the baby (the seat faces its local +Z).
+  Shapes::Box(w, &chair, "Back", {1.5f, 0.9f, 0.25f}, Palette::kCradle, {0, 0.45f, -0.55f}, 0.12f);
   for (float s : {-1.0f, 1.0f})
     Shapes::Part(w, &chair, "Rocker", Mesh::Torus(0.55f, 0.07f), Palette::kWood,
                  {s * 0.65f, -0.3f, 0}, {0, 0, 90});
-  Shapes::Box(w, &chair, "Cushion", {1.2f, 0.12f, 1.0f}, Palette::kRug, {0, 0.33f, -0.05f}, 0.06f);
+  Shapes::Box(w, &chair, "Cushion", {1.2f, 0.12f, 1.0f}, Palette::kRug, {0, 0.33f, 0.05f}, 0.06f);
 
   // The feeding pad in front (the seat's forward is world -Z) and its volume.
   const float padOffset = L::kSeatRowZ - L::kFeedPadZ;
@@ -160,8 +161,8 @@ BabySeat& NurseryBuilder::Seat(World& w, Node& hall, int index, float x) {
   Node& food = Empty(w, &seat, "FoodPoint", {0, 0.3f, 0});
 
   // Need icons: child 0 milk, child 1 cookie, each a bubble with its count.
-  engine::Canvas& canvas = engine::Canvas::CreateWorld(w, "BabyUI", {300, 150}, 0.0055f, &seat);
-  canvas.GetNode().SetLocalPosition({0, 1.75f, 0});
+  engine::Canvas& canvas = engine::Canvas::CreateWorld(w, "BabyUI", {300, 150}, 0.0075f, &seat);
+  canvas.GetNode().SetLocalPosition({0, 1.95f, 0});
   canvas.GetNode().AddComponent<Billboard>();
   struct Need {
     const char* name;
@@ -260,7 +261,7 @@ Node& NurseryBuilder::Mother(World& w) {
                {0, 0.04f, 0.235f});
 
   // Her arms' cradle, in front of her waist.
-  Node& babyPoint = Empty(w, &root, "BabyPoint", {0, 0.78f, 0.36f});
+  Node& babyPoint = Empty(w, &root, "BabyPoint", {0, 0.7f, 0.38f});
   Node& baby = Baby(w, babyPoint);
   Node& kidPoint = Empty(w, &root, "KidPoint", {0.75f, 0, 0.1f});
   Node& slots = Empty(w, &root, "EmojiSlots", {0, 2.55f, 0});
@@ -277,10 +278,14 @@ Node& NurseryBuilder::Mother(World& w) {
 Node& NurseryBuilder::Baby(World& w, Node& parent) {
   // Its origin is its bottom: that point sits on the seat or rides in her arms.
   Node& baby = w.CreateNode("Baby", &parent);
-  Shapes::Box(w, &baby, "Blanket", {0.46f, 0.4f, 0.34f}, kBlanket, {0, 0.2f, 0}, 0.16f);
-  Shapes::Box(w, &baby, "Fold", {0.48f, 0.08f, 0.36f}, kBlanketTrim, {0, 0.36f, 0}, 0.04f);
+  // The bundle is drawn a size up so that it reads on a phone; the baby's own
+  // scale stays 1 (its tweens grow it to that).
+  Node& bundle = Empty(w, &baby, "Bundle", Vec3(0));
+  bundle.SetLocalScale(Vec3(1.25f));
+  Shapes::Box(w, &bundle, "Blanket", {0.46f, 0.4f, 0.34f}, kBlanket, {0, 0.2f, 0}, 0.16f);
+  Shapes::Box(w, &bundle, "Fold", {0.48f, 0.08f, 0.36f}, kBlanketTrim, {0, 0.36f, 0}, 0.04f);
   Node& face =
-      Shapes::Part(w, &baby, "BabyFace", Mesh::Sphere(0.15f), Palette::kSkin, {0, 0.52f, 0.02f});
+      Shapes::Part(w, &bundle, "BabyFace", Mesh::Sphere(0.15f), Palette::kSkin, {0, 0.52f, 0.02f});
   Shapes::Part(w, &face, "Hood", Mesh::Sphere(0.17f), kBlanket, {0, 0.03f, -0.05f});
   for (float s : {-1.0f, 1.0f})
     Shapes::Part(w, &face, "BabyEye", Mesh::Sphere(0.022f), Palette::kTextOutline,

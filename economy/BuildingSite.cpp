@@ -1,5 +1,6 @@
 #include "economy/BuildingSite.h"
 
+#include "families/Playground.h"
 #include "platform/core/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text3D.h"
@@ -19,6 +20,12 @@ void SuccessPulse() {
 }  // namespace
 
 void BuildingSite::OnStart() {
+  Restore();
+}
+
+void BuildingSite::Restore() {
+  if (restored) return;
+  restored = true;
   const bool savedBuilt = !isUpgradeSite && GetWorld().GetStore().GetInt(key, 0) == 1;
   if (savedBuilt) Build(0);
   LoadResources();
@@ -98,17 +105,22 @@ void BuildingSite::RemoveRemainings(float duration) {
 }
 
 void BuildingSite::UpgradeBuilding() {
+  engine::Node* b = building.Get();
+  Playground* playground = b ? b->GetComponent<Playground>() : nullptr;
   // Without a playground to upgrade, the paid banknotes stay on the pad.
-  if (!upgradeTarget) return;
+  if (!playground) return;
   SuccessPulse();
   // The playground saves its new level before the paid count is cleared, so a
   // close between the two loses nothing.
-  upgradeTarget();
+  playground->Upgrade();
   GetWorld().GetStore().SetInt(PlacedMoneyKey(), 0);
 }
 
 void BuildingSite::OnTriggerEnter(engine::Node& other) {
   if (!other.CompareTag("Player")) return;
+  // A site that came alive under the nanny loads its paid count before she pays.
+  Restore();
+  if (built) return;
   if (PlayerManager* p = PlayerManager::instance.Get()) p->StartBuilding(*this);
 }
 

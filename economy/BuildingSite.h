@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -37,10 +36,6 @@ class BuildingSite : public engine::Component {
   int32_t requiredMoney = 10;                // the price
   int32_t sentMoney = 0;                     // banknotes sent: placed plus in flight
   int32_t placedMoney = 0;                   // banknotes that have arrived
-
-  // Called when an upgrade site's price is complete, in place of the
-  // playground's upgrade until playgrounds exist in the game.
-  std::function<void()> upgradeTarget;
 
   static constexpr float kBuildDuration = 0.5f;
 
@@ -72,8 +67,11 @@ class BuildingSite : public engine::Component {
   void OnTriggerExit(engine::Node& other) override;
 
  private:
+  // The start-up of the site: the saved state, once, before anything is paid.
+  void Restore();
   void ShowMissing(int32_t missing);
   void SaveSent();
 
+  bool restored = false;
   bool built = false;
 };

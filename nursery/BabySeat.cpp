@@ -9,12 +9,9 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "player/PlayerManager.h"
-#if __has_include("player/Cookie.h")
 #include "player/Cookie.h"
 #include "player/Milk.h"
-#define NURSERY_HAS_ITEMS 1
-#endif
+#include "player/PlayerManager.h"
 
 using engine::Ease;
 using engine::Node;
@@ -329,7 +326,6 @@ engine::Routine BabySeat::FeedBabyEnum() {
     PlayerManager* pm = PlayerManager::instance.Get();
     if (!pm) continue;
     const Vec3 food = PositionOf(foodPoint);
-#ifdef NURSERY_HAS_ITEMS
     if (fedCookie < requiredCookie && !pm->collectedCookies.empty()) {
       FeedCookie();
       if (Cookie* c = pm->collectedCookies.back().Get()) c->Feed(food);
@@ -339,9 +335,6 @@ engine::Routine BabySeat::FeedBabyEnum() {
       if (Milk* m = pm->collectedMilks.back().Get()) m->Feed(food);
     }
     pm->RearrangeStacks();
-#else
-    (void)food;
-#endif
   }
 }
 

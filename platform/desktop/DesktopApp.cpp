@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 #include "platform/desktop/DesktopFrameClock.h"
+#include "platform/desktop/FramePacer.h"
 #include "platform/desktop/OpenAlAudioDevice.h"
 #include "platform/desktop/SdlControllers.h"
 #include "platform/desktop/SdlInputTranslator.h"
@@ -18,7 +22,7 @@ namespace engine {
 namespace {
 
 volatile std::sig_atomic_t gCloseSignal = 0;
-struct sigaction gOldInt, gOldTerm;
+struct sigaction gOldInt, gOldTerm, gOldHup;
 
 void OnCloseSignal(int) {
   gCloseSignal = 1;
@@ -40,6 +44,30 @@ std::unique_ptr<DesktopApp> DesktopApp::Create(World& world, DesktopAppConfig co
     return nullptr;
   }
   app->subsystems_ |= SDL_INIT_EVENTS;
+  if (app->config_.requireVisibleDisplay) {
+    std::string why;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (attempt) SDL_Delay(200);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        continue;
+      }
+      const char* current = SDL_GetCurrentVideoDriver();
+      const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+      if (VideoDriverAllowed(current ? current : "", asked ? asked : "")) {
+        app->subsystems_ |= SDL_INIT_VIDEO;  // the window's own init is counted on top
+        why.clear();
+        break;
+      }
+      why = std::string("no display to show it on (SDL fell back to its ") +
+            (current ? current : "?") + " driver)";
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (!why.empty()) {
+      if (error) *error = why;
+      return nullptr;
+    }
+  }
   // A machine without joystick support still plays with keys and mouse.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) app->subsystems_ |= SDL_INIT_GAMECONTROLLER;
 
@@ -62,8 +90,20 @@ std::unique_ptr<DesktopApp> DesktopApp::Create(World& world, DesktopAppConfig co
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, &gOldInt);
     sigaction(SIGTERM, &sa, &gOldTerm);
+    sigaction(SIGHUP, &sa, &gOldHup);  // the terminal closed
     app->signalsInstalled_ = true;
   }
+  double refresh = app->config_.refreshRate;
+  if (refresh <= 0) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(app->window_->SdlWindow());
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) refresh = mode.refresh_rate;
+  }
+  app->pacer_ = std::make_unique<FramePacer>(refresh, app->window_->Vsync());
+  if (!app->config_.sleep)
+    app->config_.sleep = [](double s) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(s));
+    };
   world.GetInput().SetWindowSize(app->window_->WindowSize());
   app->drawable_ = app->window_->DrawableSize();
   return app;
@@ -73,12 +113,25 @@ DesktopApp::~DesktopApp() {
   if (signalsInstalled_) {
     sigaction(SIGINT, &gOldInt, nullptr);
     sigaction(SIGTERM, &gOldTerm, nullptr);
+    sigaction(SIGHUP, &gOldHup, nullptr);
   }
   // Controllers and the window close before their subsystems go.
   translator_.reset();
   controllers_.reset();
   window_.reset();
   if (subsystems_) SDL_QuitSubSystem(subsystems_);
+}
+
+bool DesktopApp::VideoDriverAllowed(const std::string& current, const std::string& asked) {
+  if (current.empty()) return false;
+  if (current != "offscreen" && current != "dummy") return true;
+  size_t start = 0;
+  while (start <= asked.size()) {
+    const size_t end = std::min(asked.find(',', start), asked.size());
+    if (SDL_strcasecmp(asked.substr(start, end - start).c_str(), current.c_str()) == 0) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 void DesktopApp::HandleEvent(const SDL_Event& e) {
@@ -103,7 +156,7 @@ bool DesktopApp::Step() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
   if (gCloseSignal) closing_ = true;
-  if (closing_) return false;
+  if (closed_) return false;
 
   world_.GetInput().SetWindowSize(window_->WindowSize());
   drawable_ = window_->DrawableSize();
@@ -111,10 +164,13 @@ bool DesktopApp::Step() {
   lastDt_ = clock_->Next();
   world_.Frame(lastDt_);
   window_->Swap();
-  if (config_.minFrameTime > 0) {
-    const float busy = clock_->SinceLast();
-    if (busy < config_.minFrameTime)
-      SDL_Delay(static_cast<Uint32>((config_.minFrameTime - busy) * 1000.0f));
+  if (closing_) {
+    closed_ = true;
+    return false;
+  }
+  if (config_.paceFrames) {
+    const double wait = pacer_->AfterSwap(clock_->Seconds());
+    if (wait > 0) config_.sleep(wait);
   }
   return true;
 }

@@ -1,8 +1,11 @@
 // DesktopApp: runs a World in an SDL window. It owns the window and GL
 // context, the input translation, the controllers and their rumble, and the
 // frame loop: events in, World::Frame with the clamped real frame time, swap.
-// Closing the window, SIGINT or SIGTERM ends the loop normally: the saved
-// store is written out and Run returns 0. Use:
+// Closing the window, SIGINT, SIGTERM or SIGHUP ends the loop normally: one
+// last frame handles the input that came with the close, then the saved
+// store is written out and Run returns 0. Frames are paced to the display
+// (vsync, or sleeping where vsync does not hold them back; see FramePacer).
+// Use:
 //
 //   auto app = engine::DesktopApp::Create(world);
 //   MyRenderer renderer(app->Window());   // needs the GL context made here
@@ -24,16 +27,25 @@ namespace engine {
 
 class World;
 class DesktopFrameClock;
+class FramePacer;
 class SdlControllers;
 class SdlInputTranslator;
 
 struct DesktopAppConfig {
   DesktopWindowConfig window;
+  // Only a video driver a person can see; SDL's offscreen and dummy drivers
+  // are taken only when asked for by name (SDL_VIDEODRIVER=offscreen, as the
+  // tests do). A failed first try is tried once more: it is often transient.
+  bool requireVisibleDisplay = true;
   float maxFrameTime = 0.1f;  // seconds; longer frames are cut to this
-  // Frames quicker than this sleep out the rest: vsync does not throttle
-  // everywhere (offscreen, minimised windows, some drivers). 0 never sleeps.
-  float minFrameTime = 0.004f;
-  bool handleSignals = true;  // SIGINT and SIGTERM close the loop
+  // Frames no quicker than the display shows them: vsync does not throttle
+  // everywhere (software GL, offscreen, some drivers). Off: as fast as the
+  // swap allows.
+  bool paceFrames = true;
+  double refreshRate = 0;  // Hz to pace to; 0: the display's, 60 when it does not say
+  // How the pacer sleeps (tests advance their counter); a real sleep when empty.
+  std::function<void(double seconds)> sleep;
+  bool handleSignals = true;  // SIGINT, SIGTERM and SIGHUP close the loop
   bool openAudio = true;      // OpenAL output; the game plays on silent without a device
   // Tick source for frame times (tests inject one); SDL's performance counter when empty.
   std::function<uint64_t()> counter;
@@ -47,14 +59,20 @@ class DesktopApp {
   // subsystem and no audio are fine.
   static std::unique_ptr<DesktopApp> Create(World& world, DesktopAppConfig config = {},
                                             std::string* error = nullptr);
+  // Whether SDL's video driver `current` may be used when `asked` (the
+  // SDL_VIDEODRIVER hint, maybe a comma list, maybe empty) was asked for:
+  // a driver that shows nothing only by name.
+  static bool VideoDriverAllowed(const std::string& current, const std::string& asked);
   ~DesktopApp();  // restores the signal handlers, closes controllers and SDL
   DesktopApp(const DesktopApp&) = delete;
   DesktopApp& operator=(const DesktopApp&) = delete;
 
   // Frames until closed, then saves the store; the process's exit status (0).
   int Run();
-  // One frame: pending events, World::Frame, swap. False (and no frame) once
-  // a close was asked for.
+  // One frame: pending events, World::Frame, swap, pacing. The step that
+  // finds a close asked for (by an event, a signal or RequestClose) still runs
+  // its frame, so input that came just before the close is handled, and
+  // returns false; later steps run no frame.
   bool Step();
   void RequestClose() { closing_ = true; }
   bool Closing() const { return closing_; }
@@ -67,6 +85,7 @@ class DesktopApp {
   SdlControllers& Controllers() { return *controllers_; }
   World& GetWorld() { return world_; }
   float LastFrameTime() const { return lastDt_; }
+  const FramePacer& Pacer() const { return *pacer_; }
 
  private:
   DesktopApp(World& world, DesktopAppConfig config);
@@ -78,9 +97,11 @@ class DesktopApp {
   std::shared_ptr<SdlControllers> controllers_;  // shared with the rumble vibrator
   std::unique_ptr<SdlInputTranslator> translator_;
   std::unique_ptr<DesktopFrameClock> clock_;
+  std::unique_ptr<FramePacer> pacer_;
   glm::ivec2 drawable_{0};
   float lastDt_ = 0;
   bool closing_ = false;
+  bool closed_ = false;  // the last frame has run
   bool signalsInstalled_ = false;
 };
 

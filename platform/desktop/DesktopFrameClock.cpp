@@ -27,6 +27,10 @@ float DesktopFrameClock::Next() {
   return static_cast<float>(std::min(seconds, static_cast<double>(max_)));
 }
 
+double DesktopFrameClock::Seconds() const {
+  return static_cast<double>(counter_()) / static_cast<double>(frequency_);
+}
+
 float DesktopFrameClock::SinceLast() const {
   if (!started_) return 0;
   const uint64_t now = counter_();

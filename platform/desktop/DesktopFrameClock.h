@@ -23,6 +23,8 @@ class DesktopFrameClock {
   // Seconds since the last Next (unclamped), without starting a new frame.
   float SinceLast() const;
   float MaxFrameTime() const { return max_; }
+  // The counter now, in seconds (for pacing).
+  double Seconds() const;
 
  private:
   float max_;

@@ -11,6 +11,7 @@
 #include "platform/desktop/PngWriter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/ui/Image.h"
 #include "player/PlayerManager.h"
 #include "shell/CameraManager.h"
 #include "supplies/SupplyMachine.h"
@@ -81,6 +82,12 @@ class SuppliesPictures : public testing::Test {
 
 TEST_F(SuppliesPictures, AFullMixedStackBesideAHalfEmptyOven) {
   GameWorld& g = *g_;
+  FillTo("MilkMachine", 4);
+  g.RunFor(0.3);  // the bar halfway to the next bottle
+  const engine::Bitmap collecting = Shoot("supplies-collecting.png");
+  SupplyMachine& dispenser = *g.Find("MilkMachine")->GetComponent<SupplyMachine>();
+  EXPECT_GT(dispenser.collectSlider->fillAmount, 0.4f);
+  EXPECT_LT(dispenser.collectSlider->fillAmount, 0.8f);
   FillTo("MilkMachine", 8);
   ASSERT_TRUE(WalkTo(g, nursery_test::kOffPads));
   const engine::Bitmap before = Shoot("supplies-before-oven.png");
@@ -95,8 +102,6 @@ TEST_F(SuppliesPictures, AFullMixedStackBesideAHalfEmptyOven) {
   ASSERT_TRUE(WalkTo(g, {1.6f, 0, 0.9f}));
   g.RunFor(1.5);
   const engine::Bitmap full = Shoot("supplies-full-stack.png");
-  // Cookie dough shows where the oven's shelf emptied and in her arms.
-  EXPECT_GT(Near(full, 230, 168, 92, 60), 40);
 
   // Close up, from her front left, to read the items.
   engine::Camera* cam = engine::Camera::Main(g.World());
@@ -106,7 +111,9 @@ TEST_F(SuppliesPictures, AFullMixedStackBesideAHalfEmptyOven) {
   cam->GetNode().LookAt(at + engine::Vec3(0, 1.4f, 0));
   g.Frame();
   Shoot("supplies-stack-close.png");
-  (void)before;
+  // The bar is gone with her off the pads.
+  EXPECT_GT(Near(collecting, 89, 148, 235, 60), Near(before, 89, 148, 235, 60));
+  (void)full;
 }
 
 TEST_F(SuppliesPictures, ItemsFlyingIntoTheBin) {

@@ -57,13 +57,14 @@ class DesktopAppTest : public ::testing::Test {
   }
   void Open(DesktopAppConfig config = {}) {
     config.window.hidden = true;
-    config.minFrameTime = 0;  // simulated time: never sleep
+    config.paceFrames = false;  // simulated time: never sleep
     config.counter = [this] { return ticks; };
     config.counterFrequency = kTicksPerSecond;
     std::string error;
     app = DesktopApp::Create(*world, std::move(config), &error);
     ASSERT_TRUE(app) << error;
     PinLoadedLibraries();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // none left from an earlier test
     world->SetRenderBackend(&renderer);
   }
 
@@ -106,9 +107,11 @@ TEST_F(DesktopAppTest, QuitEventEndsTheLoopAndSavesTheStore) {
     if (n == 3) PushQuit();
   };
   EXPECT_EQ(app->Run(), 0);
-  EXPECT_EQ(renderer.renders, 3);  // no frame after the quit
+  EXPECT_EQ(renderer.renders, 4);  // the last frame, then no more
+  EXPECT_FALSE(app->Step());
+  EXPECT_EQ(renderer.renders, 4);
   EXPECT_EQ(store->Saves(), 1);
-  EXPECT_EQ(store->Shared()->at("coins"), 3);
+  EXPECT_EQ(store->Shared()->at("coins"), 4);
 }
 
 TEST_F(DesktopAppTest, WindowCloseEndsTheLoop) {
@@ -121,12 +124,52 @@ TEST_F(DesktopAppTest, WindowCloseEndsTheLoop) {
     SDL_PushEvent(&e);
   };
   EXPECT_EQ(app->Run(), 0);
-  EXPECT_EQ(renderer.renders, 1);
+  EXPECT_EQ(renderer.renders, 2);
   EXPECT_EQ(store->Saves(), 1);
 }
 
+// A key pressed just before the close is handled by the last frame, whatever
+// closes the game, and what that frame saves is saved.
+TEST_F(DesktopAppTest, TheLastFrameHandlesAKeyPressedJustBeforeTheClose) {
+  struct Watcher : Component {
+    int aPresses = 0;
+    void OnUpdate() override { aPresses += GetWorld().GetInput().GetKeyDown(Key::A); }
+  };
+  for (const char* close : {"quit", "window", "SIGTERM", "SIGHUP"}) {
+    SCOPED_TRACE(close);
+    SetUp();
+    Open();
+    Watcher& w = world->CreateNode("watcher").AddComponent<Watcher>();
+    ASSERT_TRUE(app->Step());  // started
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_a;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    key.key.state = SDL_PRESSED;
+    key.key.windowID = app->Window().Id();
+    SDL_PushEvent(&key);
+    const std::string how = close;
+    if (how == "quit") PushQuit();
+    if (how == "window") {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_CLOSE;
+      e.window.windowID = app->Window().Id();
+      SDL_PushEvent(&e);
+    }
+    if (how == "SIGTERM") std::raise(SIGTERM);
+    if (how == "SIGHUP") std::raise(SIGHUP);
+    renderer.onRender = [&](int) { world->GetStore().SetInt("presses", w.aPresses); };
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_EQ(w.aPresses, 1);
+    EXPECT_EQ(store->Shared()->at("presses"), 1);
+    EXPECT_EQ(store->Saves(), 1);
+    app.reset();
+  }
+}
+
 TEST_F(DesktopAppTest, TerminationSignalsAreANormalClose) {
-  for (int sig : {SIGTERM, SIGINT}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(sig);
     SetUp();
     Open();
@@ -135,7 +178,7 @@ TEST_F(DesktopAppTest, TerminationSignalsAreANormalClose) {
       if (n == 2) std::raise(sig);
     };
     EXPECT_EQ(app->Run(), 0);
-    EXPECT_EQ(renderer.renders, 2);
+    EXPECT_EQ(renderer.renders, 3);  // the frame after the signal is the last
     EXPECT_EQ(store->Saves(), 1);
     app.reset();
   }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "families/Playground.h"
 #include "platform/ui/Text3D.h"
 #include "tests/economy/EconomyTestKit.h"
 
@@ -248,63 +249,53 @@ TEST(SiteRemoved, ARoutineOutlivingItsSiteSendsNothingMore) {
   EXPECT_FALSE(SeatsB(g).ActiveSelf());
 }
 
-// A stand-in for a playground: what a real one does when its upgrade site
-// calls it (a pair more, the paid money reset, 20 dearer).
-struct StubPlayground {
-  int upgrades = 0;
-  void Upgrade(BuildingSite& site) {
-    ++upgrades;
-    site.sentMoney = 0;
-    site.placedMoney = 0;
-    site.requiredMoney += 20;
-    site.moneyText->text = std::to_string(site.requiredMoney);
-  }
-};
+// The upgrade site of playground A, with the playground built and alive.
+Playground& PlaygroundA(GameWorld& g) {
+  return *g.Find("PlaygroundA")->GetComponent<Playground>();
+}
+const std::string kUpgradeA = "upgrade-playground-a";
 
 TEST(UpgradeSite, ACompletePriceUpgradesThePlaygroundOnceAndSendingWaitsForANewVisit) {
-  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 100}})));
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 100}, {kPlaygroundA, 1}})));
   g.Frame();
-  engine::Node& node = *g.World().FindNode("upgrade-playground-a");
-  BuildingSite& site = *node.GetComponent<BuildingSite>();
-  ASSERT_TRUE(site.isUpgradeSite);
-  StubPlayground pg;
-  site.upgradeTarget = [&] { pg.Upgrade(site); };
-  // As the playground does when it comes alive: its level's price, shown in full.
-  site.requiredMoney += 20;
-  node.SetActive(true);
-  site.moneyText->text = std::to_string(site.requiredMoney);
-  g.Frame();
-  EXPECT_EQ(Missing(g, "upgrade-playground-a"), "30");
+  ASSERT_TRUE(Site(g, kUpgradeA)->isUpgradeSite);
+  EXPECT_EQ(Missing(g, kUpgradeA), "30");  // the level-1 price, shown by the playground
 
-  StepOn(g, "upgrade-playground-a");
+  // She is on the pad in the frame the site would first load: it loads first.
+  StepOn(g, kUpgradeA);
   g.RunFor(3.5);
-  EXPECT_EQ(pg.upgrades, 1);
+  EXPECT_EQ(PlaygroundA(g).level, 2);
+  EXPECT_EQ(g.Store().GetInt("playground-a", 0), 2);
   EXPECT_EQ(g.Player()->money, 70);  // still standing there: nothing more goes
-  EXPECT_EQ(Missing(g, "upgrade-playground-a"), "50");
-  EXPECT_EQ(Placed(g, "upgrade-playground-a"), 0);
-  EXPECT_FALSE(g.Store().HasKey("upgrade-playground-a"));  // its own key is never written
-  EXPECT_NE(g.Find("upgrade-playground-a"), nullptr);
+  EXPECT_EQ(Missing(g, kUpgradeA), "50");
+  EXPECT_EQ(Placed(g, kUpgradeA), 0);
+  EXPECT_FALSE(g.Store().HasKey(kUpgradeA));  // its own key is never written
 
   StepOff(g);
-  StepOn(g, "upgrade-playground-a");
+  StepOn(g, kUpgradeA);
   g.RunFor(0.35);
   EXPECT_EQ(g.Player()->money, 66);
 }
 
 TEST(UpgradeSite, APriceCompleteAtLoadUpgradesThePlaygroundThen) {
-  // The last banknotes were in the air when the game closed.
-  GameWorld g(GameWorldOptions().WithStore(SavedData({{"upgrade-playground-a_PlacedMoney", 30}})));
-  g.Frame();
-  engine::Node& node = *g.World().FindNode("upgrade-playground-a");
-  BuildingSite& site = *node.GetComponent<BuildingSite>();
-  StubPlayground pg;
-  site.upgradeTarget = [&] { pg.Upgrade(site); };
-  site.requiredMoney += 20;
-  node.SetActive(true);
-  g.Frame();
-  EXPECT_EQ(pg.upgrades, 1);
-  EXPECT_EQ(Placed(g, "upgrade-playground-a"), 0);
-  EXPECT_EQ(Missing(g, "upgrade-playground-a"), "50");
+  // The last banknotes were in the air when the game closed: level 2's price was 50.
+  GameWorld g(GameWorldOptions().WithStore(SavedData(
+      {{kPlaygroundA, 1}, {"playground-a", 2}, {kUpgradeA + "_PlacedMoney", 50}, {"money", 7}})));
+  g.Frames(2);  // the playground comes alive with its built site, then its upgrade site
+  EXPECT_EQ(PlaygroundA(g).level, 3);
+  EXPECT_EQ(g.Store().GetInt("playground-a", 0), 3);
+  EXPECT_EQ(Placed(g, kUpgradeA), 0);
+  EXPECT_EQ(Missing(g, kUpgradeA), "70");
+  EXPECT_EQ(g.Player()->money, 7);
+}
+
+TEST(UpgradeSite, APartPaidPriceShowsWhatIsMissingAfterTheLevelRaise) {
+  GameWorld g(GameWorldOptions().WithStore(
+      SavedData({{kPlaygroundA, 1}, {"playground-a", 3}, {kUpgradeA + "_PlacedMoney", 25}})));
+  g.Frames(2);
+  EXPECT_EQ(PlaygroundA(g).level, 3);
+  EXPECT_EQ(Site(g, kUpgradeA)->requiredMoney, 70);
+  EXPECT_EQ(Missing(g, kUpgradeA), "45");
 }
 
 }  // namespace

@@ -157,8 +157,9 @@ TEST(MoneyPickup, ATouchInMidFlightJumpsToTheSpotThenShrinksIntoTheNanny) {
   EXPECT_LT(glm::length(at - spot.Position()), 0.1f * glm::length(target - spot.Position()));
   EXPECT_LT(Angle(n.Rotation(), spot.Rotation()), 0.5f);
   EXPECT_GT(n.LocalScale().x, 0.9f * Money::kFullScale.x);
+  const engine::Handle<Money> h = m;
   g.RunFor(0.35);
-  EXPECT_TRUE(m->IsDestroyed());
+  EXPECT_FALSE(h);  // gone into the nanny
   EXPECT_EQ(g.Player()->money, 1);
 }
 

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerManager.h"
+#include "shell/SoundManager.h"
 #include "shell/UIManager.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/Walking.h"
@@ -79,6 +82,22 @@ TEST(UpgradeBoard, LeavingWhileItOpensOrComingBackWhileItClosesTakesOverMidWay) 
   EXPECT_FLOAT_EQ(PanelScale(g), 1);
 }
 
+TEST(UpgradeBoard, AnythingButThePlayerCrossesItUnnoticed) {
+  GameWorld g;
+  g.Frames(2);
+  for (const char* tag : {"Milk", "Untagged"}) {
+    engine::Node& body = g.World().CreateNode("Visitor");
+    body.SetTag(tag);
+    body.AddComponent<engine::Rigidbody>();
+    body.AddComponent<engine::CapsuleCollider>(0.4f, 1.8f, engine::Vec3(0, 0.9f, 0));
+    body.SetPosition(kOnBoard);
+    g.RunFor(0.5);
+    EXPECT_FALSE(Panel(g).ActiveSelf()) << tag;
+    body.Destroy();
+    g.RunFor(0.1);
+  }
+}
+
 TEST(UpgradeBoard, TheCloseButtonClosesThePanelWhileStandingOnTheBoard) {
   GameWorld g;
   g.Frames(2);
@@ -123,7 +142,14 @@ TEST_P(BuyPress, ChargesRaisesShowsSavesAndUsesTheLevelOrDoesNothing) {
   const float interval = p.milkCollectDuration;
 
   engine::Node& row = *g.Find(c.row);
-  g.ClickNow(*row.FindChild("BuyButton"));
+  engine::Node& button = *row.FindChild("BuyButton");
+  g.Click(button);
+  g.Frame();
+  // Neither a refused nor a made purchase makes a sound.
+  for (const Sound& s : SoundManager::instance->sounds)
+    if (!s.loop) {
+      EXPECT_FALSE(s.source->IsPlaying()) << s.name;
+    }
   g.RunFor(0.5);  // the bar moves over 0.4 s
 
   const int32_t level = speed ? p.stackCollectSpeedLevel : p.stackAmountLevel;

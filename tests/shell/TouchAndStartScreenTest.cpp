@@ -94,6 +94,10 @@ struct Blink {
   bool fadeOut;
 };
 
+void PrintTo(const Blink& c, std::ostream* os) {
+  *os << c.node;
+}
+
 class BlinkingText : public testing::TestWithParam<Blink> {};
 
 TEST_P(BlinkingText, PulsesOneSecondEachWayForEver) {

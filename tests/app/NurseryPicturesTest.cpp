@@ -1,0 +1,111 @@
+// Real frames of the nursery, written as PNG files to look at: a seat with
+// its baby and the need icons over it, a mother with her baby in her arms,
+// and a mother paying at the checkout under her emojis.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "families/Mother.h"
+#include "nursery/Baby.h"
+#include "nursery/BabySeat.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/OffscreenContext.h"
+#include "platform/desktop/PngWriter.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"
+#include "player/PlayerManager.h"
+#include "tests/support/GameWorld.h"
+#include "tests/support/gl/DesktopDriverPins.h"
+
+using engine::Node;
+using engine::Vec3;
+using nursery_test::GameWorld;
+
+namespace {
+
+class NurseryPictures : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
+    engine::PinLoadedLibraries();
+    renderer_ = std::make_unique<engine::GlRenderer>();
+    ASSERT_TRUE(renderer_->Ok()) << renderer_->Error();
+    engine::PngWriter::Install();
+    g_.World().SetRenderBackend(renderer_.get());
+    // A short drag starts the game, so the start screen is out of the way.
+    g_.Steer({0, -1});
+    g_.Frames(3);
+    g_.Release();
+    seat_ = g_.Find("Seat-2")->GetComponent<BabySeat>();
+  }
+  void TearDown() override {
+    g_.World().SetRenderBackend(nullptr);
+    renderer_.reset();
+  }
+  engine::Bitmap Shoot(const char* file) {
+    engine::Camera* cam = engine::Camera::Main(g_.World());
+    EXPECT_NE(cam, nullptr);
+    if (!cam) return engine::Bitmap(1, 1);
+    auto rt = std::make_shared<engine::RenderTexture>(540, 960);
+    cam->SetTargetTexture(rt);
+    EXPECT_TRUE(cam->Render());
+    cam->SetTargetTexture(nullptr);
+    const auto dir = std::filesystem::current_path() / "pictures";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(engine::PngWriter::Write(rt->GetBitmap(), (dir / file).string()));
+    return rt->GetBitmap();
+  }
+  static int Colours(const engine::Bitmap& b) {
+    std::set<int> seen;
+    for (int y = 0; y < b.Height(); y += 4)
+      for (int x = 0; x < b.Width(); x += 4) {
+        const engine::Bitmap::Rgba p = b.At(x, y);
+        seen.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+      }
+    return static_cast<int>(seen.size());
+  }
+  static int EmojiCount(const Mother& m) {
+    int n = 0;
+    for (Node* slot : m.emojiSlots->Children()) n += static_cast<int>(slot->ChildCount());
+    return n;
+  }
+  // The nanny stands at `at` and the follow camera settles on her.
+  void LookFrom(const Vec3& at) {
+    g_.PutCharacter(at);
+    g_.RunFor(0.8);
+  }
+
+  engine::OffscreenContext context_;
+  GameWorld g_;
+  std::unique_ptr<engine::GlRenderer> renderer_;
+  BabySeat* seat_ = nullptr;
+};
+
+TEST_F(NurseryPictures, ASeatedBabyUnderItsNeedIcons) {
+  // The mother on her way in, her baby in her arms.
+  ASSERT_TRUE(g_.RunUntil(
+      [&] { return seat_->motherTransform && seat_->motherTransform->Position().z < 22; }, 30));
+  LookFrom(seat_->motherTransform->Position() + Vec3(0, 0, -5));
+  EXPECT_GT(Colours(Shoot("nursery-mother-arriving.png")), 40);
+
+  ASSERT_TRUE(g_.RunUntil([&] { return bool(seat_->baby); }, 30));
+  LookFrom(seat_->GetNode().Position() * Vec3(1, 0, 1) + Vec3(0, 0, -3.5f));
+  const engine::Bitmap b = Shoot("nursery-seat-needs.png");
+  EXPECT_GT(Colours(b), 40);
+}
+
+TEST_F(NurseryPictures, AMotherPayingAtTheCheckout) {
+  ASSERT_TRUE(g_.RunUntil([&] { return bool(seat_->baby); }, 30));
+  // A well fed baby: the happy faces and all three banknotes.
+  seat_->fedCookie = seat_->requiredCookie;
+  seat_->fedMilk = seat_->requiredMilk;
+  LookFrom(PlayerManager::instance->checkOutPoint->Position() + Vec3(1.5f, 0, -4));
+  Mother& m = *seat_->mother;
+  ASSERT_TRUE(g_.RunUntil([&] { return EmojiCount(m) > 0; }, 60));
+  g_.RunFor(0.25);
+  EXPECT_GT(Colours(Shoot("nursery-checkout-happy.png")), 40);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The game program itself, started as a player would start it, in the cases
+// where it must refuse to run: another copy already on the saved store, and
+// no display to show a window on. Both leave the store untouched.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/InstanceLock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  std::string err;
+};
+
+// Runs the program with `env` set on top of ours (and `unset` removed).
+Outcome RunProgram(const std::vector<std::pair<std::string, std::string>>& env,
+                   const std::vector<std::string>& unset, const std::string& errFile) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (const auto& name : unset) unsetenv(name.c_str());
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    if (!freopen(errFile.c_str(), "w", stderr)) _exit(126);
+    if (!freopen("/dev/null", "w", stdout)) _exit(126);
+    alarm(30);  // a copy that wrongly runs on unseen is ended, and the test fails
+    execl(NURSERY_PROGRAM, NURSERY_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Outcome o;
+  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(errFile);
+  std::stringstream s;
+  s << in.rdbuf();
+  o.err = s.str();
+  return o;
+}
+
+struct DataHome {
+  fs::path root;
+  DataHome() {
+    std::string pattern = (fs::temp_directory_path() / "nursery-program-XXXXXX").string();
+    root = mkdtemp(pattern.data());
+  }
+  ~DataHome() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  // Where the game keeps its store under this XDG_DATA_HOME.
+  std::string Store() const { return (root / "nursery" / "nursery" / "store.db").string(); }
+  std::string Err() const { return (root / "stderr.txt").string(); }
+};
+
+TEST(Program, ASecondCopyOnTheSameStoreSaysSoAndLeavesTheStoreAlone) {
+  DataHome home;
+  engine::InstanceLock::Result result{};
+  const auto first = engine::InstanceLock::Acquire(home.Store(), &result);  // the running copy
+  ASSERT_EQ(result, engine::InstanceLock::Result::kAcquired);
+  const Outcome o = RunProgram({{"XDG_DATA_HOME", home.root.string()},
+                                {"SDL_VIDEODRIVER", "offscreen"},
+                                {"SDL_AUDIODRIVER", "dummy"}},
+                               {}, home.Err());
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.err.find("already running"), std::string::npos) << o.err;
+  EXPECT_FALSE(fs::exists(home.Store()));
+}
+
+TEST(Program, WithoutADisplayItExitsInsteadOfRunningUnseen) {
+  DataHome home;
+  // A display that is not there, and no driver asked for by name.
+  const Outcome o = RunProgram(
+      {{"XDG_DATA_HOME", home.root.string()}, {"DISPLAY", ":4093"}, {"SDL_AUDIODRIVER", "dummy"}},
+      {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, home.Err());
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.err.find("cannot open a window"), std::string::npos) << o.err;
+  EXPECT_FALSE(fs::exists(home.Store()));
+}
+
+}  // namespace

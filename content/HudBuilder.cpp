@@ -91,6 +91,9 @@ MainPanel& HudBuilder::StartScreen(World& w, Node& canvas) {
   engine::Image& band =
       UiKit::Picture(n, "Band", kTop, {0, -560}, {1080, 520}, nullptr, Palette::kShade);
   band.color.w = 0.35f;
+  // Edge to edge in a landscape window too.
+  band.GetNode().GetComponent<engine::RectTransform>()->Set({0, 1}, {1, 1}, {0.5f, 0.5f}, {0, -560},
+                                                            {0, 520});
   p.levelText = UiKit::Label(n, "LevelText", "LEVEL", kTop, {0, -450}, {1000, 200}, 150);
   // The game manager's money figure, which is not the wallet: it wears the
   // coin of the template's own counter, so the banknote icon only ever
@@ -98,7 +101,8 @@ MainPanel& HudBuilder::StartScreen(World& w, Node& canvas) {
   Node& money = UiKit::Rect(n, "Money", kTop, {0, -650}, {500, 130}).GetNode();
   UiKit::Picture(money, "Icon", {0, 0.5f}, {110, 0}, {110, 110},
                  UiKit::Icon(w, "icons/coin", "\U0001FA99"), Palette::kWhite);
-  p.moneyText = UiKit::Label(money, "Value", "0", kCentre, {60, 0}, {320, 130}, 90);
+  p.moneyText = UiKit::Label(money, "Value", "0", kCentre, {100, 0}, {320, 130}, 90);
+  p.moneyText->alignment = engine::TextAlignment::MiddleLeft;  // close beside its coin
   engine::Button& start = UiKit::TextButton(n, "StartButton", "PLAY", kBottom, {0, 170}, {520, 170},
                                             Palette::kButtonGreen, 96);
   engine::Handle<MainPanel> h = p;

@@ -14,12 +14,10 @@ TutorialPanel* ThePanel() {
   return ui ? ui->tutorialPanel.Get() : nullptr;
 }
 
-// Tweens on a widget sit on its node (scale) or on its rectangle (position).
+// Tweens on a widget sit on its node (scale) or on its rectangle (position):
+// killing by the node takes both.
 void KillTweensOn(const engine::Handle<engine::RectTransform>& rect) {
-  if (engine::RectTransform* r = rect.Get()) {
-    engine::Tweens::Kill(*r);
-    engine::Tweens::Kill(r->GetNode());
-  }
+  if (engine::RectTransform* r = rect.Get()) engine::Tweens::Kill(r->GetNode());
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "platform/core/World.h"
 #include "platform/desktop/GlUiPainter.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DepthOfField.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PostProcessVolume.h"
@@ -137,6 +138,8 @@ GlRenderer::GlRenderer(GlslDialect dialect) {
   if (!meshShader_.Build(kMeshVs, kMeshFs, dialect)) error_ += meshShader_.Log();
   if (!shadowShader_.Build(kShadowVs, kShadowFs, dialect)) error_ += shadowShader_.Log();
   if (!vignetteShader_.Build(kVignetteVs, kVignetteFs, dialect)) error_ += vignetteShader_.Log();
+  depthOfField_ = std::make_unique<GlDepthOfField>(dialect);
+  if (!depthOfField_->Ok()) error_ += depthOfField_->Log();
   glGenBuffers(1, &instanceBuffer_);
   const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   chunkedSubmit_ = rendererName &&
@@ -290,6 +293,8 @@ void GlRenderer::DrawFrame(World& world, Camera* camera, int width, int height) 
     light_ = nullptr;
     for (Node* r : world.Roots()) Collect(*r, Mat4(1), eye);
     DrawMeshes(viewProj, eye, world);
+    // Before the world-space labels, which stay sharp to be read.
+    DrawDepthOfField(camera, width, height);
     ui_->DrawWorld(world, *camera, viewProj, width, height);
     DrawVignette(camera, width, height);
   }
@@ -413,6 +418,15 @@ void GlRenderer::DrawShadows(const Mat4& viewProj) {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawDepthOfField(Camera* camera, int width, int height) {
+  PostProcessVolume* volume = camera ? PostProcessVolume::For(*camera) : nullptr;
+  DepthOfField* d = volume && volume->Profile() ? volume->Profile()->Get<DepthOfField>() : nullptr;
+  if (!d || !d->IsActive() || d->FocusDistance() <= 0) return;
+  if (depthOfField_->Apply(width, height, d->FocusDistance(), camera->NearClip(), camera->FarClip(),
+                           emptyVao_))
+    ++stats_.drawCalls;
 }
 
 void GlRenderer::DrawVignette(Camera* camera, int width, int height) {

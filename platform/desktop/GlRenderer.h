@@ -2,8 +2,8 @@
 // frame it draws the first active screen camera: every active mesh renderer
 // (instanced, one draw per mesh), lit by a warm directional light with ambient
 // fill and a rim light, soft blob shadows on the floor under shadow casters,
-// see-through materials back to front, world-space UI, the vignette of the
-// camera's post-process volume, then the screen canvas on top; 4x MSAA where
+// see-through materials back to front, the depth of field and the vignette of
+// the camera's post-process volume, world-space UI, then the screen canvas on top; 4x MSAA where
 // the driver offers it. Works on any current GL 3.3 core context: create,
 // use and destroy it with that context current.
 #pragma once
@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/desktop/GlDepthOfField.h"
 #include "platform/desktop/GlMeshCache.h"
 #include "platform/desktop/GlShader.h"
 #include "platform/desktop/OffscreenTarget.h"
@@ -74,10 +75,12 @@ class GlRenderer : public RenderBackend {
   void DrawMeshes(const Mat4& viewProj, const Vec3& eye, World& world);
   void DrawShadows(const Mat4& viewProj);
   void DrawVignette(Camera* camera, int width, int height);
+  void DrawDepthOfField(Camera* camera, int width, int height);
 
   std::string error_;
   GlShader meshShader_, shadowShader_, vignetteShader_;
   GlMeshCache meshes_;
+  std::unique_ptr<GlDepthOfField> depthOfField_;
   OffscreenTarget screenTarget_, imageTarget_;
   GLuint instanceBuffer_ = 0;
   GLuint shadowVao_ = 0, shadowQuad_ = 0, shadowBuffer_ = 0;

@@ -1,6 +1,6 @@
 // DepthOfField: the focus distance of the camera's depth-of-field blur, in
-// world units. The game sets it; the desktop renderer keeps the whole scene
-// sharp, so today it is state only.
+// world units. The desktop renderer keeps what lies within a quarter of that
+// distance of it sharp and blurs what lies farther off by a few pixels.
 #pragma once
 
 #include "platform/render/VolumeComponent.h"

@@ -154,6 +154,19 @@ TEST_P(ScreensPictures, TheSettingsPopOutOpenWithSoundOff) {
   }
 }
 
+TEST_P(ScreensPictures, TheStartScreenWithSavedMoney) {
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 57}})));
+  Attach(g);
+  g.RunFor(0.5);
+  const engine::Bitmap shot = Shoot(g, "start-screen");
+  // The PLAY button lies wholly inside the window, its green face showing.
+  engine::Vec2 min, max;
+  ScreenBox(*g.Find("StartButton"), min, max);
+  EXPECT_GE(min.y, 0);
+  EXPECT_LE(max.y, GetParam().height);
+  EXPECT_GT(ShareNear(shot, min, max, {92, 204, 107}), 0.3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, ScreensPictures,
                          testing::Values(WindowSize{"540x960", 540, 960},
                                          WindowSize{"1920x1080", 1920, 1080}),

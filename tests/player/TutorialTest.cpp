@@ -368,6 +368,34 @@ TEST_F(Pointer, LeadsRoundTheFirstLoopThenGoes) {
   EXPECT_EQ(holder(), nullptr);
 }
 
+// The whole first loop played on the real stations: each stop is left when
+// the player has done what it points at.
+TEST_F(Pointer, FollowsARealFirstLoop) {
+  TutorialGuide& t = *guide();
+  StartGame(g);
+  using S = TutorialGuide::Step;
+  auto stand = [&](const engine::Node& stop, S until, double timeout) {
+    g.PutCharacter(Floor(stop) + Vec3(0, 0, 0.9f));  // the stop's pad (the marker hangs in front)
+    return g.RunUntil([&] { return t.CurrentStep() == until; }, timeout);
+  };
+  ASSERT_TRUE(stand(*t.milkPad, S::Feed, 3));
+  g.RunFor(3);  // a few bottles more
+  g.PutCharacter(g.Find("CookieMachine")->Find("Pad")->Position());
+  g.RunFor(4);
+  // The seat's baby arrives within seconds of the start; it is fed from the stack.
+  ASSERT_TRUE(stand(*t.seatPad, S::Payment, 30));
+  // Its mother comes back, pays, and the banknotes land on the payment area.
+  g.PutCharacter({3, 0, 10});
+  g.RunFor(20);
+  ASSERT_TRUE(stand(*t.paymentArea, S::Build, 30));
+  g.PressKey(engine::Key::A);  // the developer key: enough for the site
+  g.Frame();
+  g.PutCharacter(Floor(*t.buildingSite) + Vec3(0, 0, 0.9f));
+  EXPECT_TRUE(g.RunUntil([&] { return guide() == nullptr; }, 10));
+  EXPECT_EQ(g.Store().GetInt("site-seats-b", 0), 1);
+  EXPECT_EQ(holder(), nullptr);
+}
+
 TEST_F(Pointer, MoneyEarlyJumpsToTheSite) {
   g.Player()->ChangeMoneyAmount(3);
   g.Frame();

@@ -162,4 +162,30 @@ TEST_F(CoreRoutine, DelayedCallRunsOnTimeAndDiesWithItsComponent) {
   EXPECT_EQ(calls, 1);
 }
 
+// Routines and calls started in a frame's earlier phases (a trigger, a
+// per-frame step) count their wait from that frame's time, not the last one's.
+struct LateStarter : Component {
+  int startAtFrame = 0;
+  double startedAt = -1, resumedAt = -1, calledAt = -1;
+  Routine WaitEnum() {
+    co_await WaitForSeconds{0.1f};
+    resumedAt = GetWorld().GetTime().time;
+  }
+  void OnUpdate() override {
+    if (GetWorld().GetTime().frameCount != startAtFrame) return;
+    startedAt = GetWorld().GetTime().time;
+    StartRoutine(WaitEnum());
+    Invoke([this] { calledAt = GetWorld().GetTime().time; }, 0.1f);
+  }
+};
+
+TEST_F(CoreRoutine, WaitsStartedBeforeTheRoutinePhaseCountFromThisFrame) {
+  LateStarter& late = world.CreateNode("late").AddComponent<LateStarter>();
+  late.startAtFrame = 10;
+  run.Frames(30);
+  ASSERT_GT(late.startedAt, 0);
+  EXPECT_NEAR(late.resumedAt - late.startedAt, 0.1, 1e-4);
+  EXPECT_NEAR(late.calledAt - late.startedAt, 0.1, 1e-4);
+}
+
 }  // namespace

@@ -195,10 +195,10 @@ std::shared_ptr<const engine::AnimatorController> FamiliesBuilder::KidController
         .Swing("ArmR", {50, 0, 0}, 0)
         .Swing("Head", {0, 0, 4}, 0);
     c->AddClip({"upper-hold", 1.0f, true})
-        .Key("ArmL", 0, {-75, 0, 10})
-        .Key("ArmR", 0, {-75, 0, -10})
-        .Key("ArmL", 1, {-75, 0, 10})
-        .Key("ArmR", 1, {-75, 0, -10});
+        .Key("ArmL", 0, {-70, 0, 12})
+        .Key("ArmR", 0, {-70, 0, -12})
+        .Key("ArmL", 1, {-70, 0, 12})
+        .Key("ArmR", 1, {-70, 0, -12});
     // Spoon to mouth with one hand, the other on the table.
     c->AddClip({"upper-eat", 0.8f, true})
         .Key("Torso", 0, {10, 0, 0})
@@ -322,7 +322,7 @@ Node& FamiliesBuilder::Kid(World& w) {
 
   // The tray, held in both hands; invisible until the kid takes it at the counter.
   Node& trayPoint = w.CreateNode("TabledotPoint", &root);
-  trayPoint.SetLocalPosition({0, 0.56f, 0.3f});
+  trayPoint.SetLocalPosition({0, 0.64f, 0.3f});
   Node& tray = w.CreateNode("Tabledot", &trayPoint);
   tray.SetLocalScale(Vec3(0));
   Shapes::Box(w, &tray, "Board", {0.42f, 0.03f, 0.3f}, Palette::kCounter, {0, 0.015f, 0}, 0.01f);

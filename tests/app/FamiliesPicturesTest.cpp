@@ -130,7 +130,7 @@ TEST_F(FamiliesPictures, TheLeftPlaygroundMirrorsTheRightOne) {
 }
 
 // The kid's poses side by side, to see that each reads at phone size: walking,
-// holding (arms out for the tray), the five idles and eating.
+// holding its tray, the five idles and eating.
 TEST_F(FamiliesPictures, TheKidsPosesSideBySide) {
   GameWorld& g = Start(1);
   const char* poses[] = {"UpperWalk", "Hold",   "Idle-0", "Idle-1",
@@ -142,6 +142,7 @@ TEST_F(FamiliesPictures, TheKidsPosesSideBySide) {
     kid->SetPosition(row + engine::Vec3((i % 4) * 1.2f, 0, -(i / 4) * 1.6f));
     kid->SetEulerAngles({0, 180, 0});
     kid->GetComponentInChildren<engine::Animator>()->SetTrigger(poses[i]);
+    if (i == 1) kid->GetComponent<Kid>()->tabledot->SetLocalScale(engine::Vec3(0.75f));
   }
   g.RunFor(1.2);  // the start screen has faded
   engine::Camera* cam = engine::Camera::Main(g.World());

@@ -342,6 +342,8 @@ void World::Frame(float dt) {
   time_.frameDeltaTime = dt;
   time_.time += dt;
   ++time_.frameCount;
+  // Waits begun in the phases before the routines' own count from this frame.
+  routines_.SetNow(time_.time);
 
   RunPhysics(dt);  // 1
   time_.deltaTime = dt;

@@ -30,7 +30,8 @@ class Sequence : public Tween {
 
  private:
   friend class TweenManager;
-  Sequence(uint32_t index, uint32_t generation) : Tween(index, generation) {}
+  Sequence(uint32_t index, uint32_t generation, uint32_t manager)
+      : Tween(index, generation, manager) {}
 };
 
 }  // namespace engine

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/core/World.h"
 #include "platform/tween/TweenManager.h"
 
 namespace engine {
 
-TweenManager* Tween::Manager() {
-  World* w = World::Current();
-  return w ? &w->GetTweens() : nullptr;
+TweenManager* Tween::Manager() const {
+  return TweenManager::FromId(manager_);
 }
 
 Tween Tween::SetEase(Ease ease) const {

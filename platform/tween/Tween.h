@@ -4,7 +4,8 @@
 // finished handle does nothing. Copy it freely; keep it in a field to pause,
 // kill or complete the tween later. Options chain:
 //   Tweens::Move(node, p, 0.5f).SetEase(Ease::OutBack).OnComplete([h] { ... });
-// Handles act on World::Current()'s tweens (the one World of the game).
+// A handle acts on the TweenManager that made it, whichever World is current;
+// once that manager is gone the handle reads as inactive.
 #pragma once
 
 #include <cstdint>
@@ -69,11 +70,13 @@ class Tween {
  protected:
   friend class TweenManager;
   friend class Tweens;
-  Tween(uint32_t index, uint32_t generation) : index_(index), generation_(generation) {}
-  static TweenManager* Manager();
+  Tween(uint32_t index, uint32_t generation, uint32_t manager)
+      : index_(index), generation_(generation), manager_(manager) {}
+  TweenManager* Manager() const;
 
   uint32_t index_ = 0;
   uint32_t generation_ = 0;
+  uint32_t manager_ = 0;  // TweenManager::Id of the one that made it
 };
 
 }  // namespace engine

@@ -20,6 +20,17 @@ uint32_t NextGeneration() {
   return next;
 }
 
+// The live managers, so that a handle reaches the one that made it whichever
+// World is current. Main thread only, and only a few at a time.
+struct Registry {
+  std::vector<std::pair<uint32_t, TweenManager*>> live;
+  uint32_t next = 0;
+};
+Registry& Managers() {
+  static Registry r;
+  return r;
+}
+
 Vec4 Pack(const Quat& q) {
   return Vec4(q.x, q.y, q.z, q.w);
 }
@@ -32,7 +43,8 @@ Node& AsNode(Object* o) {
 
 }  // namespace
 
-TweenManager::TweenManager() {
+TweenManager::TweenManager() : id_(++Managers().next) {
+  Managers().live.push_back({id_, this});
   static_assert(sizeof(Slot) == 64, "one cache line per running tween");
   hot_.push_back(std::make_unique<Slot[]>(kChunkSize));
   cold_.push_back(std::make_unique<Cold[]>(kChunkSize));
@@ -40,18 +52,27 @@ TweenManager::TweenManager() {
   capacity_ = 1;  // slot 0 means none
 }
 
-TweenManager::~TweenManager() = default;
+TweenManager::~TweenManager() {
+  std::erase_if(Managers().live, [this](const auto& e) { return e.second == this; });
+}
+
+TweenManager* TweenManager::FromId(uint32_t id) {
+  if (id == 0) return nullptr;
+  for (const auto& [key, manager] : Managers().live)
+    if (key == id) return manager;
+  return nullptr;
+}
 
 // ---------------------------------------------------------------- slots
 
 TweenManager::Slot* TweenManager::Find(const Tween& t) {
-  if (t.index_ == 0 || t.index_ >= capacity_) return nullptr;
+  if (t.index_ == 0 || t.index_ >= capacity_ || t.manager_ != id_) return nullptr;
   Slot& s = At(t.index_);
   return s.generation == t.generation_ ? &s : nullptr;
 }
 
 const TweenManager::Slot* TweenManager::Find(const Tween& t) const {
-  if (t.index_ == 0 || t.index_ >= capacity_) return nullptr;
+  if (t.index_ == 0 || t.index_ >= capacity_ || t.manager_ != id_) return nullptr;
   const Slot& s = At(t.index_);
   return s.generation == t.generation_ ? &s : nullptr;
 }
@@ -76,7 +97,7 @@ Tween TweenManager::Create(Kind kind, ObjectId target, float duration) {
   s.kind = kind;
   s.generation = NextGeneration();
   active_.push_back(i);
-  return Tween(i, s.generation);
+  return Tween(i, s.generation, id_);
 }
 
 void TweenManager::KillSlot(uint32_t i) {
@@ -201,7 +222,7 @@ Tween TweenManager::CreateValue(Object& target, ValueKind kind, const Vec4& to, 
 
 Sequence TweenManager::CreateSequence(ObjectId target) {
   Tween t = Create(Kind::Sequence, target, 0);
-  return Sequence(t.index_, t.generation_);
+  return Sequence(t.index_, t.generation_, id_);
 }
 
 float TweenManager::LengthOf(uint32_t i) {
@@ -214,7 +235,7 @@ float TweenManager::LengthOf(uint32_t i) {
 void TweenManager::AddToSequence(const Sequence& seq, Placement where, float time,
                                  const Tween& child) {
   Slot* q = Find(seq);
-  Slot* c = Find(child);
+  Slot* c = Find(child);  // never one of another World's
   if (!q || !c || q == c || (q->flags & kStarted) || (c->flags & (kStarted | kNested))) return;
   Cold& qc = ColdAt(seq.index_);
   float start = 0;

@@ -12,8 +12,16 @@
 // captures exceed std::function's small buffer aside).
 //
 // Lifetime rules: a tween's target is held by id; when it is destroyed the
-// tween dies without callbacks. Killed tweens are released only at the end of
-// Advance, never while one of their callbacks runs, so killing or completing
+// tween dies without callbacks. A tween does not look at its target's active
+// or enabled state: on a deactivated node (or a disabled component) it runs on
+// and completes, callbacks and all, and a node activated again stands where
+// its tweens have taken it. Completions carry game state (a panel hides at the
+// end of its fade, a tutorial removes itself), so pausing them with the node
+// could leave them waiting for ever; an inactive node is neither drawn nor in
+// the physics, so its moving is unseen. Whoever wants a tween to stop with a
+// node kills the node's tweens when deactivating it, as Panel::Active does.
+// Handles reach the manager that made them, whichever World is current. Killed tweens are released
+// only at the end of Advance, never while one of their callbacks runs, so killing or completing
 // anything from inside any callback is safe. Tweens made inside a callback
 // take their first step in the next frame.
 #pragma once
@@ -39,6 +47,10 @@ class TweenManager {
   ~TweenManager();
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
+
+  // The live manager with this id (what a Tween handle names), null once it is gone.
+  static TweenManager* FromId(uint32_t id);
+  uint32_t Id() const { return id_; }
 
   void Advance(float dt);  // frame phase 6
   void KillAll();          // without completing: no callbacks run
@@ -200,6 +212,7 @@ class TweenManager {
   void Reclaim();
   void ResetCold(Cold& c);
 
+  uint32_t id_;  // unique in the process, never reused
   std::vector<std::unique_ptr<Slot[]>> hot_;
   std::vector<std::unique_ptr<Cold[]>> cold_;
   // Value callbacks of float tweens, dense so that 32 bytes a tween stream by.

@@ -163,6 +163,27 @@ std::string CutShortStore(const TempDir& dir) {
   return bytes.substr(0, bytes.size() / 2 + 100);
 }
 
+// A real store that still opens and reads, but whose list of free pages points
+// at a page in use: only SQLite's own check finds it.
+std::string DamagedFreelistStore(const TempDir& dir) {
+  const std::string full = dir / "freelist.db";
+  { SqliteStoreBackend(full).Write("money", 5); }  // the game's own table
+  sqlite3* db = nullptr;
+  sqlite3_open(full.c_str(), &db);
+  sqlite3_exec(db,
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+               "INSERT INTO store(key, value) SELECT 'key-' || i || printf('%.40c', 'x'), i FROM n;"
+               "DELETE FROM store WHERE value % 2 = 0 AND key != 'money';",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);  // the last connection: the log goes into the file
+  std::string bytes = ReadFile(full);
+  // The header's first freelist trunk page (offset 32, big-endian) becomes page 2, a table page.
+  if (bytes.size() < 100 || (bytes[36] | bytes[37] | bytes[38] | bytes[39]) == 0) return {};
+  bytes[32] = bytes[33] = bytes[34] = 0;
+  bytes[35] = 2;
+  return bytes;
+}
+
 class UnreadableStore : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(UnreadableStore, IsMovedAsideAndTheGameStartsFromTheDefaults) {
@@ -172,6 +193,7 @@ TEST_P(UnreadableStore, IsMovedAsideAndTheGameStartsFromTheDefaults) {
   if (GetParam() == "garbage") bytes = Garbage();
   if (GetParam() == "foreign") bytes = ForeignDatabase(dir);
   if (GetParam() == "cut short") bytes = CutShortStore(dir);
+  if (GetParam() == "damaged freelist") bytes = DamagedFreelistStore(dir);
   ASSERT_FALSE(bytes.empty());
   WriteFile(path, bytes);
 
@@ -205,7 +227,7 @@ TEST_P(UnreadableStore, IsMovedAsideAndTheGameStartsFromTheDefaults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableStore,
-                         ::testing::Values("garbage", "foreign", "cut short"),
+                         ::testing::Values("garbage", "foreign", "cut short", "damaged freelist"),
                          [](const auto& info) {
                            std::string n = info.param;
                            std::replace(n.begin(), n.end(), ' ', '_');

@@ -93,12 +93,14 @@ TEST_F(CoreLifecycle, DestroyDuringIterationTakesEffectForHandlesAtOnce) {
     EXPECT_FALSE(hb);  // reads as gone at once
     EXPECT_FALSE(hpb);
   };
-  const int before = pb.updates;
+  // b comes after a in the walk: once a has destroyed it, its update must not run.
+  int bUpdates = 0;
+  pb.onUpdate = [&](Probe&) { ++bUpdates; };
   run.Frame();
+  EXPECT_EQ(bUpdates, 0);
   EXPECT_FALSE(hb);
   EXPECT_EQ(world.FindNode("b"), nullptr);
-  (void)before;
-  // b's update never ran after its destruction, and its destroy step ran at the frame's end.
+  // Its destroy step ran at the frame's end.
   EXPECT_NE(std::find(gLog.begin(), gLog.end(), "b.destroy"), gLog.end());
   EXPECT_EQ(world.NodeCount(), 1u);
 }
@@ -121,6 +123,21 @@ TEST_F(CoreLifecycle, InactiveNodeComponentIsCreatedWhenFirstActivated) {
   run.Frame();
   EXPECT_EQ(gLog, (std::vector<std::string>{"child.create", "child.enable", "child.disable",
                                             "child.enable", "child.start"}));
+}
+
+TEST_F(CoreLifecycle, DisabledBeforeItsFirstStartWaitsUntilEnabledAgain) {
+  Probe& p = world.CreateNode("x").AddComponent<Probe>("x");
+  p.SetEnabled(false);  // between its creation and the frame's start phase
+  run.Frames(3);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"x.create", "x.enable", "x.disable"}));
+  EXPECT_FALSE(p.HasStarted());
+  EXPECT_EQ(p.updates, 0);
+  p.SetEnabled(true);
+  EXPECT_FALSE(p.HasStarted());  // not at once: in the next start phase
+  run.Frame();
+  EXPECT_EQ(gLog,
+            (std::vector<std::string>{"x.create", "x.enable", "x.disable", "x.enable", "x.start"}));
+  EXPECT_EQ(p.updates, 1);
 }
 
 struct SelfDestroying : Component {

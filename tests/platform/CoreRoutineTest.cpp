@@ -128,6 +128,26 @@ TEST_F(CoreRoutine, DeactivationAndDestructionStopRoutines) {
   EXPECT_EQ(world.GetRoutines().RunningCount(), 0u);
 }
 
+// Disabling one component stops its own routines only, also when the slots its
+// earlier routines freed are now another component's.
+TEST_F(CoreRoutine, DisablingOneOwnerLeavesAnothersRoutinesAlsoInReusedSlots) {
+  Owner& other = world.CreateNode("other").AddComponent<Owner>();
+  owner.StartRoutine(owner.FrameEnum());  // ends by itself next frame
+  owner.StopRoutine(owner.StartRoutine(owner.CountEnum(0.1f)));
+  run.Frames(2);
+  ASSERT_EQ(world.GetRoutines().RunningCount(), 0u);
+  other.StartRoutine(other.CountEnum(0.1f));  // these take the freed slots
+  other.StartRoutine(other.CountEnum(0.1f));
+  owner.StartRoutine(owner.CountEnum(0.1f));
+  run.Frames(3);
+  const size_t ownerSteps = owner.steps.size();
+  owner.SetEnabled(false);
+  EXPECT_EQ(world.GetRoutines().RunningCount(), 2u);
+  run.RunFor(1);
+  EXPECT_EQ(owner.steps.size(), ownerSteps);
+  EXPECT_GE(other.steps.size(), 2u * 10);
+}
+
 TEST_F(CoreRoutine, DelayedCallRunsOnTimeAndDiesWithItsComponent) {
   int calls = 0;
   owner.Invoke([&] { ++calls; }, 0.5f);
@@ -140,6 +160,32 @@ TEST_F(CoreRoutine, DelayedCallRunsOnTimeAndDiesWithItsComponent) {
   node.Destroy();
   run.RunFor(1);
   EXPECT_EQ(calls, 1);
+}
+
+// Routines and calls started in a frame's earlier phases (a trigger, a
+// per-frame step) count their wait from that frame's time, not the last one's.
+struct LateStarter : Component {
+  int startAtFrame = 0;
+  double startedAt = -1, resumedAt = -1, calledAt = -1;
+  Routine WaitEnum() {
+    co_await WaitForSeconds{0.1f};
+    resumedAt = GetWorld().GetTime().time;
+  }
+  void OnUpdate() override {
+    if (GetWorld().GetTime().frameCount != startAtFrame) return;
+    startedAt = GetWorld().GetTime().time;
+    StartRoutine(WaitEnum());
+    Invoke([this] { calledAt = GetWorld().GetTime().time; }, 0.1f);
+  }
+};
+
+TEST_F(CoreRoutine, WaitsStartedBeforeTheRoutinePhaseCountFromThisFrame) {
+  LateStarter& late = world.CreateNode("late").AddComponent<LateStarter>();
+  late.startAtFrame = 10;
+  run.Frames(30);
+  ASSERT_GT(late.startedAt, 0);
+  EXPECT_NEAR(late.resumedAt - late.startedAt, 0.1, 1e-4);
+  EXPECT_NEAR(late.calledAt - late.startedAt, 0.1, 1e-4);
 }
 
 }  // namespace

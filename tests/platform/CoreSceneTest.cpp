@@ -81,6 +81,22 @@ TEST_F(CoreScene, LoadRequestedInsideAFrameHappensAtItsEnd) {
   EXPECT_EQ(world.ActiveSceneName(), "other");
 }
 
+TEST_F(CoreScene, KeepingAChildKeepsItsWholeRoot) {
+  world.LoadScene(0);
+  Node& root = world.CreateNode("rig");
+  Node& arm = world.CreateNode("arm", &root);
+  world.CreateNode("hand", &arm);
+  world.CreateNode("leg", &root);
+  arm.DontDestroyOnLoad();
+  EXPECT_TRUE(root.IsPersistent());
+  EXPECT_TRUE(world.FindNode("leg")->IsPersistent());
+  world.LoadScene("other");
+  run.Frame();
+  for (const char* name : {"rig", "arm", "hand", "leg"})
+    EXPECT_NE(world.FindNode(name), nullptr) << name;
+  EXPECT_EQ(world.FindNode("level"), nullptr);
+}
+
 TEST_F(CoreScene, BeforeReplacedRunsOnceWhileTheOldSceneStands) {
   world.LoadScene(0);
   std::vector<std::string> seen;

@@ -240,6 +240,25 @@ TEST_F(PhysicsTriggerBody, SecondColliderArrivingAStepLaterTellsOnlyItsOwnNode) 
   EXPECT_GT(w.root->Position().x, 4.0f);
 }
 
+TEST_F(PhysicsTriggerBody, SecondColliderOnTheBodysOwnNodeAddsNoEnter) {
+  Volume("A", {3, 0, 0}, {2, 2, 2}, "Machine");  // x in [2, 4]
+  engine::Node& root = world.CreateNode("Root");
+  root.SetTag("Player");
+  root.SetPosition({1.65f, 0, 0});
+  root.AddComponent<engine::Rigidbody>();
+  root.AddComponent<engine::SphereCollider>(0.2f, Vec3(0, 0.5f, 0));
+  root.AddComponent<engine::SphereCollider>(0.2f, Vec3(-0.1f, 0.5f, 0));  // a step behind
+  root.AddComponent<physics_test::TriggerLog>(log);
+  root.AddComponent<Steer>(Vec3(5, 0, 0));
+  ASSERT_TRUE(steps.RunUntil([&] { return !log.empty(); }, 1));
+  EXPECT_EQ(TakeLog(), (Log{"A enter Player", "Root enter Machine"}));
+  steps.Frame();  // the second collider comes in
+  EXPECT_TRUE(log.empty());
+  ASSERT_TRUE(steps.RunUntil([&] { return !log.empty(); }, 1));
+  EXPECT_EQ(TakeLog(), (Log{"A exit Player", "Root exit Machine"}));  // with the last one out
+  EXPECT_GT(root.Position().x, 4.2f);
+}
+
 TEST_F(PhysicsTriggerBody, ColliderGoingTellsItsBodyButNotItsOwnNode) {
   Volume("A", {0, 0, 0}, {2, 2, 2}, "Machine");
   Walker w = MakeWalker({0.3f, 0, 0}, 0.6f, Vec3(0));

@@ -106,29 +106,31 @@ TEST_F(TweenTest, ZeroDurationFinishesOnTheFirstFrame) {
 // ---------------------------------------------------------------- loops
 
 struct LoopCase {
-  int loops;
+  int loops;  // as given to SetLoops
   LoopType type;
+  int passes;  // played
   float endX;
 };
 
 TEST_F(TweenTest, LoopsEndWhereTheirLastPassEnds) {
   const LoopCase cases[] = {
-      {3, LoopType::Restart, 10},
-      {2, LoopType::PingPong, 0},  // out and back: ends where it began
-      {4, LoopType::PingPong, 0},
-      {3, LoopType::PingPong, 10},
+      {0, LoopType::Restart, 1, 10},  // no count below one pass
+      {1, LoopType::Restart, 1, 10}, {1, LoopType::PingPong, 1, 10}, {3, LoopType::Restart, 3, 10},
+      {2, LoopType::PingPong, 2, 0},  // out and back: ends where it began
+      {4, LoopType::PingPong, 4, 0}, {3, LoopType::PingPong, 3, 10},
   };
   for (const LoopCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "SetLoops(" << c.loops << ")");
     Node& n = MakeNode();
     int completed = 0;
     Tweens::MoveX(n, 10, 0.5f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] {
       ++completed;
     });
-    run.Frames(30 * c.loops - 1);
-    EXPECT_EQ(completed, 0) << c.loops;
+    run.Frames(30 * c.passes - 1);
+    EXPECT_EQ(completed, 0);
     run.Frame();
-    EXPECT_EQ(completed, 1) << c.loops;
-    EXPECT_NEAR(n.Position().x, c.endX, 1e-4f) << c.loops;
+    EXPECT_EQ(completed, 1);
+    EXPECT_NEAR(n.Position().x, c.endX, 1e-4f);
   }
 }
 
@@ -348,6 +350,84 @@ TEST_F(TweenTest, DestroyedTargetKillsItsTweensWithoutCallbacks) {
   EXPECT_FALSE(value.IsActive());
   EXPECT_FALSE(bound.IsActive());
   EXPECT_EQ(world.GetTweens().ActiveCount(), 0u);
+}
+
+// A tween runs on whatever its target's active state: a deactivated node goes on
+// moving (unseen) and its completion runs; a node activated again stands at the end.
+TEST_F(TweenTest, InactiveTargetsRunOnAndComplete) {
+  Node& n = MakeNode();
+  Probe& probe = n.AddComponent<Probe>();
+  int completions = 0;
+  Tweens::Move(n, {6, 0, 0}, 1).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
+  Tweens::To(
+      probe, [](Probe& p) { return p.value; }, [](Probe& p, float v) { p.value = v; }, 2.0f, 1)
+      .SetEase(Ease::Linear)
+      .OnComplete([&] { ++completions; });
+  run.Frames(15);
+  n.SetActive(false);
+  run.Frames(15);
+  EXPECT_NEAR(n.Position().x, 3.0f, 1e-4f);  // half way, inactive for the second quarter
+  EXPECT_NEAR(probe.value, 1.0f, 1e-4f);
+  run.Frames(30);
+  EXPECT_EQ(completions, 2);
+  n.SetActive(true);
+  ExpectNear(n.Position(), {6, 0, 0});
+
+  // Made on an inactive node, and on a disabled component, they start and finish too.
+  n.SetActive(false);
+  probe.SetEnabled(false);
+  Tween later = Tweens::Move(n, {0, 0, 0}, 0.5f);
+  Tween value = Tweens::To(
+      probe, [](Probe& p) { return p.value; }, [](Probe& p, float v) { p.value = v; }, 0.0f, 0.5f);
+  run.Frames(31);
+  EXPECT_FALSE(later.IsActive());
+  EXPECT_FALSE(value.IsActive());
+  ExpectNear(n.Position(), Vec3(0));
+  EXPECT_FLOAT_EQ(probe.value, 0.0f);
+}
+
+// Handles, and the by-target calls, reach the manager that made the tween, whichever
+// World is current; a handle whose World is gone reads as inactive and does nothing.
+TEST_F(TweenTest, HandlesReachTheirOwnWorldWhenAnotherIsCurrent) {
+  Node& a = MakeNode();
+  int completions = 0;
+  Tween move = Tweens::Move(a, {6, 0, 0}, 1).OnComplete([&] { ++completions; });
+  Sequence seq = Tweens::NewSequence(a).AppendInterval(2).AppendCallback([&] { ++completions; });
+  Tween scale;
+  {
+    Engine other;
+    HeadlessRunner runOther{other};
+    Node& b = other.CreateNode("b");
+    Tween there = Tweens::Move(b, {1, 0, 0}, 1);
+    runOther.Frame();
+    ASSERT_EQ(World::Current(), &other);
+    EXPECT_TRUE(move.IsActive());
+    EXPECT_TRUE(move.IsPlaying());
+    EXPECT_FLOAT_EQ(seq.Duration(), 2);
+    move.Pause();
+    EXPECT_FALSE(move.IsPlaying());
+    move.Play();
+    // Made in this World while the other is current: it still lands in its target's.
+    scale = Tweens::Scale(a, 2.0f, 1);
+    EXPECT_EQ(Tweens::CountOn(a), 3);
+    EXPECT_EQ(other.GetTweens().ActiveCount(), 1u);
+    move.Complete();
+    EXPECT_EQ(completions, 1);
+    ExpectNear(a.Position(), {6, 0, 0});
+    seq.Kill();
+    Tweens::Kill(a);
+    EXPECT_FALSE(scale.IsActive());
+    EXPECT_TRUE(there.IsActive());  // the other World's tween is untouched
+    EXPECT_EQ(world.GetTweens().ActiveCount(), 0u);
+    scale = there;
+  }
+  // Its World is gone: the handle is inactive and every call on it is harmless.
+  EXPECT_FALSE(scale.IsActive());
+  scale.Pause();
+  scale.Complete();
+  scale.Kill();
+  run.Frames(150);
+  EXPECT_EQ(completions, 1);
 }
 
 TEST_F(TweenTest, TweenMadeInACallbackStartsCleanlyNextFrame) {

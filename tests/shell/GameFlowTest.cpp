@@ -13,6 +13,7 @@
 using namespace VrellTemplate;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
+using nursery_test::SavedData;
 
 namespace {
 
@@ -23,10 +24,6 @@ engine::SceneBuilder Managers(int sceneLevel = -1, int sceneMoney = 0) {
     w.CreateNode("game").AddComponent<GameManager>().level = sceneLevel;
     w.CreateNode("level").AddComponent<LevelManager>();
   };
-}
-
-std::shared_ptr<engine::MemoryStoreBackend::Data> Saved(engine::MemoryStoreBackend::Data d) {
-  return std::make_shared<engine::MemoryStoreBackend::Data>(std::move(d));
 }
 
 TEST(GameManagerLevel, FirstRunTakesLevelOneAndTheDataManagersMoney) {
@@ -52,7 +49,7 @@ class GameManagerLevelSource : public testing::TestWithParam<LevelCase> {};
 TEST_P(GameManagerLevelSource, PhoneTakesTheSavedLevelElsewhereASceneLevelStays) {
   const LevelCase c = GetParam();
   GameWorld g(GameWorldOptions()
-                  .WithStore(Saved({{"level", 3}}))
+                  .WithStore(SavedData({{"level", 3}}))
                   .WithPlatform(c.platform)
                   .WithScene(Managers(c.sceneLevel)));
   EXPECT_EQ(GameManager::instance->level, c.expected);
@@ -84,7 +81,7 @@ struct EndSeen {
 
 TEST(LevelManagerEnd, SuccessOnAPhoneSavesTheNextLevelBeforeListenersRun) {
   GameWorld g(GameWorldOptions()
-                  .WithStore(Saved({{"level", 2}}))
+                  .WithStore(SavedData({{"level", 2}}))
                   .WithPlatform(engine::RuntimePlatform::Android)
                   .WithScene(Managers()));
   std::vector<EndSeen> seen;
@@ -102,7 +99,7 @@ TEST(LevelManagerEnd, SuccessOnAPhoneSavesTheNextLevelBeforeListenersRun) {
 }
 
 TEST(LevelManagerEnd, SuccessOffThePhoneAndFailKeepTheLevel) {
-  GameWorld g(GameWorldOptions().WithStore(Saved({{"level", 2}})).WithScene(Managers()));
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"level", 2}})).WithScene(Managers()));
   std::vector<bool> seen;
   LevelManager::instance->endGameEvent.AddListener([&](bool ok) { seen.push_back(ok); });
   LevelManager::instance->Success();
@@ -130,9 +127,18 @@ TEST(LevelManagerStart, StartGameSetsTheFlagFirstAndRaisesOnce) {
   LevelManager& lm = *LevelManager::instance;
   std::vector<std::string> calls;
   lm.startEvent.AddListener([&] { calls.push_back(lm.isGameActive ? "a:active" : "a:waiting"); });
+  int depth = 0;
   lm.startEvent.AddListener([&] {
     calls.push_back("b");
-    lm.StartGame();  // a listener starting again changes nothing
+    // A listener starting again changes nothing; were the flag set after the
+    // event, this would recurse without end, so the second level stops it.
+    if (depth > 0) {
+      ADD_FAILURE() << "StartGame raised its event again from inside a listener";
+      return;
+    }
+    ++depth;
+    lm.StartGame();
+    --depth;
   });
   lm.StartGame();
   lm.StartGame();
@@ -140,7 +146,7 @@ TEST(LevelManagerStart, StartGameSetsTheFlagFirstAndRaisesOnce) {
 }
 
 TEST(GameRestart, NewSceneWaitsAgainAndPersistentManagersKeepTheirFields) {
-  GameWorld g(GameWorldOptions().WithStore(Saved({{"level", 2}})).WithScene(Managers()));
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"level", 2}})).WithScene(Managers()));
   g.Frame();
   GameManager* game = GameManager::instance.Get();
   DataManager* data = DataManager::instance.Get();

@@ -7,15 +7,12 @@
 using namespace VrellTemplate;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
+using nursery_test::SavedData;
 
 namespace {
 
 engine::SceneBuilder DataScene() {
   return [](engine::World& w) { w.CreateNode("data").AddComponent<DataManager>(); };
-}
-
-std::shared_ptr<engine::MemoryStoreBackend::Data> Saved(engine::MemoryStoreBackend::Data d) {
-  return std::make_shared<engine::MemoryStoreBackend::Data>(std::move(d));
 }
 
 TEST(SavedSettings, EmptyStoreGivesLevelOneSoundAndVibrationOn) {
@@ -42,9 +39,10 @@ class SettingsAsStored : public testing::TestWithParam<StoredSetting> {};
 
 TEST_P(SettingsAsStored, OnlyOneReadsAsOn) {
   const StoredSetting c = GetParam();
-  GameWorld g(GameWorldOptions()
-                  .WithStore(Saved({{"sound", c.sound}, {"vibration", c.vibration}, {"level", 4}}))
-                  .WithScene(DataScene()));
+  GameWorld g(
+      GameWorldOptions()
+          .WithStore(SavedData({{"sound", c.sound}, {"vibration", c.vibration}, {"level", 4}}))
+          .WithScene(DataScene()));
   EXPECT_EQ(DataManager::instance->sound, c.soundOn);
   EXPECT_EQ(DataManager::instance->vibration, c.vibrationOn);
   EXPECT_EQ(DataManager::instance->level, 4);
@@ -59,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Values, SettingsAsStored,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SavedSettings, SoundStoredAsTwoThenToggledOnWritesOne) {
-  GameWorld g(GameWorldOptions().WithStore(Saved({{"sound", 2}})).WithScene(DataScene()));
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"sound", 2}})).WithScene(DataScene()));
   DataManager& d = *DataManager::instance;
   ASSERT_FALSE(d.sound);
   const int saves = g.Saves();

@@ -55,7 +55,7 @@ TEST_F(Screens, AFadeOutDeactivatesBeforeItsCompletionRuns) {
   EXPECT_EQ(Alpha(main), 0);
   g.RunFor(0.55);
   EXPECT_EQ(Alpha(main), 1);
-  EXPECT_EQ(log.back(), "in");
+  EXPECT_EQ(log, (std::vector<std::string>{"hidden", "in"}));
 }
 
 // Showing a panel while its fade-out runs keeps it shown: the latest request wins.

@@ -21,8 +21,10 @@ std::vector<Sound> Table() {
   };
   return {
       Sound{"click", clip("click-a"), 0.8f, 1.2f, false, false, {}},
-      Sound{"music", clip("tune"), 0.3f, 1.0f, true, true, {}},
+      // Loop and play-on-awake differ in these two rows, so a swap of the two shows.
+      Sound{"music", clip("tune"), 0.3f, 1.0f, true, false, {}},
       Sound{"click", clip("click-b"), 0.5f, 1.0f, false, false, {}},
+      Sound{"jingle", clip("jingle"), 0.6f, 1.0f, false, true, {}},
   };
 }
 
@@ -114,7 +116,7 @@ TEST(SoundTable, SourcesAreBuiltOnceAndSurviveRestarts) {
     g.Frames(2);
   }
   ASSERT_EQ(SoundManager::instance.Get(), sm);
-  EXPECT_EQ(sm->GetNode().GetComponents<engine::AudioSource>().size(), 3u);
+  EXPECT_EQ(sm->GetNode().GetComponents<engine::AudioSource>().size(), Table().size());
   EXPECT_TRUE(sm->sounds[1].source->IsPlaying());
   EXPECT_EQ(Device(g).PlayedClips().size(), 1u);
 }

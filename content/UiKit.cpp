@@ -37,6 +37,7 @@ engine::Text& UiKit::Label(engine::Node& parent, const std::string& name, const 
   engine::Text& t = r.GetNode().AddComponent<engine::Text>();
   t.text = text;
   t.fontSize = fontSize;
+  t.shrinkToFit = true;  // long numbers stay inside their box
   t.color = Palette::kWhite;
   t.outlineColor = Palette::kTextOutline;
   t.outlineWidth = fontSize * 0.08f;

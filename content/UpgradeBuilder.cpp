@@ -120,12 +120,12 @@ void UpgradeBuilder::Panel(World& w, Node& canvas, UIManager& ui) {
 
     engine::Button& buy = UiKit::TextButton(row, "BuyButton", "", kRight, {-135, 0}, {230, 140},
                                             Palette::kButtonGreen, 60);
-    buy.pressedScale = 0.92f;
+    // A refused purchase must give no sound or animation, so the buy
+    // buttons neither click nor dip; a purchase shows in the bar and price.
     auto handler = r.buy;
     buy.onClick.AddListener([handler] {
       if (LevelManager* l = LevelManager::instance.Get()) (l->*handler)();
     });
-    Clicks(buy);
     engine::Image& note =
         UiKit::Picture(buy.GetNode(), "Banknote", kLeft, {50, 0}, {66, 66},
                        UiKit::Icon(w, "icons/money", "\U0001F4B5"), Palette::kWhite);

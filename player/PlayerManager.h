@@ -2,7 +2,8 @@
 // other part of the game through `instance`. It runs the character in the
 // joystick's direction every physics step (sending the run and idle
 // animation triggers), starts the game on the first drag, owns the wallet and
-// its label, shows the two upgrade levels, and holds the carried-stack state
+// its label, shows and sells the two upgrade levels (opening the upgrade
+// panel while she stands on the board), and holds the carried-stack state
 // and the play area's reference points.
 #pragma once
 
@@ -143,7 +144,6 @@ class PlayerManager : public engine::Component {
   void OnFixedUpdate() override;
 
  private:
-  void ShowUpgradeLevels();
   // One purchase of the level `level`; false when it was refused.
   bool BuyUpgrade(int32_t& level, const engine::Handle<engine::Image>& bar,
                   const engine::Handle<engine::Text>& cost, const char* key);

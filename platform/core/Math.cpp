@@ -67,8 +67,11 @@ Vec3 SlerpVector(const Vec3& from, const Vec3& to, float t) {
   if (angle < 1e-5f) return glm::normalize(a + (b - a) * t) * len;
   Vec3 axis = glm::cross(a, b);
   if (glm::dot(axis, axis) < 1e-12f) {
-    // Opposite directions: turn about any perpendicular.
-    axis = glm::cross(a, std::abs(a.y) < 0.9f ? kUp : kRight);
+    // Opposite directions: turn about the vertical, as a character turns
+    // round (a turn about a level axis would tip it over and, with pitch
+    // cleared, leave it facing away for good); about a level axis only for
+    // vectors pointing up or down.
+    axis = std::abs(a.y) < 0.9f ? kUp - a * a.y : glm::cross(a, kRight);
   }
   axis = glm::normalize(axis);
   const Vec3 dir = glm::angleAxis(angle * t, axis) * a;

@@ -26,7 +26,8 @@ Vec3 EulerFromQuat(const Quat& q);
 // Rotation whose forward is `forward` and whose up leans to `up`; identity for a zero direction.
 Quat LookRotation(const Vec3& forward, const Vec3& up = kUp);
 // Spherical interpolation of two position vectors: direction turned by t of the
-// angle, length blended linearly; t clamped to [0, 1].
+// angle, length blended linearly; t clamped to [0, 1]. Opposite directions turn
+// about the vertical (about a level axis only when they point up and down).
 Vec3 SlerpVector(const Vec3& from, const Vec3& to, float t);
 
 }  // namespace engine

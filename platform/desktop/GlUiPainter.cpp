@@ -297,8 +297,22 @@ void GlUiPainter::DrawItem(Layer layer, const UiDrawItem& item) {
     Vec4 outline = t.outlineColor, shadow = t.shadowColor;
     outline.w *= item.groupAlpha;
     shadow.w *= item.groupAlpha;
-    DrawOutlined(layer, c, t.text, t.fontSize * item.unitScale, halign, valign, item.color, outline,
-                 t.outlineWidth * item.unitScale, shadow, t.shadowOffset * item.unitScale);
+    float scale = item.unitScale;
+    if (t.shrinkToFit && !t.text.empty() && t.fontSize > 0) {
+      // Room for the outline on both sides; glyph advances scale with the
+      // size, so one measurement gives the factor (a second one catches
+      // hinting that rounds up).
+      const float outlinePx = outline.w > 0 ? t.outlineWidth * item.unitScale : 0;
+      const float room = glm::length(c[3] - c[0]) - 2 * outlinePx;
+      const float floor = std::min(1.0f, t.minFontSize / t.fontSize);
+      for (int pass = 0; pass < 2 && room > 0; ++pass) {
+        const float width = text_->LayOut(t.text, t.fontSize * scale, halign).size.x;
+        if (width <= room) break;
+        scale = std::max(scale * room / width * (pass ? 0.98f : 1.0f), item.unitScale * floor);
+      }
+    }
+    DrawOutlined(layer, c, t.text, t.fontSize * scale, halign, valign, item.color, outline,
+                 t.outlineWidth * scale, shadow, t.shadowOffset * scale);
     return;
   }
   if (item.kind != Graphic::Kind::Image || !item.image) return;

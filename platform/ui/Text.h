@@ -1,7 +1,10 @@
 // Text: a Graphic that shows a UTF-8 string in the game's font. The font size
 // is in canvas units, so it scales with the canvas and the node's scale.
 // Labels do not take touches by default (raycastTarget false), so a caption on
-// a button or over the play area never swallows a press.
+// a button or over the play area never swallows a press. With shrinkToFit a
+// line wider than its box is drawn smaller (outline and shadow with it) so it
+// stays inside the box's width, instead of spilling over its neighbours; text
+// that fits is drawn at fontSize.
 #pragma once
 
 #include <string>
@@ -29,6 +32,8 @@ class Text : public Graphic {
   std::string text;
   float fontSize = 48;
   TextAlignment alignment = TextAlignment::MiddleCenter;
+  bool shrinkToFit = false;
+  float minFontSize = 8;  // canvas units; shrinking stops here
   bool bold = true;
   Vec4 outlineColor{0, 0, 0, 0};  // alpha 0: no outline
   float outlineWidth = 4;         // canvas units

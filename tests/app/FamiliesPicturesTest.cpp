@@ -113,6 +113,21 @@ TEST_F(FamiliesPictures, FourKidsPlayingOnAPlaygroundAtItsLastLevel) {
   EXPECT_GT(Difference(empty, four), 0.5);  // the kids are in view
 }
 
+// The left playground is the right one mirrored, with its entrance toward the hall's middle.
+TEST_F(FamiliesPictures, TheLeftPlaygroundMirrorsTheRightOne) {
+  g_ = std::make_unique<GameWorld>(GameWorldOptions().WithStore(
+      SavedData({{"site-playground-b", 1}, {"playground-b", 3}})));
+  GameWorld& g = *g_;
+  g.Steer({0, -1});
+  g.Frames(3);
+  g.Release();
+  g.PutCharacter({-11, 0, 5.5f});
+  g.RunFor(14);  // three pairs walked in and let go
+  const engine::Bitmap left = Shoot("playground-b-level-3.png");
+  EXPECT_GT(Colours(left), 40);
+  EXPECT_TRUE(g.Find("upgrade-playground-b")->ActiveInHierarchy());
+}
+
 TEST_F(FamiliesPictures, AKidEatingAtTheCafeteria) {
   GameWorld& g = Start(1);
   Kid* kid = nullptr;

@@ -4,7 +4,9 @@
 // the mother's tagged volumes acting only on the leg they belong to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/tween/Tweens.h"
 #include "tests/families/FamiliesTestKit.h"
@@ -127,6 +129,59 @@ TEST(FamilyCycle, AVolumeCrossedOnAnotherLegDoesNothing) {
   ASSERT_TRUE(g.RunUntil([&] { return !Banknotes(g).empty(); }, 1));
   EXPECT_EQ(Banknotes(g).size(), 2u);
   EXPECT_EQ(mother.target.Get(), pm.motherSpawnPoint.Get());
+}
+
+}  // namespace
+
+namespace {
+
+// Long play with both playgrounds full: eight families share the eight seats.
+// Every family keeps going round, several kids eat at once, no seat
+// ever holds two kids, and nobody wanders off the play area.
+TEST(FamilyCycle, EightFamiliesKeepGoingRoundForFifteenMinutes) {
+  engine::MemoryStoreBackend::Data saved;
+  saved["site-playground-a"] = saved["site-playground-b"] = 1;
+  saved["playground-a"] = saved["playground-b"] = 4;
+  GameWorld g(GameWorldOptions().WithStore(SavedData(saved)));
+  g.Frame();
+  std::vector<Playground*> playgrounds{&PlaygroundA(g),
+                                       g.Find("PlaygroundB")->GetComponent<Playground>()};
+  g.RunFor(8);
+  std::vector<Kid*> kids;
+  for (Playground* pg : playgrounds)
+    for (int i = 0; i < 4; ++i) kids.push_back(KidOf(*pg, i));
+  for (Kid* k : kids) ASSERT_NE(k, nullptr);
+
+  std::vector<int> visits(kids.size(), 0);
+  std::vector<bool> busy(kids.size(), false);
+  int mostSeated = 0;
+  for (int second = 0; second < 15 * 60; ++second) {
+    for (int f = 0; f < 60; ++f) {
+      g.Frame();
+      for (size_t i = 0; i < kids.size(); ++i) {
+        if (kids[i]->isKidEatingOrPlaying && !busy[i]) ++visits[i];
+        busy[i] = kids[i]->isKidEatingOrPlaying;
+      }
+    }
+    int seated = 0;
+    for (int s = 0; s < 8; ++s) {
+      const size_t here = SeatAnchor(g, s).ChildCount();
+      ASSERT_LE(here, 1u) << "seat " << s;
+      seated += static_cast<int>(here);
+    }
+    mostSeated = std::max(mostSeated, seated);
+    for (Playground* pg : playgrounds)
+      for (const auto& m : pg->mothers) {
+        const engine::Vec3 p = m->GetNode().Position();
+        ASSERT_TRUE(std::abs(p.x) < 20 && p.z > -10 && p.z < 50)
+            << p.x << " " << p.z << " after " << second << " s, heading for "
+            << (m->target ? m->target->Name() : std::string("nothing")) << ", kid busy "
+            << m->kid->isKidEatingOrPlaying << ", tweens " << engine::Tweens::CountOn(m->GetNode())
+            << ", slot " << m->playgroundIndex;
+      }
+  }
+  for (size_t i = 0; i < kids.size(); ++i) EXPECT_GE(visits[i], 4) << "kid " << i;
+  EXPECT_GE(mostSeated, 4);
 }
 
 }  // namespace

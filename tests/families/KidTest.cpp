@@ -238,3 +238,40 @@ TEST(Kid, WritesItsFourDebugLinesOnlyWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every trigger the kid's code sends moves its state machine somewhere: a
+// misspelt trigger would be recorded and change nothing.
+TEST(KidTemplate, CarriesAHiddenTrayAndHasAStateForEveryTrigger) {
+  GameWorld g;
+  engine::Node* n = g.World().Instantiate("kid");
+  ASSERT_NE(n, nullptr);
+  Kid& kid = *n->GetComponent<Kid>();
+  EXPECT_FALSE(kid.isDebugActive);
+  ASSERT_TRUE(kid.tabledotPoint);
+  ASSERT_TRUE(kid.tabledot);
+  EXPECT_EQ(kid.tabledot->Parent(), kid.tabledotPoint.Get());
+  EXPECT_EQ(kid.tabledot->LocalScale(), engine::Vec3(0));  // no tray while playing
+  engine::Animator& anim = *n->GetComponentInChildren<engine::Animator>();
+
+  struct Step {
+    const char* trigger;
+    const char* lower;
+    const char* upper;
+  };
+  const Step steps[] = {
+      {"Hold", "LowerWalk", "Hold"},     {"Eat", "Sit", "Eat"},
+      {"LowerWalk", "LowerWalk", "Eat"}, {"UpperWalk", "LowerWalk", "UpperWalk"},
+      {"Idle-0", "Jump", "Idle-0"},      {"Idle-1", "LowerIdle", "Idle-1"},
+      {"Idle-2", "LowerIdle", "Idle-2"}, {"Idle-3", "LowerIdle", "Idle-3"},
+      {"Idle-4", "LowerIdle", "Idle-4"},
+  };
+  for (const Step& s : steps) {
+    anim.SetTrigger(s.trigger);
+    EXPECT_EQ(anim.CurrentState("Lower"), s.lower) << s.trigger;
+    EXPECT_EQ(anim.CurrentState("Upper"), s.upper) << s.trigger;
+  }
+}
+
+}  // namespace

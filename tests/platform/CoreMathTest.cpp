@@ -71,6 +71,18 @@ TEST(CoreMath, SlerpVectorTurnsByTheAngleAndBlendsTheLength) {
   ExpectNear(SlerpVector(to, to, 0.3f), to);
 }
 
+TEST(CoreMath, SlerpVectorBetweenOppositeLevelDirectionsTurnsAboutTheVertical) {
+  // A walker facing straight away from its goal must turn round, not tip over.
+  for (const Vec3& from : {Vec3(0, 0, 1), Vec3(1, 0, 0), glm::normalize(Vec3(1, 0.2f, -1))}) {
+    const Vec3 to = -from;
+    const Vec3 step = SlerpVector(from, to, 0.1f);
+    EXPECT_NEAR(step.y, from.y * std::cos(glm::radians(18.0f)), 1e-4f);
+    EXPECT_NEAR(glm::length(step), 1, 1e-4f);
+    EXPECT_GT(glm::length(Vec3(step.x, 0, step.z) - Vec3(from.x, 0, from.z)), 0.1f);
+    ExpectNear(SlerpVector(from, to, 1), to);
+  }
+}
+
 TEST(CoreRandom, RangesHaveTheirDocumentedEnds) {
   Random r(7);
   bool sawLow = false, sawHigh = false;

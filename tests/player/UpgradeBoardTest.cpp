@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerManager.h"
+#include "shell/SoundManager.h"
 #include "shell/UIManager.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/Walking.h"
@@ -141,7 +142,14 @@ TEST_P(BuyPress, ChargesRaisesShowsSavesAndUsesTheLevelOrDoesNothing) {
   const float interval = p.milkCollectDuration;
 
   engine::Node& row = *g.Find(c.row);
-  g.ClickNow(*row.FindChild("BuyButton"));
+  engine::Node& button = *row.FindChild("BuyButton");
+  g.Click(button);
+  g.Frame();
+  // Neither a refused nor a made purchase makes a sound.
+  for (const Sound& s : SoundManager::instance->sounds)
+    if (!s.loop) {
+      EXPECT_FALSE(s.source->IsPlaying()) << s.name;
+    }
   g.RunFor(0.5);  // the bar moves over 0.4 s
 
   const int32_t level = speed ? p.stackCollectSpeedLevel : p.stackAmountLevel;

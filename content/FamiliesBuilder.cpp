@@ -90,7 +90,7 @@ void FamiliesBuilder::Cafeteria(World& w, FamiliesRefs& refs) {
                               kServingCounter - L::kCafeteria + Vec3(0, 0.35f, 0), 0.1f);
   counter.AddComponent<engine::BoxCollider>(Vec3(1.4f, 0.7f, 0.6f));
   for (int k = 0; k < 3; ++k)
-    Shapes::Box(w, &counter, "Trays", {0.34f, 0.025f, 0.26f}, Palette::kPadOrange,
+    Shapes::Box(w, &counter, "Trays", {0.34f, 0.025f, 0.26f}, Palette::kWhite,
                 {-0.35f, 0.37f + 0.03f * k, 0}, 0.01f);
   Shapes::Part(w, &counter, "Fruit", Mesh::Sphere(0.1f), Palette::kPlayRed, {0.3f, 0.45f, 0});
   Shapes::Part(w, &counter, "Fruit", Mesh::Sphere(0.1f), Palette::kPadYellow,
@@ -195,10 +195,10 @@ std::shared_ptr<const engine::AnimatorController> FamiliesBuilder::KidController
         .Swing("ArmR", {50, 0, 0}, 0)
         .Swing("Head", {0, 0, 4}, 0);
     c->AddClip({"upper-hold", 1.0f, true})
-        .Key("ArmL", 0, {-75, 0, 10})
-        .Key("ArmR", 0, {-75, 0, -10})
-        .Key("ArmL", 1, {-75, 0, 10})
-        .Key("ArmR", 1, {-75, 0, -10});
+        .Key("ArmL", 0, {-70, 0, 12})
+        .Key("ArmR", 0, {-70, 0, -12})
+        .Key("ArmL", 1, {-70, 0, 12})
+        .Key("ArmR", 1, {-70, 0, -12});
     // Spoon to mouth with one hand, the other on the table.
     c->AddClip({"upper-eat", 0.8f, true})
         .Key("Torso", 0, {10, 0, 0})
@@ -213,34 +213,43 @@ std::shared_ptr<const engine::AnimatorController> FamiliesBuilder::KidController
         .Key("Head", 0.8f, {8, 0, 0});
     // The five idles at a waypoint: hands up for the jump, a wave, a look
     // round, clapping, a twist.
+    // Arms are turned about Z to lift them out sideways: the left arm by
+    // negative angles, the right by positive ones.
     c->AddClip({"idle-jump", 0.5f, true})
-        .Key("ArmL", 0, {-170, 0, 15})
-        .Key("ArmL", 0.5f, {-170, 0, 15})
-        .Key("ArmR", 0, {-170, 0, -15})
-        .Key("ArmR", 0.5f, {-170, 0, -15});
+        .Key("ArmL", 0, {0, 0, -150})
+        .Key("ArmL", 0.25f, {0, 0, -165})
+        .Key("ArmL", 0.5f, {0, 0, -150})
+        .Key("ArmR", 0, {0, 0, 150})
+        .Key("ArmR", 0.25f, {0, 0, 165})
+        .Key("ArmR", 0.5f, {0, 0, 150});
     c->AddClip({"idle-wave", 0.6f, true})
-        .Key("ArmR", 0, {-160, 0, -30})
-        .Key("ArmR", 0.3f, {-160, 0, 10})
-        .Key("ArmR", 0.6f, {-160, 0, -30})
-        .Swing("Head", {0, 0, 8}, 0);
+        .Key("ArmR", 0, {0, 0, 125})
+        .Key("ArmR", 0.3f, {0, 0, 170})
+        .Key("ArmR", 0.6f, {0, 0, 125})
+        .Swing("Head", {0, 0, 10}, 0)
+        .Swing("Torso", {0, 0, -5}, 0);
     c->AddClip({"idle-look", 2.0f, true})
-        .Swing("Head", {0, 50, 0}, 0)
-        .Swing("Torso", {0, 15, 0}, 0)
-        .Key("ArmL", 0, {0, 0, 20})
-        .Key("ArmL", 2, {0, 0, 20})
-        .Key("ArmR", 0, {0, 0, -20})
-        .Key("ArmR", 2, {0, 0, -20});
+        .Swing("Head", {0, 55, 0}, 0)
+        .Swing("Torso", {0, 20, 0}, 0)
+        .Key("ArmL", 0, {0, 0, -25})
+        .Key("ArmL", 2, {0, 0, -25})
+        .Key("ArmR", 0, {0, 0, 25})
+        .Key("ArmR", 2, {0, 0, 25});
     c->AddClip({"idle-clap", 0.4f, true})
-        .Key("ArmL", 0, {-80, -35, 0})
-        .Key("ArmL", 0.2f, {-80, 5, 0})
-        .Key("ArmL", 0.4f, {-80, -35, 0})
-        .Key("ArmR", 0, {-80, 35, 0})
-        .Key("ArmR", 0.2f, {-80, -5, 0})
-        .Key("ArmR", 0.4f, {-80, 35, 0});
+        .Key("ArmL", 0, {-100, -40, 0})
+        .Key("ArmL", 0.2f, {-100, 0, 0})
+        .Key("ArmL", 0.4f, {-100, -40, 0})
+        .Key("ArmR", 0, {-100, 40, 0})
+        .Key("ArmR", 0.2f, {-100, 0, 0})
+        .Key("ArmR", 0.4f, {-100, 40, 0})
+        .Swing("Head", {8, 0, 0}, 0);
+    // Arms straight out, spinning the top half to and fro.
     c->AddClip({"idle-twist", 1.0f, true})
-        .Swing("Torso", {0, 35, 0}, 0)
-        .Swing("ArmL", {0, 0, 60}, 0)
-        .Swing("ArmR", {0, 0, -60}, 0);
+        .Swing("Torso", {0, 40, 0}, 0)
+        .Key("ArmL", 0, {0, 0, -85})
+        .Key("ArmL", 1, {0, 0, -85})
+        .Key("ArmR", 0, {0, 0, 85})
+        .Key("ArmR", 1, {0, 0, 85});
 
     engine::AnimatorLayer& lower = c->AddLayer("Lower", "LowerWalk", {"Hips", "LegL", "LegR"});
     lower.states = {{"LowerIdle", "lower-idle"},
@@ -313,13 +322,13 @@ Node& FamiliesBuilder::Kid(World& w) {
 
   // The tray, held in both hands; invisible until the kid takes it at the counter.
   Node& trayPoint = w.CreateNode("TabledotPoint", &root);
-  trayPoint.SetLocalPosition({0, 0.5f, 0.3f});
+  trayPoint.SetLocalPosition({0, 0.64f, 0.3f});
   Node& tray = w.CreateNode("Tabledot", &trayPoint);
   tray.SetLocalScale(Vec3(0));
-  Shapes::Box(w, &tray, "Board", {0.42f, 0.03f, 0.3f}, Palette::kPadOrange, {0, 0.015f, 0}, 0.01f);
+  Shapes::Box(w, &tray, "Board", {0.42f, 0.03f, 0.3f}, Palette::kCounter, {0, 0.015f, 0}, 0.01f);
   Shapes::Part(w, &tray, "Plate", Mesh::Cylinder(0.1f, 0.02f), Palette::kWhite, {-0.07f, 0.04f, 0});
   Shapes::Part(w, &tray, "Food", Mesh::Sphere(0.06f), Palette::kPadGreen, {-0.07f, 0.07f, 0});
-  Shapes::Part(w, &tray, "Cup", Mesh::Cylinder(0.04f, 0.09f), Palette::kMilkBlue,
+  Shapes::Part(w, &tray, "Cup", Mesh::Cylinder(0.04f, 0.09f), Palette::kPlayRed,
                {0.12f, 0.075f, 0.04f});
 
   ::Kid& kid = root.AddComponent<::Kid>();

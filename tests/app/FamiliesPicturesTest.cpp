@@ -10,6 +10,7 @@
 #include "families/Kid.h"
 #include "families/Mother.h"
 #include "families/Playground.h"
+#include "platform/anim/Animator.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/OffscreenContext.h"
 #include "platform/desktop/PngWriter.h"
@@ -115,8 +116,8 @@ TEST_F(FamiliesPictures, FourKidsPlayingOnAPlaygroundAtItsLastLevel) {
 
 // The left playground is the right one mirrored, with its entrance toward the hall's middle.
 TEST_F(FamiliesPictures, TheLeftPlaygroundMirrorsTheRightOne) {
-  g_ = std::make_unique<GameWorld>(GameWorldOptions().WithStore(
-      SavedData({{"site-playground-b", 1}, {"playground-b", 3}})));
+  g_ = std::make_unique<GameWorld>(
+      GameWorldOptions().WithStore(SavedData({{"site-playground-b", 1}, {"playground-b", 3}})));
   GameWorld& g = *g_;
   g.Steer({0, -1});
   g.Frames(3);
@@ -126,6 +127,30 @@ TEST_F(FamiliesPictures, TheLeftPlaygroundMirrorsTheRightOne) {
   const engine::Bitmap left = Shoot("playground-b-level-3.png");
   EXPECT_GT(Colours(left), 40);
   EXPECT_TRUE(g.Find("upgrade-playground-b")->ActiveInHierarchy());
+}
+
+// The kid's poses side by side, to see that each reads at phone size: walking,
+// holding its tray, the five idles and eating.
+TEST_F(FamiliesPictures, TheKidsPosesSideBySide) {
+  GameWorld& g = Start(1);
+  const char* poses[] = {"UpperWalk", "Hold",   "Idle-0", "Idle-1",
+                         "Idle-2",    "Idle-3", "Idle-4", "Eat"};
+  // Two rows of four, the first row's poses at the back.
+  const engine::Vec3 row{-1.8f, 0, 8};
+  for (int i = 0; i < 8; ++i) {
+    engine::Node* kid = g.World().Instantiate("kid");
+    kid->SetPosition(row + engine::Vec3((i % 4) * 1.2f, 0, -(i / 4) * 1.6f));
+    kid->SetEulerAngles({0, 180, 0});
+    kid->GetComponentInChildren<engine::Animator>()->SetTrigger(poses[i]);
+    if (i == 1) kid->GetComponent<Kid>()->tabledot->SetLocalScale(engine::Vec3(0.75f));
+  }
+  g.RunFor(1.2);  // the start screen has faded
+  engine::Camera* cam = engine::Camera::Main(g.World());
+  cam->GetNode().GetComponent<VrellTemplate::CameraManager>()->SetEnabled(false);
+  cam->GetNode().SetPosition(row + engine::Vec3(1.8f, 3.6f, -6.8f));
+  cam->GetNode().LookAt(row + engine::Vec3(1.8f, 0.4f, -0.8f));
+  const engine::Bitmap poses8 = Shoot("kid-poses.png");
+  EXPECT_GT(Colours(poses8), 40);
 }
 
 TEST_F(FamiliesPictures, AKidEatingAtTheCafeteria) {
@@ -138,13 +163,23 @@ TEST_F(FamiliesPictures, AKidEatingAtTheCafeteria) {
         return kid && kid->GetNode().Parent() && kid->GetNode().Parent()->Name() == "Anchor";
       },
       150));
+  // Setting off from the counter to its seat with the tray in its hands.
+  engine::Camera* cam = engine::Camera::Main(g.World());
+  auto& follow = *cam->GetNode().GetComponent<VrellTemplate::CameraManager>();
+  g.RunFor(0.4);
+  follow.SetEnabled(false);
+  cam->GetNode().SetPosition(kid->GetNode().Position() + engine::Vec3(0, 2.2f, -2.6f));
+  cam->GetNode().LookAt(kid->GetNode().Position() + engine::Vec3(0, 0.5f, 0));
+  const engine::Bitmap tray = Shoot("cafeteria-kid-tray.png");
+  EXPECT_GT(Colours(tray), 30);
+  follow.SetEnabled(true);
+
   g.PutCharacter({11, 0, 20});
-  g.RunFor(2.5);  // sat down, tray on the table
+  g.RunFor(2.1);  // sat down, tray on the table
   const engine::Bitmap wide = Shoot("cafeteria-kid-eating.png");
   EXPECT_GT(Colours(wide), 40);
   // Closer, from in front of the table, as the player sees it walking by.
-  engine::Camera* cam = engine::Camera::Main(g.World());
-  cam->GetNode().GetComponent<VrellTemplate::CameraManager>()->SetEnabled(false);
+  follow.SetEnabled(false);
   cam->GetNode().SetPosition(kid->GetNode().Position() + engine::Vec3(0.6f, 2.6f, -3.2f));
   cam->GetNode().LookAt(kid->GetNode().Position() + engine::Vec3(0.6f, 0.3f, 0));
   const engine::Bitmap eating = Shoot("cafeteria-kid-eating-close.png");

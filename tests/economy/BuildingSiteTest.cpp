@@ -249,6 +249,53 @@ TEST(SiteRemoved, ARoutineOutlivingItsSiteSendsNothingMore) {
   EXPECT_FALSE(SeatsB(g).ActiveSelf());
 }
 
+// Paying all four ordinary sites in turn with a reload (restart or new run,
+// in turn) every fraction of a second: at every reload the wallet, the saved
+// paid counts and the prices of the built sites add up to what the wallet held.
+TEST(SiteReloads, NothingPaidIsLostWhateverTheMomentOfTheReload) {
+  struct Priced {
+    std::string key;
+    int32_t price;
+  };
+  const Priced sites[] = {
+      {kSeatsB, 10}, {kPlaygroundA, 30}, {"site-seats-c", 50}, {"site-playground-b", 80}};
+  const auto worth = [&](GameWorld& g) {
+    int32_t sum = g.Store().GetInt("money", 0);
+    for (const Priced& s : sites)
+      sum +=
+          g.Store().GetInt(s.key, 0) == 1 ? s.price : g.Store().GetInt(s.key + "_PlacedMoney", 0);
+    return sum;
+  };
+  auto g = std::make_unique<GameWorld>(GameWorldOptions().WithStore(SavedData({{"money", 200}})));
+  int reloads = 0;
+  for (int step = 0; step < 200; ++step) {
+    g->Frames(2);
+    ASSERT_EQ(worth(*g), 200) << "after reload " << reloads;
+    const Priced* open = nullptr;
+    for (const Priced& s : sites)
+      if (g->Store().GetInt(s.key, 0) != 1) {
+        open = &s;
+        break;
+      }
+    if (!open) break;
+    g->PutCharacter(g->Find(open->key)->Position());
+    g->RunFor(0.15 + 0.1 * (step % 7));  // leaves some in the air, some not
+    ASSERT_EQ(worth(*g), 200);
+    ++reloads;
+    if (reloads % 2 == 0) {
+      g->World().LoadScene(0);
+    } else {
+      auto data = g->StoreData();
+      g.reset();
+      g = std::make_unique<GameWorld>(GameWorldOptions().WithStore(data));
+    }
+  }
+  g->RunFor(1);
+  for (const Priced& s : sites) EXPECT_EQ(g->Store().GetInt(s.key, 0), 1) << s.key;
+  EXPECT_EQ(g->Player()->money, 30);
+  EXPECT_GT(reloads, 20);
+}
+
 // The upgrade site of playground A, with the playground built and alive.
 Playground& PlaygroundA(GameWorld& g) {
   return *g.Find("PlaygroundA")->GetComponent<Playground>();

@@ -166,8 +166,6 @@ TEST_F(DesktopAppTest, TheLastFrameHandlesAKeyPressedJustBeforeTheClose) {
     EXPECT_EQ(store->Shared()->at("presses"), 1);
     EXPECT_EQ(store->Saves(), 1);
     app.reset();
-    // The next round's SetUp drops this world and its watcher.
-    renderer.onRender = nullptr;
   }
 }
 

@@ -75,11 +75,14 @@ void NurseryScene::Build(engine::World& w) {
   follow.target = player.GetNode().GetHandle();
   cam.SetPosition(follow.Goal(player.GetNode().Position()));
   cam.SetEulerAngles({45, 0, 0});
-  // Soft corners, and the focus on the character (the camera's distance to it).
+  // Soft corners. The depth of field is focused on the character (the camera's
+  // distance to her) but left off: on a software rasterizer its pass costs
+  // more than the rest of the frame. Switch it on to see the far end soften.
   engine::PostProcessProfile& look = *cam.AddComponent<engine::PostProcessVolume>().Profile();
   look.Add<engine::Vignette>().SetIntensity(0.22f);
-  look.Add<engine::DepthOfField>().SetFocusDistance(
-      glm::length(engine::Vec3(0, follow.height, -follow.distance)));
+  engine::DepthOfField& focus = look.Add<engine::DepthOfField>();
+  focus.SetFocusDistance(glm::length(engine::Vec3(0, follow.height, -follow.distance)));
+  focus.SetActive(false);
   // The developer's screenshot key, at the size of a tall phone's screen.
   auto& shots = cam.AddComponent<ScreenShotHandler>();
   shots.cam = cam.GetComponent<engine::Camera>();
@@ -91,6 +94,10 @@ void NurseryScene::Build(engine::World& w) {
 
   UIManager& ui = HudBuilder::Build(w);
   TutorialBuilder::Build(w, ui, levelManager);
+  // The upgrade panel and the settings pop-out draw over the tutorial's
+  // hints: a panel the player opened is read whole, and the gear stays on top.
+  for (engine::Node* n : {&ui.characterUpgradePanel->GetNode(), w.FindNode("Settings")})
+    if (n) n->SetSiblingIndex(static_cast<int>(ui.GetNode().ChildCount()));
 }
 
 }  // namespace content

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 #include "platform/desktop/DesktopFrameClock.h"
+#include "platform/desktop/DriverPins.h"
 #include "platform/desktop/FramePacer.h"
 #include "platform/desktop/OpenAlAudioDevice.h"
 #include "platform/desktop/SdlControllers.h"
@@ -91,6 +92,12 @@ std::unique_ptr<DesktopApp> DesktopApp::Create(World& world, DesktopAppConfig co
     sigaction(SIGINT, &sa, &gOldInt);
     sigaction(SIGTERM, &sa, &gOldTerm);
     sigaction(SIGHUP, &sa, &gOldHup);  // the terminal closed
+    // A launcher may have started us with them blocked; a close asked for
+    // that early is still waiting and is taken now.
+    sigset_t closing;
+    sigemptyset(&closing);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&closing, s);
+    pthread_sigmask(SIG_UNBLOCK, &closing, nullptr);
     app->signalsInstalled_ = true;
   }
   double refresh = app->config_.refreshRate;
@@ -110,6 +117,11 @@ std::unique_ptr<DesktopApp> DesktopApp::Create(World& world, DesktopAppConfig co
 }
 
 DesktopApp::~DesktopApp() {
+#if defined(__SANITIZE_ADDRESS__)
+  // SDL is about to unload the GL driver and D-Bus; what they keep must be
+  // reported under their names for the suppressions to find it.
+  PinLoadedLibraries();
+#endif
   if (signalsInstalled_) {
     sigaction(SIGINT, &gOldInt, nullptr);
     sigaction(SIGTERM, &gOldTerm, nullptr);

@@ -16,38 +16,21 @@ void main() {
 )";
 
 const char* kFs = R"(
-uniform sampler2D uColor;
+uniform sampler2D uColor;  // the picture with its mipmaps: level n is a 2^n-pixel blur
 uniform sampler2D uDepth;
-uniform vec2 uTexel;
 uniform float uFocus;
 uniform float uNear;
 uniform float uFar;
 uniform float uMaxRadius;  // pixels
 in vec2 vUv;
 layout(location = 0) out vec4 fragColor;
-float Distance(vec2 uv) {
-  float z = texture(uDepth, uv).r * 2.0 - 1.0;
-  return 2.0 * uNear * uFar / (uFar + uNear - z * (uFar - uNear));
-}
-// Blur radius in pixels: none within a quarter of the focus distance of it.
-float Blur(float d) {
-  return uMaxRadius * smoothstep(0.25, 1.0, abs(d - uFocus) / uFocus);
-}
 void main() {
-  float r = Blur(Distance(vUv));
+  float z = texture(uDepth, vUv).r * 2.0 - 1.0;
+  float d = 2.0 * uNear * uFar / (uFar + uNear - z * (uFar - uNear));
+  // Blur radius in pixels: none within a quarter of the focus distance of it.
+  float r = uMaxRadius * smoothstep(0.25, 1.0, abs(d - uFocus) / uFocus);
   if (r < 0.5) discard;
-  vec3 sum = texture(uColor, vUv).rgb;
-  float weight = 1.0;
-  // Twelve taps on a disc (golden-angle spiral). A tap that is itself sharper
-  // counts less, so an object in focus does not bleed into its blurred background.
-  for (int i = 0; i < 12; ++i) {
-    float a = float(i) * 2.39996;
-    vec2 o = vec2(cos(a), sin(a)) * sqrt((float(i) + 0.5) / 12.0) * r * uTexel;
-    float w = clamp(Blur(Distance(vUv + o)) / r, 0.0, 1.0);
-    sum += texture(uColor, vUv + o).rgb * w;
-    weight += w;
-  }
-  fragColor = vec4(sum / weight, 1.0);
+  fragColor = vec4(textureLod(uColor, vUv, log2(max(r, 1.0))).rgb, 1.0);
 }
 )";
 }  // namespace
@@ -84,6 +67,9 @@ bool GlDepthOfField::Ensure(int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   };
   texture(color_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+  // Trilinear: between two blur levels as the distance grows.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glGenerateMipmap(GL_TEXTURE_2D);
   texture(depth_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST);
   glBindTexture(GL_TEXTURE_2D, 0);
   glGenFramebuffers(1, &fbo_);
@@ -101,7 +87,7 @@ bool GlDepthOfField::Apply(int width, int height, float focus, float nearClip, f
   const GLuint drawn = static_cast<GLuint>(target);
   const bool ready = Ensure(width, height);
   // Copy (and resolve) the picture and its depth.
-  while (glGetError() != GL_NO_ERROR) {
+  for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, drawn);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
@@ -117,11 +103,13 @@ bool GlDepthOfField::Apply(int width, int height, float focus, float nearClip, f
   shader_.Use();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, color_);
+  // Box-filtered halvings of the picture: cheap blur of any radius, where a
+  // software rasterizer would pay for every tap of a disc on every pixel.
+  glGenerateMipmap(GL_TEXTURE_2D);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, depth_);
   glUniform1i(shader_.Uniform("uColor"), 0);
   glUniform1i(shader_.Uniform("uDepth"), 1);
-  glUniform2f(shader_.Uniform("uTexel"), 1.0f / width, 1.0f / height);
   glUniform1f(shader_.Uniform("uFocus"), focus);
   glUniform1f(shader_.Uniform("uNear"), nearClip);
   glUniform1f(shader_.Uniform("uFar"), farClip);

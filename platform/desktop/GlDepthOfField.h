@@ -2,7 +2,8 @@
 // bound framebuffer's colour and depth into textures of its own, then draws
 // the picture back blurred by each pixel's distance from the focus: sharp
 // near the focus distance, up to a few pixels of blur far from it (the far
-// end of the hall, mostly). Pixels in focus are left untouched. Needs a
+// end of the hall, mostly). The blur reads the picture's mipmaps, one
+// trilinear fetch a pixel. Pixels in focus are left untouched. Needs a
 // current GL context for its whole life.
 #pragma once
 

@@ -10,6 +10,7 @@
 #include "families/Mother.h"
 #include "nursery/Baby.h"
 #include "nursery/BabySeat.h"
+#include "platform/anim/Animator.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/OffscreenContext.h"
 #include "platform/desktop/PngWriter.h"
@@ -106,6 +107,32 @@ TEST_F(NurseryPictures, AMotherPayingAtTheCheckout) {
   ASSERT_TRUE(g_.RunUntil([&] { return EmojiCount(m) > 0; }, 60));
   g_.RunFor(0.25);
   EXPECT_GT(Colours(Shoot("nursery-checkout-happy.png")), 40);
+}
+
+// Four mothers side by side in front of the nanny, one per pose, to check
+// that each reads at phone size.
+TEST_F(NurseryPictures, TheMothersPosesSideBySide) {
+  LookFrom({0, 0, 4});
+  const struct {
+    const char* lower;
+    const char* upper;
+  } poses[] = {{"LowerWalk", "UpperWalk"},
+               {"LowerWalk", "UpperHold"},
+               {"LowerHold", "UpperHold"},
+               {"LowerIdle", "Wave"}};
+  for (int i = 0; i < 4; ++i) {
+    Node* n = g_.World().Instantiate("mother", Vec3(-2.4f + 1.6f * i, 0, 8.5f),
+                                     engine::QuatFromEuler({0, 180, 0}));
+    ASSERT_NE(n, nullptr);
+    Mother& m = *n->GetComponent<Mother>();
+    // Only the holding poses keep the baby.
+    if (i == 0 || i == 3) m.baby->GetNode().Destroy();
+    g_.Frame();
+    m.Anim()->SetTrigger(poses[i].lower);
+    m.Anim()->SetTrigger(poses[i].upper);
+  }
+  g_.RunFor(0.45);
+  EXPECT_GT(Colours(Shoot("nursery-mother-poses.png")), 40);
 }
 
 }  // namespace

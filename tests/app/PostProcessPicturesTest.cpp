@@ -87,7 +87,7 @@ TEST_F(PostProcessPictures, VignetteDarkensTheCorners) {
 TEST_F(PostProcessPictures, DepthOfFieldSoftensTheFarEndOnly) {
   engine::PostProcessVolume& v = *engine::PostProcessVolume::For(*cam);
   engine::DepthOfField& dof = *v.Profile()->Get<engine::DepthOfField>();
-  dof.SetActive(false);
+  EXPECT_FALSE(dof.IsActive());  // the scene leaves it off while playing
   const engine::Bitmap sharp = Shoot("post-no-depth-of-field.png");
   dof.SetActive(true);
   const engine::Bitmap soft = Shoot("post-depth-of-field.png");

@@ -2,6 +2,7 @@
 // where it must refuse to run: another copy already on the saved store, and
 // no display to show a window on. Both leave the store untouched.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,10 +24,17 @@ struct Outcome {
   std::string err;
 };
 
-// Runs the program with `env` set on top of ours (and `unset` removed).
+// Runs the program with `env` set on top of ours (and `unset` removed). With
+// `closeWith` that signal is sent at once; the program starts with it blocked,
+// so it waits until the game takes it (as a close asked for at any moment).
 Outcome RunProgram(const std::vector<std::pair<std::string, std::string>>& env,
-                   const std::vector<std::string>& unset, const std::string& errFile) {
+                   const std::vector<std::string>& unset, const std::string& errFile,
+                   int closeWith = 0) {
   std::fflush(nullptr);
+  sigset_t block, old;
+  sigemptyset(&block);
+  if (closeWith) sigaddset(&block, closeWith);
+  sigprocmask(SIG_BLOCK, &block, &old);
   const pid_t pid = fork();
   if (pid == 0) {
     for (const auto& name : unset) unsetenv(name.c_str());
@@ -37,6 +45,8 @@ Outcome RunProgram(const std::vector<std::pair<std::string, std::string>>& env,
     execl(NURSERY_PROGRAM, NURSERY_PROGRAM, static_cast<char*>(nullptr));
     _exit(127);
   }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (closeWith) kill(pid, closeWith);
   int status = 0;
   waitpid(pid, &status, 0);
   Outcome o;
@@ -75,6 +85,22 @@ TEST(Program, ASecondCopyOnTheSameStoreSaysSoAndLeavesTheStoreAlone) {
   EXPECT_EQ(o.exitCode, 1);
   EXPECT_NE(o.err.find("already running"), std::string::npos) << o.err;
   EXPECT_FALSE(fs::exists(home.Store()));
+}
+
+// The whole program from start to a close by signal: a clean exit (in the
+// asan build too: nothing leaks but what the suppressions name) and a store.
+TEST(Program, ACloseSignalEndsTheGameWithStatusZeroAndItsStoreSaved) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    DataHome home;
+    const Outcome o = RunProgram({{"XDG_DATA_HOME", home.root.string()},
+                                  {"SDL_VIDEODRIVER", "offscreen"},
+                                  {"SDL_AUDIODRIVER", "dummy"},
+                                  {"ALSOFT_DRIVERS", "null"}},
+                                 {}, home.Err(), sig);
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_TRUE(fs::exists(home.Store()));
+  }
 }
 
 TEST(Program, WithoutADisplayItExitsInsteadOfRunningUnseen) {

@@ -137,6 +137,7 @@ TEST_F(DesktopAppTest, TheLastFrameHandlesAKeyPressedJustBeforeTheClose) {
   };
   for (const char* close : {"quit", "window", "SIGTERM", "SIGHUP"}) {
     SCOPED_TRACE(close);
+    renderer.onRender = nullptr;  // it reads the last round's watcher, gone with SetUp's new world
     SetUp();
     Open();
     Watcher& w = world->CreateNode("watcher").AddComponent<Watcher>();

@@ -33,6 +33,12 @@ std::vector<std::string> Emojis(const Mother& m) {
   return names;
 }
 
+size_t Subtree(const Node& n) {
+  size_t count = n.IsDestroyed() ? 0 : 1;
+  for (const Node* c : n.Children()) count += Subtree(*c);
+  return count;
+}
+
 int BanknotesOnFloor(PlayerManager& pm) {
   return static_cast<int>(pm.paymentPoint->Child(1)->GetComponentsInChildren<Money>().size());
 }
@@ -209,6 +215,45 @@ TEST(SeatCycle, OnlyTheMiddleSeatsRunAtTheStart) {
   }
   BabySeat* other = w.g.Find("Seat-3")->GetComponent<BabySeat>();
   EXPECT_NE(other->mother.Get(), w.seat->mother.Get());
+}
+
+// The cycle goes on for ever with the same mother and baby, and a visit
+// leaves nothing behind: every emoji it spawned is gone by the next one.
+TEST(SeatCycle, VisitAfterVisitWithTheSameMotherLeavesNothingBehind) {
+  SeatWorld w;
+  w.RunToRelease();
+  Mother* m = w.seat->mother.Get();
+  Baby* b = w.seat->baby.Get();
+  size_t nodesAtRelease = 0;
+  for (int visit = 0; visit < 3; ++visit) {
+    // Out of the seat (the pick-up) and back in (the next release).
+    ASSERT_TRUE(w.g.RunUntil([&] { return w.seat->requiredCookie == 0; }, 60)) << visit;
+    ASSERT_TRUE(w.g.RunUntil([&] { return w.seat->requiredCookie > 0; }, 60)) << visit;
+    EXPECT_EQ(w.seat->mother.Get(), m);
+    EXPECT_EQ(w.seat->baby.Get(), b);
+    w.g.RunFor(0.6);  // the arc is over
+    EXPECT_EQ(b->GetNode().Parent(), &w.seat->GetNode());
+    const size_t nodes = Subtree(m->GetNode()) + Subtree(w.seat->GetNode());
+    if (visit > 0) EXPECT_EQ(nodes, nodesAtRelease) << visit;
+    nodesAtRelease = nodes;
+  }
+}
+
+// A seat pair whose building site was built in an earlier run comes alive
+// with the scene and runs its own cycle.
+TEST(SeatCycle, ABuiltSitesSeatsRunFromTheStart) {
+  GameWorld g(
+      nursery_test::GameWorldOptions().WithStore(nursery_test::SavedData({{"site-seats-b", 1}})));
+  g.RunFor(3);
+  for (int i : {0, 1}) {
+    BabySeat* s = g.Find("Seat-" + std::to_string(i))->GetComponent<BabySeat>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->GetNode().ActiveInHierarchy()) << i;
+    EXPECT_TRUE(s->mother) << i;
+    ASSERT_TRUE(g.RunUntil([&] { return bool(s->baby); }, 30)) << i;
+  }
+  for (int i : {4, 5})
+    EXPECT_FALSE(g.Find("Seat-" + std::to_string(i))->GetComponent<BabySeat>()->mother) << i;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // whose count has run ahead of its slots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ engine::Vec3 PadOf(GameWorld& g, const MachineCase& c) {
 }
 engine::Node& Widget(SupplyMachine& m) {
   return *m.collectSlider->GetNode().Parent();
+}
+PlayerManager& p(GameWorld& g) {
+  return *g.Player();
 }
 size_t CarriedOfKind(PlayerManager& p, const MachineCase& c) {
   return std::string(c.item) == "milk" ? p.collectedMilks.size() : p.collectedCookies.size();
@@ -211,6 +215,51 @@ TEST_P(EachMachine, EmptyAfterTwentyThenRegrowsOnePerTickFrontSlotFirst) {
   g.RunFor(3 * 5);
   EXPECT_EQ(m.producedAmount, 5);
   EXPECT_EQ(Filled(m), Range(0, 5));
+}
+
+TEST_P(EachMachine, AtAnEmptyMachineTheBarKeepsFillingAndNothingComes) {
+  const MachineCase c = GetParam();
+  GameWorld g;
+  g.Frames(2);
+  SupplyMachine& m = Machine(g, c);
+  for (engine::Node* slot : m.Slots()->Children()) {
+    engine::Node* item = slot->Child(0);
+    item->SetParent(nullptr);
+    item->Destroy();
+  }
+  m.producedAmount = 0;
+  engine::Animator& anim = *g.Player()->anim;
+  ASSERT_TRUE(WalkTo(g, PadOf(g, c) + engine::Vec3(0, 0, -2.5f)));
+  anim.ClearReceivedTriggers();
+  // Two intervals on the pad, noting the bar's lowest and highest fill.
+  const engine::Vec3 pad = PadOf(g, c);
+  while (!Widget(m).ActiveSelf()) {
+    const engine::Vec3 at = p(g).GetNode().Position();
+    g.Steer(glm::normalize(engine::Vec2(pad.x - at.x, pad.z - at.z)));
+    g.Frame();
+  }
+  g.Release();
+  float lowest = 1, highest = 0;
+  int restarts = 0;
+  float last = m.collectSlider->fillAmount;
+  for (int i = 0; i < 120; ++i) {
+    g.Frame();
+    const float f = m.collectSlider->fillAmount;
+    if (f < last) ++restarts;
+    last = f;
+    lowest = std::min(lowest, f);
+    highest = std::max(highest, f);
+  }
+  EXPECT_EQ(p(g).stackedAmount, 0);
+  EXPECT_EQ(restarts, 2);
+  EXPECT_LT(lowest, 0.05f);
+  EXPECT_GT(highest, 0.95f);
+  // Each step found the stack empty and asked for the hold pose again, also
+  // after her empty-handed stop had let her arms down.
+  EXPECT_EQ(anim.ReceivedTriggers(),
+            (std::vector<std::string>{"LowerRun", "UpperRun", "UpperHold", "LowerIdle", "UpperIdle",
+                                      "UpperHold", "UpperHold"}));
+  EXPECT_EQ(anim.CurrentState("Upper"), "UpperHold");
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, EachMachine, testing::Values(kMilk, kCookie),

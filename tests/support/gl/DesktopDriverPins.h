@@ -2,12 +2,8 @@
 // torn down, and SDL unloads it afterwards, so LeakSanitizer reports those
 // blocks at addresses in no module and no suppression can name them. Tests
 // that open a window pin the libraries loaded by then (the driver among them)
-// so the reports keep their module, and the suppressions in the .cpp name the
-// driver's modules only, never ours or SDL's.
+// so the reports keep their module; the function lives with the desktop
+// backend, which pins the same way in the asan game.
 #pragma once
 
-namespace engine {
-
-void PinLoadedLibraries();
-
-}  // namespace engine
+#include "platform/desktop/DriverPins.h"

@@ -1,6 +1,7 @@
 // Plays the web build in headless Chromium: the page loads without console
 // errors, a touch drag moves the nanny, the developer key's money survives a
-// reload, and the start screen is written to build/web/pictures/ to look at.
+// reload, an unreadable store is kept aside, a browser without WebGL2 gets a
+// message, and the start screen is written to build/web/pictures/ to look at.
 // Every wait is bounded; the first failure ends the run with status 1.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -121,19 +122,8 @@ try {
   const message = await page.$eval('#message', (m) => getComputedStyle(m).display);
   if (message !== 'none') fail('the page shows its message: ' + (await page.$eval('#message', (m) => m.textContent)));
 
-  // The first drag starts the game; the second is the run that is measured.
-  const centre = { x: 195, y: 560 };
-  await drag(page, centre, { x: 195, y: 500 }, 5);
-  await frames(page, 60);
-  const before = await page.screenshot({ encoding: 'base64' });
-  await drag(page, centre, { x: 120, y: 480 }, 10);
-  const after = await page.screenshot({ encoding: 'base64' });
-  fs.writeFileSync(path.join(pictures, 'web-after-drag.png'), Buffer.from(after, 'base64'));
-  const moved = await changedFraction(page, before, after);
-  console.log(`a drag changed ${(100 * moved).toFixed(1)}% of the pixels`);
-  if (moved < 0.01) fail('a touch drag did not move the nanny (the picture stayed the same)');
-
-  // The developer key's money is written through and read back after a reload.
+  // The developer key's money is written through and read back after a reload
+  // (while the nanny stands at the door, on no building site that would take it).
   const start = await money(page);
   await page.keyboard.press('a');
   await frames(page, 5);
@@ -147,6 +137,52 @@ try {
   await frames(page, 5);
   const again = await money(page);
   if (again !== paid + 1000) fail(`after a reload the game started from ${again - 1000}, not ${paid}`);
+
+  // The first drag starts the game; the second is the run that is measured.
+  const centre = { x: 195, y: 560 };
+  await drag(page, centre, { x: 195, y: 500 }, 5);
+  await frames(page, 60);
+  const before = await page.screenshot({ encoding: 'base64' });
+  await drag(page, centre, { x: 120, y: 480 }, 10);
+  const after = await page.screenshot({ encoding: 'base64' });
+  fs.writeFileSync(path.join(pictures, 'web-after-drag.png'), Buffer.from(after, 'base64'));
+  const moved = await changedFraction(page, before, after);
+  console.log(`a drag changed ${(100 * moved).toFixed(1)}% of the pixels`);
+  if (moved < 0.01) fail('a touch drag did not move the nanny (the picture stayed the same)');
+
+  await page.close({ runBeforeUnload: false });  // flushes its store on the way
+
+  // Without WebGL2 the page says so instead of showing a blank canvas.
+  const bare = await browser.newPage();
+  await bare.evaluateOnNewDocument(() => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+    };
+  });
+  await bare.goto(url, { waitUntil: 'load', timeout: WAIT });
+  const shown = await bare.$eval('#message', (m) => ({ display: getComputedStyle(m).display, text: m.textContent }));
+  if (shown.display === 'none' || !shown.text.includes('WebGL2')) fail('no message when WebGL2 is missing');
+
+  // A store that cannot be read is kept aside and the game starts fresh. It
+  // is spoilt while no game runs on it (a running one would write it back).
+  await bare.evaluate(() => localStorage.setItem('nursery/money', 'not a number'));
+  await bare.close();
+  const fresh = await browser.newPage();
+  await fresh.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await fresh.goto(url, { waitUntil: 'load', timeout: WAIT });
+  await firstFrame(fresh);
+  await frames(fresh, 5);
+  const kept = await fresh.evaluate(() => {
+    const aside = [];
+    for (let i = 0; i < localStorage.length; i++) {
+      const k = localStorage.key(i);
+      if (k.startsWith('nursery-aside/') && k.endsWith('/money')) aside.push(localStorage.getItem(k));
+    }
+    return { aside, money: localStorage.getItem('nursery/money') };
+  });
+  if (!kept.aside.includes('not a number')) fail('the unreadable store was not kept aside');
+  if (kept.money !== null) fail(`the unreadable store was read as money ${kept.money}`);
   if (problems.length) fail('while playing: ' + problems.join('; '));
   console.log('web: all passed');
 } catch (e) {

@@ -94,6 +94,10 @@ void NurseryScene::Build(engine::World& w) {
 
   UIManager& ui = HudBuilder::Build(w);
   TutorialBuilder::Build(w, ui, levelManager);
+  // The upgrade panel and the settings pop-out draw over the tutorial's
+  // hints: a panel the player opened is read whole, and the gear stays on top.
+  for (engine::Node* n : {&ui.characterUpgradePanel->GetNode(), w.FindNode("Settings")})
+    if (n) n->SetSiblingIndex(static_cast<int>(ui.GetNode().ChildCount()));
 }
 
 }  // namespace content

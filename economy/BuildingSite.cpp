@@ -6,6 +6,7 @@
 #include "platform/ui/Text3D.h"
 #include "player/PlayerManager.h"
 #include "shell/DataManager.h"
+#include "shell/GameStatistics.h"
 #include "shell/Haptic.h"
 
 using engine::Ease;
@@ -54,6 +55,7 @@ void BuildingSite::CheckSendingMoneyDone() {
 
 void BuildingSite::PlaceMoney() {
   ++placedMoney;
+  VrellTemplate::GameStatistics::AddDesignEvent("banknote-placed");
   SaveSent();
   ShowMissing(requiredMoney - placedMoney);
   CheckBuildingDone();

@@ -7,6 +7,7 @@
 #include "platform/tween/Tweens.h"
 #include "player/PlayerManager.h"
 #include "shell/DataManager.h"
+#include "shell/GameStatistics.h"
 #include "shell/Haptic.h"
 
 using engine::Ease;
@@ -30,8 +31,10 @@ void Money::ThrowMoneyToGround() {
   Node& self = GetNode();
   self.SetParent(floor, true);
   const size_t i = floor->ChildCount() - 1;
+  VrellTemplate::GameStatistics::AddDesignEvent("banknote-thrown");
   // With N spots at most N - 1 banknotes lie on the floor.
   if (floor->ChildCount() >= spots->ChildCount()) {
+    VrellTemplate::GameStatistics::AddDesignEvent("banknote-refused");
     self.Destroy();
     return;
   }
@@ -52,6 +55,7 @@ void Money::Collect() {
   if (!player) return;
   LightPulse();
   isCollected = true;
+  VrellTemplate::GameStatistics::AddDesignEvent("banknote-collected");
   Node& self = GetNode();
   // Under the nanny its volume would count as hers and pick up its neighbours.
   for (engine::Collider* c : self.GetComponents<engine::Collider>()) c->SetEnabled(false);
@@ -73,6 +77,7 @@ void Money::Collect() {
 void Money::Build(BuildingSite& buildingSite) {
   LightPulse();
   isBuilding = true;
+  VrellTemplate::GameStatistics::AddDesignEvent("banknote-sent");
   Node& self = GetNode();
   self.SetLocalScale(Vec3(0));
   Tweens::Scale(self, kFullScale, 0.5f).SetEase(Ease::OutBack);

@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerManager.h"
+#include "shell/GameStatistics.h"
 
 using engine::Ease;
 using engine::Node;
@@ -86,6 +87,7 @@ void Mother::ReleaseBaby() {
 }
 
 void Mother::MakePayment() {
+  VrellTemplate::GameStatistics::AddDesignEvent("family-paid");
   ThrowBanknotes(kCheckoutBanknotes);
   ShowEmojis(true);
   StartRoutine(ClearEmojis());

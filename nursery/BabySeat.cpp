@@ -12,6 +12,7 @@
 #include "player/Cookie.h"
 #include "player/Milk.h"
 #include "player/PlayerManager.h"
+#include "shell/GameStatistics.h"
 
 using engine::Ease;
 using engine::Node;
@@ -249,6 +250,9 @@ void BabySeat::TakeBabyFromChair() {
 void BabySeat::FixVerdict() {
   verdictBanknotes = Banknotes(requiredCookie, fedCookie, requiredMilk, fedMilk);
   verdictHappy = Happy(requiredCookie, fedCookie, requiredMilk, fedMilk);
+  VrellTemplate::GameStatistics::AddDesignEvent(fedCookie + fedMilk == 0 ? "visit-unfed"
+                                                : verdictHappy           ? "visit-happy"
+                                                                         : "visit-angry");
   requiredCookie = 0;
   requiredMilk = 0;
   fedCookie = 0;

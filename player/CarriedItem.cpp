@@ -3,6 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerManager.h"
+#include "shell/GameStatistics.h"
 
 using engine::Ease;
 using engine::Tweens;
@@ -14,6 +15,7 @@ void CarriedItem::GetCollected() {
   if (!stack) return;
   player->stackedAmount += 1;
   AddToList(*player);
+  VrellTemplate::GameStatistics::AddDesignEvent("item-collected");
   engine::Node& node = GetNode();
   node.SetParent(stack, true);
   Tweens::LocalRotate(node, RestEuler(), 0.5f).SetEase(Ease::Linear);
@@ -42,6 +44,7 @@ void CarriedItem::Feed(const Vec3& babyPos) {
   // Its slide into the stack must not pull it back while it flies.
   FlyAway(GetNode(), babyPos, true);
   player->stackedAmount -= 1;
+  VrellTemplate::GameStatistics::AddDesignEvent("item-fed");
   if (player->stackedAmount == 0) {
     if (engine::Animator* a = player->anim.Get()) {
       a->SetTrigger("LowerRun");

@@ -18,6 +18,7 @@
 #include "player/Cookie.h"
 #include "player/Milk.h"
 #include "player/WasteBin.h"
+#include "shell/GameStatistics.h"
 #include "shell/LevelManager.h"
 #include "shell/TutorialPanel.h"
 #include "shell/UIManager.h"
@@ -356,6 +357,7 @@ engine::Routine PlayerManager::UseWasteBinEnum(engine::Handle<WasteBin> wasteBin
     if (stackedAmount > 0 && top && trash) {
       // The slide into the stack, if still running, is left to run.
       CarriedItem::FlyAway(*top, trash->Position(), false);
+      VrellTemplate::GameStatistics::AddDesignEvent("item-binned");
       if (Milk* milk = top->GetComponent<Milk>())
         milk->RemoveFromList(*this);
       else if (Cookie* cookie = top->GetComponent<Cookie>())

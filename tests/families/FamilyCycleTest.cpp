@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/tween/Tweens.h"
+#include "shell/GameManager.h"
 #include "tests/families/FamiliesTestKit.h"
 
 using namespace families_test;
@@ -182,6 +183,40 @@ TEST(FamilyCycle, EightFamiliesKeepGoingRoundForFifteenMinutes) {
   }
   for (size_t i = 0; i < kids.size(); ++i) EXPECT_GE(visits[i], 4) << "kid " << i;
   EXPECT_GE(mostSeated, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A restart in the middle of the families' day: the old mothers and kids go
+// with the old scene, the playground spawns its pairs again, and they work.
+TEST(FamilyCycle, ARestartBringsTheFamiliesBackFromTheGate) {
+  const int32_t two = 2;
+  GameWorld g(WithPlaygroundA(3, &two));
+  g.RunFor(40);  // kids playing, mothers waiting far away
+  VrellTemplate::GameManager::instance->RestartScene();
+  g.Frame();
+  g.Frame();
+  auto count = [&] {
+    int mothers = 0, kids = 0;
+    for (engine::Node* r : g.World().Roots()) {
+      mothers += static_cast<int>(r->GetComponentsInChildren<Mother>(true).size());
+      kids += static_cast<int>(r->GetComponentsInChildren<Kid>(true).size());
+    }
+    return std::pair(mothers, kids);
+  };
+  Playground& pg = PlaygroundA(g);
+  ASSERT_TRUE(g.RunUntil([&] { return SpawnedPairs(pg) == 2; }, 3));
+  // Only the seat mothers and these two families are about.
+  const auto [mothers, kids] = count();
+  EXPECT_EQ(kids, 2);
+  EXPECT_LE(mothers, 2 + 2);  // the two open seats have one each
+  for (int i = 0; i < 2; ++i) {
+    Kid& kid = *KidOf(pg, i);
+    EXPECT_EQ(kid.GetNode().Parent(), &pg.mothers[i]->GetNode());
+    ASSERT_TRUE(g.RunUntil([&] { return kid.isKidEatingOrPlaying; }, 15)) << "slot " << i;
+  }
 }
 
 }  // namespace

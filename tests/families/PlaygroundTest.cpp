@@ -100,6 +100,28 @@ TEST(Playground, StaysHiddenAndSpawnsNothingUntilItsSiteIsBuilt) {
   EXPECT_FALSE(g.Find("upgrade-playground-a")->ActiveInHierarchy());
 }
 
+// Paid for during play, the playground grows into view and its first family
+// sets off at once; its upgrade site appears with the first price.
+TEST(Playground, BuildingItsSiteBringsTheFirstFamily) {
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 40}})));
+  g.Frame();
+  Playground& pg = *g.Find("PlaygroundA")->GetComponent<Playground>();
+  g.PutCharacter(g.Find("site-playground-a")->Position());
+  ASSERT_TRUE(g.RunUntil([&] { return pg.GetNode().ActiveInHierarchy(); }, 10));
+  EXPECT_EQ(g.Player()->money, 10);
+  EXPECT_EQ(pg.level, 1);
+  EXPECT_EQ(SpawnedPairs(pg), 1);
+  EXPECT_TRUE(pg.GetNode().Child(0)->ActiveSelf());
+  EXPECT_FALSE(pg.GetNode().Child(1)->ActiveSelf());
+  g.PutCharacter({0, 0, 0});
+  g.RunFor(1);
+  engine::Node* site = g.Find("upgrade-playground-a");
+  ASSERT_NE(site, nullptr);
+  EXPECT_TRUE(site->ActiveInHierarchy());
+  EXPECT_EQ(site->GetComponent<BuildingSite>()->moneyText->text, "30");
+  EXPECT_EQ(SpawnedPairs(pg), 1);
+}
+
 TEST(Playground, MothersAppearWithinOneUnitOfTheMainSpawnPoint) {
   GameWorld g(WithPlaygroundA());
   g.Frame();

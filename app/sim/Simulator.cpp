@@ -1,0 +1,286 @@
+#include "app/sim/Simulator.h"
+
+#include <chrono>
+#include <deque>
+#include <sstream>
+#include <vector>
+
+#include "app/sim/Autopilot.h"
+#include "content/NurseryScene.h"
+#include "economy/BuildingSite.h"
+#include "economy/Money.h"
+#include "families/Playground.h"
+#include "nursery/Baby.h"
+#include "nursery/BabySeat.h"
+#include "platform/Engine.h"
+#include "platform/desktop/SqliteStoreBackend.h"
+#include "platform/headless/HeadlessRunner.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "player/PlayerManager.h"
+#include "shell/GameStatistics.h"
+#include "shell/UIManager.h"
+
+namespace sim {
+
+using VrellTemplate::GameStatistics;
+
+namespace {
+
+const char* const kOrdinarySites[] = {"site-seats-b", "site-playground-a", "site-seats-c",
+                                      "site-playground-b"};
+
+engine::WorldConfig Config(const SimOptions& o) {
+  engine::WorldConfig c;
+  c.seed = o.seed;
+  return c;
+}
+
+template <class T>
+std::vector<engine::Handle<T>> Everywhere(engine::World& w) {
+  std::vector<engine::Handle<T>> out;
+  for (engine::Node* root : w.Roots())
+    for (T* t : root->GetComponentsInChildren<T>(true)) out.push_back(t->template Self<T>());
+  return out;
+}
+
+// A finger on the play area, held and moved as the autopilot steers.
+class Finger {
+ public:
+  explicit Finger(engine::World& w) : w_(w) {}
+  void Steer(const std::optional<engine::Vec2>& dir) {
+    engine::Input& in = w_.GetInput();
+    if (!dir) {
+      if (down_) in.Pointer(engine::PointerPhase::Up, 1, at_);
+      down_ = false;
+      return;
+    }
+    VrellTemplate::UIManager* ui = VrellTemplate::UIManager::instance.Get();
+    engine::Joystick* stick =
+        ui ? ui->GetNode().GetComponentInChildren<engine::Joystick>() : nullptr;
+    const engine::Canvas* canvas =
+        stick ? stick->GetNode().GetComponentInParent<engine::Canvas>() : nullptr;
+    const float pixels = (stick ? stick->radius : 150) * (canvas ? canvas->ScaleFactor() : 0.5f);
+    if (!down_) {
+      const engine::Vec2 size = in.WindowSize();
+      pressAt_ = {size.x * 0.5f, size.y * 0.6f};
+      in.Pointer(engine::PointerPhase::Down, 1, pressAt_);
+      down_ = true;
+    }
+    at_ = pressAt_ + engine::Vec2(dir->x, -dir->y) * pixels;  // screen y grows downward
+    in.Pointer(engine::PointerPhase::Move, 1, at_);
+  }
+  void Tap(const engine::Node& ui) {
+    w_.GetUi().Layout();
+    const engine::RectTransform* r = ui.GetComponent<engine::RectTransform>();
+    if (!r) return;
+    const auto c = r->ScreenCorners();
+    const engine::Vec2 centre = (c[0] + c[2]) * 0.5f;
+    w_.GetInput().Pointer(engine::PointerPhase::Down, 2, centre);
+    w_.GetInput().Pointer(engine::PointerPhase::Up, 2, centre);
+  }
+
+ private:
+  engine::World& w_;
+  bool down_ = false;
+  engine::Vec2 pressAt_{0}, at_{0};
+};
+
+}  // namespace
+
+struct Simulator::Observer {
+  enum Check { kMoney, kInFlight, kWallet, kStack, kSeats, kNodes, kChecks };
+
+  engine::World& w;
+  SimReport& report;
+  size_t nodeBound;
+  int64_t frame = 0;
+  bool started = false;
+  int32_t walletStart = 0;
+  int64_t spent = 0;  // banknotes paid for character upgrades
+  int32_t stackLevel = 1, speedLevel = 1;
+  std::vector<engine::Handle<BuildingSite>> sites;
+  std::vector<bool> built;
+  std::vector<engine::Handle<Playground>> playgrounds;
+  std::vector<int32_t> playgroundLevels;
+  std::vector<engine::Handle<BabySeat>> seats;
+  std::deque<double> recentCollects;  // times of pickups whose banknote may not have landed
+  int lastCollected = 0;
+
+  Observer(engine::World& world, SimReport& r, size_t bound)
+      : w(world), report(r), nodeBound(bound) {
+    for (const char* name :
+         {"money conserved", "sent = placed + in flight", "wallet never negative",
+          "stack within capacity and carried", "seat counters within needs", "node count bounded"})
+      report.invariants.push_back({name, std::nullopt, ""});
+  }
+
+  void Fail(Check c, const std::string& detail) {
+    SimReport::Invariant& i = report.invariants[c];
+    if (i.firstFailedFrame) return;
+    i.firstFailedFrame = frame;
+    i.detail = detail;
+  }
+
+  void Start(PlayerManager& p) {
+    started = true;
+    walletStart = p.money;
+    stackLevel = p.stackAmountLevel;
+    speedLevel = p.stackCollectSpeedLevel;
+    sites = Everywhere<BuildingSite>(w);
+    for (const auto& s : sites) {
+      built.push_back(s->IsBuilt());
+      if (s->isUpgradeSite) continue;
+      SimReport::Site row{s->key, s->requiredMoney, std::nullopt, "not paid in time"};
+      if (s->IsBuilt()) row.builtAt = 0, row.why.clear();
+      report.sites.push_back(row);
+    }
+    playgrounds = Everywhere<Playground>(w);
+    for (const auto& pg : playgrounds) playgroundLevels.push_back(pg->level);
+    seats = Everywhere<BabySeat>(w);
+  }
+
+  void AfterFrame(double now) {
+    ++frame;
+    PlayerManager* p = PlayerManager::instance.Get();
+    if (!p) return;
+    if (!started) Start(*p);
+    report.maxNodes = std::max(report.maxNodes, w.NodeCount());
+    if (frame % 3600 == 1) report.walletPerMinute.push_back(p->money);
+
+    for (size_t i = 0; i < sites.size(); ++i) {
+      BuildingSite* s = sites[i].Get();
+      if (!s || built[i] || !s->IsBuilt()) continue;
+      built[i] = true;
+      for (SimReport::Site& row : report.sites)
+        if (row.key == s->key) row.builtAt = now, row.why.clear();
+    }
+    for (size_t i = 0; i < playgrounds.size(); ++i)
+      if (Playground* pg = playgrounds[i].Get(); pg && pg->level > playgroundLevels[i]) {
+        playgroundLevels[i] = pg->level;
+        report.upgrades.push_back({pg->key, pg->level, now});
+      }
+    auto bought = [&](int32_t& last, int32_t level, const char* key) {
+      while (level > last) {
+        spent += PlayerManager::UpgradePrice(last);
+        ++last;
+        report.upgrades.push_back({key, last, now});
+      }
+    };
+    bought(stackLevel, p->stackAmountLevel, "stackAmountLevel");
+    bought(speedLevel, p->stackCollectSpeedLevel, "stackCollectSpeedLevel");
+
+    // Money: a pickup reaches the wallet 0.3 s after the touch.
+    const int collected = GameStatistics::EventCount("banknote-collected");
+    for (; lastCollected < collected; ++lastCollected) recentCollects.push_back(now);
+    while (!recentCollects.empty() && now - recentCollects.front() > 0.4)
+      recentCollects.pop_front();
+    const int64_t sent = GameStatistics::EventCount("banknote-sent");
+    const int64_t credited = int64_t(p->money) - walletStart + sent + spent;
+    if (credited > collected || credited < collected - int64_t(recentCollects.size())) {
+      std::ostringstream o;
+      o << "wallet " << p->money << " from " << walletStart << ", collected " << collected
+        << ", sent " << sent << ", spent on upgrades " << spent;
+      Fail(kMoney, o.str());
+    }
+    int64_t owed = 0, flying = 0;
+    for (const auto& h : sites)
+      if (const BuildingSite* s = h.Get()) owed += s->sentMoney - s->placedMoney;
+    for (engine::Node* root : w.Roots())
+      if (const Money* m = root->GetComponent<Money>(); m && m->IsBuilding()) ++flying;
+    if (owed != flying)
+      Fail(kInFlight, "sites wait for " + std::to_string(owed) + ", " + std::to_string(flying) +
+                          " in the air");
+    if (p->money < 0) Fail(kWallet, "wallet " + std::to_string(p->money));
+
+    const engine::Node* stack = p->stackPoint.Get();
+    const int32_t listed = int32_t(p->collectedMilks.size() + p->collectedCookies.size());
+    const int32_t children = stack ? int32_t(stack->ChildCount()) : 0;
+    if (p->stackedAmount > p->StackCapacity() || listed != p->stackedAmount ||
+        children != p->stackedAmount)
+      Fail(kStack, "stacked " + std::to_string(p->stackedAmount) + " of " +
+                       std::to_string(p->StackCapacity()) + ", listed " + std::to_string(listed) +
+                       ", carried " + std::to_string(children));
+    for (const auto& h : seats)
+      if (const BabySeat* s = h.Get();
+          s && (s->fedCookie > s->requiredCookie || s->fedMilk > s->requiredMilk ||
+                s->fedCookie < 0 || s->fedMilk < 0))
+        Fail(kSeats, s->GetNode().Name() + " fed " + std::to_string(s->fedCookie) + "/" +
+                         std::to_string(s->requiredCookie) + " cookies, " +
+                         std::to_string(s->fedMilk) + "/" + std::to_string(s->requiredMilk) +
+                         " milk");
+    if (w.NodeCount() > nodeBound) Fail(kNodes, std::to_string(w.NodeCount()) + " nodes");
+  }
+
+  void Finish(const std::string& lastGoal) {
+    report.visitsHappy = GameStatistics::EventCount("visit-happy");
+    report.visitsAngry = GameStatistics::EventCount("visit-angry");
+    report.visitsUnfed = GameStatistics::EventCount("visit-unfed");
+    report.familiesPaid = GameStatistics::EventCount("family-paid");
+    report.itemsCollected = GameStatistics::EventCount("item-collected");
+    report.itemsFed = GameStatistics::EventCount("item-fed");
+    report.itemsBinned = GameStatistics::EventCount("item-binned");
+    report.banknotesThrown = GameStatistics::EventCount("banknote-thrown");
+    report.banknotesRefused = GameStatistics::EventCount("banknote-refused");
+    report.banknotesCollected = GameStatistics::EventCount("banknote-collected");
+    report.banknotesSent = GameStatistics::EventCount("banknote-sent");
+    report.banknotesPlaced = GameStatistics::EventCount("banknote-placed");
+    // A run never reloads the scene, so nothing can be lost to one.
+    report.banknotesLostAtReload = 0;
+    for (SimReport::Site& s : report.sites)
+      if (!s.builtAt) {
+        bool open = false;
+        for (const auto& h : sites)
+          if (h && h->key == s.key) open = h->GetNode().ActiveInHierarchy();
+        s.why = open ? "open, not paid in time (the autopilot was after: " + lastGoal + ")"
+                     : "never opened";
+      }
+  }
+};
+
+Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
+  GameStatistics::BeginRun();
+  world_ = std::make_unique<engine::Engine>(Config(options_));
+  if (!options_.storePath.empty())
+    world_->SetStore(std::make_unique<engine::SqliteStoreBackend>(options_.storePath));
+  engine::Store& store = world_->GetStore();
+  if (options_.startMoney) store.SetInt("money", *options_.startMoney);
+  if (options_.allUnlocked) {
+    for (const char* key : kOrdinarySites) store.SetInt(key, 1);
+    store.SetInt("playground-a", Playground::kMaxLevel);
+    store.SetInt("playground-b", Playground::kMaxLevel);
+    store.SetInt("stackAmountLevel", PlayerManager::kMaxUpgradeLevel);
+    store.SetInt("stackCollectSpeedLevel", PlayerManager::kMaxUpgradeLevel);
+  }
+  if (options_.startMoney || options_.allUnlocked) store.Save();
+  world_->LoadScene(content::NurseryScene::Register(*world_));
+}
+
+Simulator::~Simulator() = default;
+
+SimReport Simulator::Run() {
+  SimReport report;
+  report.seed = options_.seed;
+  Observer watch(*world_, report, options_.nodeBound);
+  Autopilot pilot(*world_);
+  Finger finger(*world_);
+  engine::HeadlessRunner runner(*world_);
+  const int64_t frames = int64_t(options_.minutes * 60 * 60 + 0.5);
+  const auto wallStart = std::chrono::steady_clock::now();
+  for (int64_t i = 0; i < frames; ++i) {
+    const Autopilot::Move move = pilot.Decide();
+    finger.Steer(move.steer);
+    if (engine::Node* tap = move.tap.Get()) finger.Tap(*tap);
+    runner.Frame();
+    watch.AfterFrame(world_->GetTime().time);
+  }
+  report.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  report.simulatedSeconds = world_->GetTime().time;
+  world_->GetStore().Save();
+  watch.Finish(pilot.Goal());
+  return report;
+}
+
+}  // namespace sim

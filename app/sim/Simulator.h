@@ -1,0 +1,47 @@
+// Simulator: the real nursery scene on the headless engine (no window, no GL,
+// recording audio and vibrator), played by the Autopilot through a finger on
+// the joystick and taps on the screen, with fixed 1/60 s frames and seeded
+// random numbers, as fast as the machine runs it. After every frame it checks
+// the game's promises (money conserved, the stack within its capacity, the
+// seats' counters within their needs, a bounded node count) and keeps what the
+// report needs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/sim/SimReport.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace sim {
+
+struct SimOptions {
+  double minutes = 10;
+  uint64_t seed = 1;
+  std::string storePath;              // a SQLite store file; empty: in memory
+  std::optional<int32_t> startMoney;  // written under "money" before the start
+  bool allUnlocked = false;           // every site built, playgrounds at 4, upgrades at 5
+  size_t nodeBound = 20000;           // more nodes alive than this fails the run
+};
+
+class Simulator {
+ public:
+  explicit Simulator(SimOptions options);
+  ~Simulator();
+  // Runs the whole time and returns the report.
+  SimReport Run();
+  // The world, for tests that look further.
+  engine::Engine& World() { return *world_; }
+
+ private:
+  struct Observer;
+  SimOptions options_;
+  std::unique_ptr<engine::Engine> world_;
+};
+
+}  // namespace sim

@@ -1,0 +1,80 @@
+// The simulator's autopilot plays the real nursery: over a quarter of an hour
+// no promise of the game breaks, a new player's first site comes quickly and
+// the families pay.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/sim/Simulator.h"
+
+namespace {
+
+class QuarterHour : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(QuarterHour, NoPromiseBreaksAndTheNurseryGrows) {
+  sim::SimOptions o;
+  o.minutes = 15;
+  o.seed = GetParam();
+  sim::Simulator simulator(o);
+  const sim::SimReport r = simulator.Run();
+  SCOPED_TRACE(r.ToText());
+  for (const auto& i : r.invariants) EXPECT_FALSE(i.firstFailedFrame) << i.name << ": " << i.detail;
+  ASSERT_FALSE(r.sites.empty());
+  ASSERT_TRUE(r.sites.front().builtAt) << r.sites.front().key;
+  EXPECT_LE(*r.sites.front().builtAt, 180.0) << "the first site comes within three minutes";
+  // Every ordinary site is either built or the report says why not.
+  for (const auto& s : r.sites) EXPECT_TRUE(s.builtAt || !s.why.empty()) << s.key;
+  EXPECT_GE(r.familiesPaid, 1);
+  EXPECT_GT(r.visitsHappy, 0);
+  EXPECT_LE(r.banknotesPlaced, r.banknotesSent);
+  EXPECT_LE(r.banknotesCollected, r.banknotesThrown - r.banknotesRefused);
+  EXPECT_NEAR(r.simulatedSeconds, 900.0, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, QuarterHour, ::testing::Values(7u, 20261223u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+
+// The busiest scene, for the sanitizer builds above all: everything built and
+// every family out.
+TEST(Simulator, TheAllUnlockedNurseryRunsCleanForFiveMinutes) {
+  sim::SimOptions o;
+  o.minutes = 5;
+  o.seed = 3;
+  o.allUnlocked = true;
+  sim::Simulator simulator(o);
+  const sim::SimReport r = simulator.Run();
+  SCOPED_TRACE(r.ToText());
+  EXPECT_TRUE(r.AllHeld());
+  for (const auto& s : r.sites) EXPECT_TRUE(s.builtAt) << s.key << " was stored as built";
+  EXPECT_GE(r.familiesPaid, 4);
+  EXPECT_GT(r.maxNodes, 0u);
+}
+
+// Other tools read the JSON report by these names.
+TEST(SimReport, JsonCarriesTheNamedFields) {
+  sim::SimReport r;
+  r.seed = 7;
+  r.simulatedSeconds = 600;
+  r.wallSeconds = 0.5;
+  r.sites.push_back({"site-seats-b", 10, 74.2, ""});
+  r.sites.push_back({"site-seats-c", 50, std::nullopt, "never opened"});
+  r.upgrades.push_back({"stackAmountLevel", 2, 210.5});
+  r.walletPerMinute = {0, 6};
+  r.invariants.push_back({"money conserved", std::nullopt, ""});
+  r.invariants.push_back({"wallet never negative", 42, "wallet -1"});
+  const auto j = nlohmann::json::parse(r.ToJson());
+  EXPECT_EQ(j["seed"], 7);
+  EXPECT_DOUBLE_EQ(j["speedup"].get<double>(), 1200.0);
+  EXPECT_EQ(j["sites"][0]["built_at_s"], 74.2);
+  EXPECT_TRUE(j["sites"][1]["built_at_s"].is_null());
+  EXPECT_EQ(j["upgrades"][0]["key"], "stackAmountLevel");
+  EXPECT_EQ(j["wallet_per_minute"].size(), 2u);
+  for (const char* k : {"visits", "families_paid", "items", "banknotes", "max_nodes"})
+    EXPECT_TRUE(j.contains(k)) << k;
+  EXPECT_EQ(j["banknotes"].size(), 6u);
+  EXPECT_TRUE(j["invariants"][0]["held"].get<bool>());
+  EXPECT_EQ(j["invariants"][1]["first_failed_frame"], 42);
+  EXPECT_FALSE(r.AllHeld());
+}
+
+}  // namespace

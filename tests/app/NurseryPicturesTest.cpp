@@ -135,4 +135,20 @@ TEST_F(NurseryPictures, TheMothersPosesSideBySide) {
   EXPECT_GT(Colours(Shoot("nursery-mother-poses.png")), 40);
 }
 
+// The eight faces in two rows, happy above angry, to check every glyph draws.
+TEST_F(NurseryPictures, TheEightFaces) {
+  LookFrom({0, 0, 4});
+  for (int mood = 0; mood < 2; ++mood)
+    for (int i = 0; i < 4; ++i) {
+      const std::string path =
+          std::string(mood == 0 ? "emojis/happy-" : "emojis/angry-") + std::to_string(i);
+      ASSERT_NE(g_.World().Instantiate(path, Vec3(-1.5f + i, 2.2f - mood * 0.9f, 8),
+                                       engine::QuatFromEuler({-90, 0, 0})),
+                nullptr)
+          << path;
+    }
+  g_.Frames(2);
+  EXPECT_GT(Colours(Shoot("nursery-emoji-faces.png")), 40);
+}
+
 }  // namespace

@@ -234,7 +234,9 @@ TEST(SeatCycle, VisitAfterVisitWithTheSameMotherLeavesNothingBehind) {
     w.g.RunFor(0.6);  // the arc is over
     EXPECT_EQ(b->GetNode().Parent(), &w.seat->GetNode());
     const size_t nodes = Subtree(m->GetNode()) + Subtree(w.seat->GetNode());
-    if (visit > 0) EXPECT_EQ(nodes, nodesAtRelease) << visit;
+    if (visit > 0) {
+      EXPECT_EQ(nodes, nodesAtRelease) << visit;
+    }
     nodesAtRelease = nodes;
   }
 }

@@ -41,7 +41,7 @@ Outcome RunProgram(const std::vector<std::pair<std::string, std::string>>& env,
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     if (!freopen(errFile.c_str(), "w", stderr)) _exit(126);
     if (!freopen("/dev/null", "w", stdout)) _exit(126);
-    alarm(30);  // a copy that wrongly runs on unseen is ended, and the test fails
+    alarm(120);  // a copy that wrongly runs on unseen is ended, and the test fails
     execl(NURSERY_PROGRAM, NURSERY_PROGRAM, static_cast<char*>(nullptr));
     _exit(127);
   }

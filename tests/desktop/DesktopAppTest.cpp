@@ -165,6 +165,8 @@ TEST_F(DesktopAppTest, TheLastFrameHandlesAKeyPressedJustBeforeTheClose) {
     EXPECT_EQ(w.aPresses, 1);
     EXPECT_EQ(store->Shared()->at("presses"), 1);
     EXPECT_EQ(store->Saves(), 1);
+    // The next round's world frees this watcher before its first frame renders.
+    renderer.onRender = nullptr;
     app.reset();
   }
 }

@@ -1,0 +1,52 @@
+# The web game, built with emscripten (see the "web" preset): the engine, the
+# game and the parts of the desktop renderer that WebGL2 runs as they are,
+# with the browser's canvas for glyphs, localStorage for the store and the
+# html5 API for events. Nothing is fetched: no emscripten ports.
+set(WEB_INCLUDE ${CMAKE_SOURCE_DIR}/platform/web/include)
+# The toolchain's libc++ lacks std coroutine names and bit_cast.
+add_compile_options(-isystem ${WEB_INCLUDE} -include ${WEB_INCLUDE}/web_compat.h
+  -Wno-deprecated-experimental-coroutine)
+
+nursery_sources(PLATFORM_SRC platform platform/core platform/tween platform/physics platform/anim
+  platform/ui platform/audio platform/haptics platform/render platform/headless)
+add_library(platform STATIC ${PLATFORM_SRC})
+target_include_directories(platform PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_definitions(platform PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/stbinc)
+if(NOT EXISTS ${CMAKE_BINARY_DIR}/stbinc/stb_image_write.h)
+  file(CREATE_LINK /usr/include/stb/stb_image_write.h ${CMAKE_BINARY_DIR}/stbinc/stb_image_write.h SYMBOLIC)
+endif()
+target_include_directories(platform PRIVATE ${CMAKE_BINARY_DIR}/stbinc)
+# Header-only libraries from the Debian packages, without the rest of /usr/include.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/sysinc)
+foreach(lib glm nlohmann)
+  if(EXISTS /usr/include/${lib} AND NOT EXISTS ${CMAKE_BINARY_DIR}/sysinc/${lib})
+    file(CREATE_LINK /usr/include/${lib} ${CMAKE_BINARY_DIR}/sysinc/${lib} SYMBOLIC)
+  endif()
+endforeach()
+target_include_directories(platform SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/sysinc)
+
+nursery_sources(GAME_SRC shell player supplies nursery families economy content)
+add_library(game STATIC ${GAME_SRC} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+target_link_libraries(game PUBLIC platform)
+
+set(WEB_FROM_DESKTOP GlRenderer GlShader GlMeshCache GlAtlasTexture GlDepthOfField GlUiPainter
+  OffscreenTarget OpenAlAudioDevice)
+set(WEB_SRC)
+foreach(name IN LISTS WEB_FROM_DESKTOP)
+  list(APPEND WEB_SRC ${CMAKE_SOURCE_DIR}/platform/desktop/${name}.cpp)
+endforeach()
+file(GLOB WEB_OWN CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
+add_library(web STATIC ${WEB_SRC} ${WEB_OWN})
+target_link_libraries(web PUBLIC platform)
+
+add_executable(nursery ${CMAKE_SOURCE_DIR}/app/web/main.cpp)
+target_link_libraries(nursery PRIVATE game web)
+set_target_properties(nursery PROPERTIES OUTPUT_NAME nursery SUFFIX .js)
+target_link_options(nursery PRIVATE -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -lopenal -lhtml5.js
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nursery_web_flush"
+  "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8")
+add_custom_command(TARGET nursery POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/shell/index.html
+          $<TARGET_FILE_DIR:nursery>/index.html)

@@ -1,0 +1,245 @@
+#include "platform/web/WebApp.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Input.h"
+#include "platform/core/World.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/OpenAlAudioDevice.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+WebApp* gApp = nullptr;
+
+Key MapKey(const char* key) {
+  if (std::strlen(key) == 1) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+    if (c >= 'a' && c <= 'z') return static_cast<Key>(static_cast<int>(Key::A) + (c - 'a'));
+    if (c == ' ') return Key::Space;
+  }
+  static const std::pair<const char*, Key> named[] = {
+      {"Escape", Key::Escape}, {"Enter", Key::Return},   {"F11", Key::F11},
+      {"F12", Key::F12},       {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right},
+      {"ArrowUp", Key::Up},    {"ArrowDown", Key::Down},
+  };
+  for (const auto& [name, k] : named)
+    if (std::strcmp(key, name) == 0) return k;
+  return Key::Unknown;
+}
+
+// Tells the page the game could not start (it shows the text over the canvas).
+// clang-format off
+EM_JS(void, web_show_error, (const char* text), {
+  if (Module.showError) Module.showError(UTF8ToString(text));
+});
+// clang-format on
+
+// The page is left or hidden: flush the store then (browsers may kill it after).
+// clang-format off
+EM_JS(void, web_watch_page_hide, (), {
+  window.addEventListener(
+      "pagehide", function() { Module._nursery_web_flush(); });
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, web_first_frame, (), {
+  if (Module.onFirstFrame) Module.onFirstFrame();
+});
+// clang-format on
+
+}  // namespace
+
+struct WebAppEvents {
+  static EM_BOOL Touch(int type, const EmscriptenTouchEvent* e, void*) {
+    Input& input = gApp->world_.GetInput();
+    for (int i = 0; i < e->numTouches; ++i) {
+      const EmscriptenTouchPoint& t = e->touches[i];
+      if (!t.isChanged) continue;
+      const Vec2 pos(static_cast<float>(t.targetX), static_cast<float>(t.targetY));
+      if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+        input.Pointer(PointerPhase::Down, gApp->FingerSlot(t.identifier, true) + 1, pos);
+      } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+        const int slot = gApp->FingerSlot(t.identifier, false);
+        if (slot >= 0) input.Pointer(PointerPhase::Move, slot + 1, pos);
+      } else {
+        const int slot = gApp->FingerSlot(t.identifier, false);
+        if (slot >= 0) input.Pointer(PointerPhase::Up, slot + 1, pos);
+        gApp->ReleaseFinger(t.identifier);
+      }
+    }
+    return EM_TRUE;  // no scrolling, zooming or emulated mouse events
+  }
+
+  static EM_BOOL Mouse(int type, const EmscriptenMouseEvent* e, void*) {
+    Input& input = gApp->world_.GetInput();
+    gApp->mousePos_ = Vec2(static_cast<float>(e->targetX), static_cast<float>(e->targetY));
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e->button == 0) {
+      gApp->mouseDown_ = true;
+      input.Pointer(PointerPhase::Down, 0, gApp->mousePos_);
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button == 0 && gApp->mouseDown_) {
+      gApp->mouseDown_ = false;
+      input.Pointer(PointerPhase::Up, 0, gApp->mousePos_);
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+      input.Pointer(PointerPhase::Move, 0, gApp->mousePos_);
+    }
+    return EM_TRUE;
+  }
+
+  static EM_BOOL KeyEvent(int type, const EmscriptenKeyboardEvent* e, void*) {
+    const Key k = MapKey(e->key);
+    if (k == Key::Unknown) return EM_FALSE;  // the browser's own keys stay the browser's
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+      if (!e->repeat) gApp->world_.GetInput().PressKey(k);
+    } else {
+      gApp->world_.GetInput().ReleaseKey(k);
+    }
+    return EM_TRUE;
+  }
+
+  static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (e->hidden) {
+      gApp->ReleaseAll();  // the key-ups and touch ends go elsewhere now
+      gApp->Flush();
+    }
+    return EM_FALSE;
+  }
+
+  static EM_BOOL Blur(int, const EmscriptenFocusEvent*, void*) {
+    gApp->ReleaseAll();
+    return EM_FALSE;
+  }
+};
+
+std::unique_ptr<WebApp> WebApp::Create(World& world, std::string* error) {
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.majorVersion = 2;
+  attrs.minorVersion = 0;
+  attrs.alpha = EM_FALSE;
+  attrs.depth = EM_TRUE;
+  attrs.antialias = EM_TRUE;
+  attrs.preserveDrawingBuffer = EM_FALSE;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &attrs);
+  if (ctx <= 0) {
+    const char* text = "This browser cannot show the game: it has no WebGL2.";
+    if (error) *error = text;
+    web_show_error(text);
+    return nullptr;
+  }
+  emscripten_webgl_make_context_current(ctx);
+  std::unique_ptr<WebApp> app(new WebApp(world));
+  app->context_ = static_cast<int>(ctx);
+  gApp = app.get();
+  emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, WebAppEvents::Touch);
+  emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, WebAppEvents::Touch);
+  emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, WebAppEvents::Touch);
+  emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, WebAppEvents::Touch);
+  emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, WebAppEvents::Mouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
+                                  WebAppEvents::Mouse);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
+                                    WebAppEvents::Mouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
+                                  WebAppEvents::KeyEvent);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
+                                WebAppEvents::KeyEvent);
+  emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, WebAppEvents::Visibility);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
+                               WebAppEvents::Blur);
+  web_watch_page_hide();
+  // Web Audio starts suspended; the page resumes it on the first touch.
+  world.GetAudio().SetDevice(std::make_unique<OpenAlAudioDevice>());
+  app->Resize();
+  return app;
+}
+
+WebApp::~WebApp() {
+  if (gApp == this) gApp = nullptr;
+  emscripten_cancel_main_loop();
+  if (context_) emscripten_webgl_destroy_context(context_);
+}
+
+int WebApp::FingerSlot(long identifier, bool create) {
+  auto it = fingers_.find(identifier);
+  if (it != fingers_.end()) return it->second;
+  if (!create) return -1;
+  int slot = 0;
+  for (bool taken = true; taken; ++slot) {
+    taken = false;
+    for (const auto& [id, s] : fingers_) taken = taken || s == slot;
+    if (!taken) break;
+  }
+  fingers_[identifier] = slot;
+  return slot;
+}
+
+void WebApp::ReleaseFinger(long identifier) {
+  fingers_.erase(identifier);
+}
+
+void WebApp::ReleaseAll() {
+  Input& input = world_.GetInput();
+  for (unsigned k = 1; k < static_cast<unsigned>(Key::Count); ++k)
+    input.ReleaseKey(static_cast<Key>(k));
+  if (mouseDown_) input.Pointer(PointerPhase::Up, 0, mousePos_);
+  mouseDown_ = false;
+  for (const auto& [id, slot] : fingers_) input.Pointer(PointerPhase::Up, slot + 1, mousePos_);
+  fingers_.clear();
+}
+
+void WebApp::Resize() {
+  double w = 0, h = 0;
+  emscripten_get_element_css_size(kCanvas, &w, &h);
+  const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
+  css_ = glm::vec2(static_cast<float>(w), static_cast<float>(h));
+  const glm::ivec2 drawable(static_cast<int>(std::lround(w * ratio)),
+                            static_cast<int>(std::lround(h * ratio)));
+  if (drawable != drawable_ && drawable.x > 0 && drawable.y > 0) {
+    emscripten_set_canvas_element_size(kCanvas, drawable.x, drawable.y);
+    drawable_ = drawable;
+  }
+  world_.GetInput().SetWindowSize(css_);
+  if (renderer_) renderer_->SetScreenSize(drawable_.x, drawable_.y);
+}
+
+void WebApp::Frame() {
+  Resize();
+  const double now = emscripten_get_now();
+  const float dt = last_ == 0
+                       ? 1.0f / 60
+                       : std::clamp(static_cast<float>((now - last_) / 1000), 0.0f, kMaxFrameTime);
+  last_ = now;
+  const bool first = world_.GetTime().frameCount == 0;
+  world_.Frame(dt);
+  if (first) web_first_frame();
+}
+
+void WebApp::Flush() {
+  world_.GetStore().Save();
+}
+
+void WebApp::Run(GlRenderer& renderer) {
+  renderer_ = &renderer;
+  Resize();
+  emscripten_set_main_loop(
+      [] {
+        if (gApp) gApp->Frame();
+      },
+      0, false);
+}
+
+}  // namespace engine
+
+extern "C" EMSCRIPTEN_KEEPALIVE void nursery_web_flush() {
+  if (engine::gApp) engine::gApp->Flush();
+}

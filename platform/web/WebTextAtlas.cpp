@@ -1,0 +1,98 @@
+// The web build's TextAtlas: same layout as the desktop one, glyph pictures
+// from the browser's canvas (WebGlyphs) instead of SDL2_ttf.
+#include <algorithm>
+
+#include "platform/desktop/TextAtlas.h"
+#include "platform/web/WebGlyphs.h"
+
+// Stands for the open font: the canvas needs no handle of its own.
+struct _TTF_Font {};
+
+namespace engine {
+
+std::vector<uint32_t> DecodeUtf8(const std::string& s) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    bool ok = true;
+    for (int k = 1; k < n; ++k) {
+      const auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    out.push_back(ok ? cp : 0xFFFD);
+    i += ok ? n : 1;
+  }
+  return out;
+}
+
+TextAtlas::TextAtlas(GlAtlasTexture& atlas) : atlas_(atlas) {
+  font_ = new _TTF_Font;
+  lineSkip_ = web::TextLineSkip(kBakeSize);
+}
+
+TextAtlas::~TextAtlas() {
+  delete font_;
+}
+
+const TextAtlas::Glyph& TextAtlas::Get(uint32_t cp) {
+  auto it = glyphs_.find(cp);
+  if (it != glyphs_.end()) return it->second;
+  Glyph g;
+  const web::GlyphPicture p = web::TextGlyph(cp, kBakeSize);
+  g.advance = p.advance;
+  g.offsetX = p.offsetX;
+  if (cp != ' ' && !p.rgba.empty())
+    g.drawn = atlas_.Add(p.width, p.height, p.rgba.data(), p.width * 4, g.region);
+  return glyphs_.emplace(cp, g).first->second;
+}
+
+TextAtlas::Layout TextAtlas::LayOut(const std::string& utf8, float size, int align) {
+  Layout out;
+  const float k = size / kBakeSize;
+  struct Line {
+    size_t first, count;
+    float width;
+  };
+  std::vector<Line> lines;
+  std::vector<std::pair<const Glyph*, float>> placed;  // glyph and pen x in baked pixels
+  float pen = 0;
+  size_t lineStart = 0;
+  for (uint32_t cp : DecodeUtf8(utf8)) {
+    if (cp == '\n') {
+      lines.push_back({lineStart, placed.size() - lineStart, pen});
+      lineStart = placed.size();
+      pen = 0;
+      continue;
+    }
+    const Glyph& g = Get(cp);
+    placed.push_back({&g, pen});
+    pen += g.advance;
+  }
+  lines.push_back({lineStart, placed.size() - lineStart, pen});
+  float widest = 0;
+  for (const Line& l : lines) widest = std::max(widest, l.width);
+  for (size_t li = 0; li < lines.size(); ++li) {
+    const Line& l = lines[li];
+    const float shift = align == 0 ? 0 : align == 1 ? (widest - l.width) / 2 : widest - l.width;
+    const float top = li * lineSkip_;
+    for (size_t i = l.first; i < l.first + l.count; ++i) {
+      const Glyph& g = *placed[i].first;
+      if (!g.drawn) continue;
+      const float x = shift + placed[i].second + g.offsetX;
+      out.quads.push_back({Vec2(x, top) * k, Vec2(x + g.region.width, top + g.region.height) * k,
+                           g.region.uvMin, g.region.uvMax});
+    }
+  }
+  out.size = Vec2(widest, lines.size() * lineSkip_) * k;
+  return out;
+}
+
+}  // namespace engine

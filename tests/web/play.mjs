@@ -1,0 +1,195 @@
+// Plays the web build in headless Chromium: the page loads without console
+// errors, a touch drag moves the nanny, the developer key's money survives a
+// reload, an unreadable store is kept aside, a browser without WebGL2 gets a
+// message, and the start screen is written to build/web/pictures/ to look at.
+// Every wait is bounded; the first failure ends the run with status 1.
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../../build/web');
+const pictures = path.join(root, 'pictures');
+const WAIT = 30000;  // ms, for any one step
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+const server = http.createServer((req, res) => {
+  const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+  const name = file.endsWith('/') ? path.join(file, 'index.html') : file;
+  if (!name.startsWith(root) || !fs.existsSync(name) || fs.statSync(name).isDirectory()) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
+  fs.createReadStream(name).pipe(res);
+});
+await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const problems = [];
+let browser;
+function fail(what) {
+  throw new Error(what);
+}
+
+async function firstFrame(page) {
+  await page.waitForFunction(() => window.nurseryFirstFrame !== undefined, { timeout: WAIT });
+  return page.evaluate(() => window.nurseryFirstFrame);
+}
+
+// A few frames for input to be seen and drawn.
+async function frames(page, n) {
+  await page.evaluate((n) => new Promise((done) => {
+    let left = n;
+    const step = () => (--left <= 0 ? done() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), n);
+}
+
+async function money(page) {
+  return page.evaluate(() => Number(localStorage.getItem('nursery/money') || 0));
+}
+
+// Fraction of pixels that differ clearly between two RGBA screenshots.
+async function changedFraction(page, a, b) {
+  return page.evaluate(async (a, b) => {
+    const load = async (b64) => {
+      const img = await createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
+      const c = new OffscreenCanvas(img.width, img.height);
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return g.getImageData(0, 0, img.width, img.height).data;
+    };
+    const pa = await load(a), pb = await load(b);
+    let changed = 0;
+    for (let i = 0; i < pa.length; i += 4) {
+      const d = Math.abs(pa[i] - pb[i]) + Math.abs(pa[i + 1] - pb[i + 1]) + Math.abs(pa[i + 2] - pb[i + 2]);
+      if (d > 30) changed++;
+    }
+    return changed / (pa.length / 4);
+  }, a, b);
+}
+
+async function drag(page, from, to, steps) {
+  await page.touchscreen.touchStart(from.x, from.y);
+  for (let i = 1; i <= steps; i++) {
+    const t = i / steps;
+    await page.touchscreen.touchMove(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+    await frames(page, 2);
+  }
+  await frames(page, 30);  // hold the stick: she keeps running
+  await page.touchscreen.touchEnd();
+}
+
+try {
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    protocolTimeout: WAIT,
+    args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+           '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+  });
+  const page = await browser.newPage();
+  page.setDefaultTimeout(WAIT);
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  page.on('console', (m) => {
+    // A failed load is reported with its address by the response handler.
+    if (m.type() === 'error' && !m.text().startsWith('Failed to load resource'))
+      problems.push('console: ' + m.text());
+  });
+  page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+  page.on('requestfailed', (r) => problems.push('request failed: ' + r.url()));
+  page.on('response', (r) => {
+    if (r.status() >= 400) problems.push(`status ${r.status()}: ${r.url()}`);
+  });
+
+  await page.goto(url, { waitUntil: 'load', timeout: WAIT });
+  const first = await firstFrame(page);
+  await frames(page, 30);
+  fs.mkdirSync(pictures, { recursive: true });
+  await page.screenshot({ path: path.join(pictures, 'web-start.png') });
+  const fps = await page.evaluate(() => new Promise((done) => {
+    let n = 0;
+    const t0 = performance.now();
+    const step = () => (++n === 120 ? done(1000 * n / (performance.now() - t0)) : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }));
+  console.log(`\nfirst frame ${first.toFixed(0)} ms after navigation; ${fps.toFixed(1)} frames/s`);
+  if (problems.length) fail('loading the page: ' + problems.join('; '));
+  const message = await page.$eval('#message', (m) => getComputedStyle(m).display);
+  if (message !== 'none') fail('the page shows its message: ' + (await page.$eval('#message', (m) => m.textContent)));
+
+  // The developer key's money is written through and read back after a reload
+  // (while the nanny stands at the door, on no building site that would take it).
+  const start = await money(page);
+  await page.keyboard.press('a');
+  await frames(page, 5);
+  const paid = await money(page);
+  if (paid !== start + 1000) fail(`the A key made the saved money ${paid}, not ${start + 1000}`);
+  await page.reload({ waitUntil: 'load', timeout: WAIT });
+  await firstFrame(page);
+  await frames(page, 10);
+  if ((await money(page)) !== paid) fail(`after a reload the saved money is ${await money(page)}, not ${paid}`);
+  await page.keyboard.press('a');
+  await frames(page, 5);
+  const again = await money(page);
+  if (again !== paid + 1000) fail(`after a reload the game started from ${again - 1000}, not ${paid}`);
+
+  // The first drag starts the game; the second is the run that is measured.
+  const centre = { x: 195, y: 560 };
+  await drag(page, centre, { x: 195, y: 500 }, 5);
+  await frames(page, 60);
+  const before = await page.screenshot({ encoding: 'base64' });
+  await drag(page, centre, { x: 120, y: 480 }, 10);
+  const after = await page.screenshot({ encoding: 'base64' });
+  fs.writeFileSync(path.join(pictures, 'web-after-drag.png'), Buffer.from(after, 'base64'));
+  const moved = await changedFraction(page, before, after);
+  console.log(`a drag changed ${(100 * moved).toFixed(1)}% of the pixels`);
+  if (moved < 0.01) fail('a touch drag did not move the nanny (the picture stayed the same)');
+
+  await page.close({ runBeforeUnload: false });  // flushes its store on the way
+
+  // Without WebGL2 the page says so instead of showing a blank canvas.
+  const bare = await browser.newPage();
+  await bare.evaluateOnNewDocument(() => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+    };
+  });
+  await bare.goto(url, { waitUntil: 'load', timeout: WAIT });
+  const shown = await bare.$eval('#message', (m) => ({ display: getComputedStyle(m).display, text: m.textContent }));
+  if (shown.display === 'none' || !shown.text.includes('WebGL2')) fail('no message when WebGL2 is missing');
+
+  // A store that cannot be read is kept aside and the game starts fresh. It
+  // is spoilt while no game runs on it (a running one would write it back).
+  await bare.evaluate(() => localStorage.setItem('nursery/money', 'not a number'));
+  await bare.close();
+  const fresh = await browser.newPage();
+  await fresh.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await fresh.goto(url, { waitUntil: 'load', timeout: WAIT });
+  await firstFrame(fresh);
+  await frames(fresh, 5);
+  const kept = await fresh.evaluate(() => {
+    const aside = [];
+    for (let i = 0; i < localStorage.length; i++) {
+      const k = localStorage.key(i);
+      if (k.startsWith('nursery-aside/') && k.endsWith('/money')) aside.push(localStorage.getItem(k));
+    }
+    return { aside, money: localStorage.getItem('nursery/money') };
+  });
+  if (!kept.aside.includes('not a number')) fail('the unreadable store was not kept aside');
+  if (kept.money !== null) fail(`the unreadable store was read as money ${kept.money}`);
+  if (problems.length) fail('while playing: ' + problems.join('; '));
+  console.log('web: all passed');
+} catch (e) {
+  console.error('web: FAILED: ' + e.message);
+  if (problems.length) console.error(problems.join('\n'));
+  process.exitCode = 1;
+} finally {
+  if (browser) await browser.close().catch(() => {});
+  server.close();
+}

@@ -60,7 +60,7 @@ std::vector<T*> Live(const std::vector<engine::Handle<T>>& seen) {
 
 template <class T>
 void Keep(engine::Component& c, std::vector<engine::Handle<T>>& into) {
-  if (auto* t = dynamic_cast<T*>(&c)) into.push_back(t->template Self<T>());
+  if (auto* t = engine::ComponentCast<T>(&c)) into.push_back(t->template Self<T>());
 }
 
 float Flat(const Vec3& a, const Vec3& b) {

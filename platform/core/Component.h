@@ -55,8 +55,10 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnUpdate() {}
-  virtual void OnFixedUpdate() {}
+  // The plain steps mark the component as one without them, so that the
+  // per-frame and per-step walks pass it by from then on.
+  virtual void OnUpdate() { noUpdate_ = true; }
+  virtual void OnFixedUpdate() { noFixedUpdate_ = true; }
   virtual void OnTriggerEnter(Node& /*other*/) {}
   virtual void OnTriggerExit(Node& /*other*/) {}
   virtual void OnDisable() {}
@@ -73,7 +75,9 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool inStartQueue_ = false;
-  size_t listIndex_ = 0;  // slot in the World's component list
+  bool noUpdate_ = false;       // OnUpdate is the plain one
+  bool noFixedUpdate_ = false;  // OnFixedUpdate is the plain one
+  size_t listIndex_ = 0;        // slot in the World's component list
   std::vector<uint32_t> routineSlots_;
 };
 

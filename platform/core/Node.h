@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ComponentCast.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
@@ -114,14 +115,14 @@ class alignas(64) Node final : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) return t;
+      if (auto* t = ComponentCast<T>(c.get()); t && !IsGone(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t && !IsGone(c.get())) out.push_back(t);
     return out;
   }
   // This node first, then its descendants depth first.

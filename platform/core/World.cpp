@@ -377,7 +377,7 @@ void World::RunPhysics(float dt) {
       break;
     }
     time_.deltaTime = step;
-    ForEachLive([](Component& c) { c.OnFixedUpdate(); });
+    ForEachLive([](Component& c) { c.OnFixedUpdate(); }, &Component::noFixedUpdate_);
     StepServices(step);
   }
   if (time_.physicsAccumulator < 0) time_.physicsAccumulator = 0;
@@ -396,7 +396,7 @@ void World::RunStartPhase() {
 }
 
 void World::RunUpdate() {
-  ForEachLive([](Component& c) { c.OnUpdate(); });
+  ForEachLive([](Component& c) { c.OnUpdate(); }, &Component::noUpdate_);
 }
 
 // The one walk over the components while the steps it runs add and remove
@@ -409,14 +409,16 @@ void World::RunUpdate() {
 //   the walk is skipped, one enabled again earlier in the walk is visited;
 // - destruction is deferred, and the list is not compacted while a walk is
 //   running (a scene load outside a frame flushes destruction at once), so
-//   no slot moves under it.
+//   no slot moves under it;
+// - with `idle` given, a component that flagged itself as having only the
+//   plain step (see Component) is passed by.
 template <class Step>
-void World::ForEachLive(Step&& step) {
+void World::ForEachLive(Step&& step, bool Component::*idle) {
   ++walkDepth_;
   const size_t count = components_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) step(*c);
+    if (c && c->started_ && !(idle && c->*idle) && c->IsActiveAndEnabled()) step(*c);
   }
   --walkDepth_;
 }

@@ -184,7 +184,7 @@ class World {
   void RunStartPhase();
   void RunUpdate();
   template <class Step>
-  void ForEachLive(Step&& step);
+  void ForEachLive(Step&& step, bool Component::*idle = nullptr);
 
   static World* current_;
   Time time_;

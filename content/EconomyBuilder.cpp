@@ -6,6 +6,7 @@
 #include "content/Palette.h"
 #include "content/Shapes.h"
 #include "content/UiKit.h"
+#include "economy/BanknoteBob.h"
 #include "economy/BuildingSite.h"
 #include "economy/BuildingSiteUI.h"
 #include "economy/Money.h"
@@ -85,6 +86,8 @@ void EconomyBuilder::RegisterTemplates(World& w) {
     Node& model = Shapes::Empty(world, &root, "Model", Vec3(0));
     model.SetLocalScale(Vec3(1) / Money::kFullScale);
     Banknote(world, &model, Vec3(0), 0.5f);
+    // Bobs the model only: the root's pickup volume stays put.
+    model.AddComponent<BanknoteBob>();
     // About a unit across when full size: walking over a row picks it up.
     root.AddComponent<engine::BoxCollider>(Vec3(1) / Money::kFullScale, Vec3(0), true);
     root.AddComponent<Money>();

@@ -1,6 +1,7 @@
 // SoundTable: the game's sounds, synthesized at start-up since the game ships
 // no sound files: a click for the buttons, a soft looping background tune,
-// and a few short cues for pick-ups and building.
+// and a soft cue for each moment of play (collect, feed, coin, build, buy,
+// happy, angry, bin), none louder than the tune.
 #pragma once
 
 #include <vector>

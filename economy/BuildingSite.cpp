@@ -8,15 +8,19 @@
 #include "shell/DataManager.h"
 #include "shell/GameStatistics.h"
 #include "shell/Haptic.h"
+#include "shell/SoundManager.h"
 
 using engine::Ease;
 using engine::Tweens;
 using engine::Vec3;
 
 namespace {
+// A site completed under the player's eyes: felt and heard.
 void SuccessPulse() {
   VrellTemplate::DataManager* data = VrellTemplate::DataManager::instance.Get();
   if (data && data->vibration) VrellTemplate::Haptic::NotificationSuccessTaptic();
+  if (VrellTemplate::SoundManager* s = VrellTemplate::SoundManager::instance.Get())
+    s->Play("build");
 }
 }  // namespace
 

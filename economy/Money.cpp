@@ -9,6 +9,7 @@
 #include "shell/DataManager.h"
 #include "shell/GameStatistics.h"
 #include "shell/Haptic.h"
+#include "shell/SoundManager.h"
 
 using engine::Ease;
 using engine::Node;
@@ -69,6 +70,8 @@ void Money::Collect() {
   Tweens::LocalMove(self, kSenderOffset, 0.3f).SetEase(Ease::Linear).OnComplete([h, pickedAt] {
     if (!h) return;
     if (PlayerManager* p = PlayerManager::instance.Get()) p->ChangeMoneyAmount(1);
+    if (VrellTemplate::SoundManager* s = VrellTemplate::SoundManager::instance.Get())
+      s->Play("coin");
     MoneyProduceUI::Spawn(h->GetWorld(), pickedAt, 1);
     h->Destroy();
   });

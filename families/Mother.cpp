@@ -13,6 +13,7 @@
 #include "platform/tween/Tweens.h"
 #include "player/PlayerManager.h"
 #include "shell/GameStatistics.h"
+#include "shell/SoundManager.h"
 
 using engine::Ease;
 using engine::Node;
@@ -90,6 +91,8 @@ void Mother::MakePayment() {
   VrellTemplate::GameStatistics::AddDesignEvent("family-paid");
   ThrowBanknotes(kCheckoutBanknotes);
   ShowEmojis(true);
+  if (VrellTemplate::SoundManager* s = VrellTemplate::SoundManager::instance.Get())
+    s->Play("happy");
   StartRoutine(ClearEmojis());
 }
 

@@ -13,6 +13,7 @@
 #include "player/Milk.h"
 #include "player/PlayerManager.h"
 #include "shell/GameStatistics.h"
+#include "shell/SoundManager.h"
 
 using engine::Ease;
 using engine::Node;
@@ -302,6 +303,8 @@ void BabySeat::MakePayment() {
   Mother* m = mother.Get();
   if (!m) return;
   m->ShowEmojis(verdictHappy);
+  if (VrellTemplate::SoundManager* s = VrellTemplate::SoundManager::instance.Get())
+    s->Play(verdictHappy ? "happy" : "angry");
   StartRoutine(ClearEmojis());
   if (verdictBanknotes > 0) m->ThrowBanknotes(verdictBanknotes);
 }

@@ -4,6 +4,7 @@
 #include "platform/tween/Tweens.h"
 #include "player/PlayerManager.h"
 #include "shell/GameStatistics.h"
+#include "shell/SoundManager.h"
 
 using engine::Ease;
 using engine::Tweens;
@@ -16,6 +17,7 @@ void CarriedItem::GetCollected() {
   player->stackedAmount += 1;
   AddToList(*player);
   VrellTemplate::GameStatistics::AddDesignEvent("item-collected");
+  PlaySound("collect");
   engine::Node& node = GetNode();
   node.SetParent(stack, true);
   Tweens::LocalRotate(node, RestEuler(), 0.5f).SetEase(Ease::Linear);
@@ -23,14 +25,20 @@ void CarriedItem::GetCollected() {
       .SetEase(Ease::Linear);
 }
 
-void CarriedItem::FlyAway(engine::Node& item, const Vec3& target, bool killRunning) {
+void CarriedItem::PlaySound(const char* name) {
+  if (VrellTemplate::SoundManager* s = VrellTemplate::SoundManager::instance.Get()) s->Play(name);
+}
+
+void CarriedItem::FlyAway(engine::Node& item, const Vec3& target, bool killRunning,
+                          const char* arrivalSound) {
   const Vec3 p = item.Position();
   const Vec3 m = (p + target) * 0.5f + Vec3(0, 0.3f, 0);
   item.SetParent(nullptr, true);
   if (killRunning) Tweens::Kill(item);
   const engine::Handle<engine::Node> h = item.GetHandle();
-  Tweens::Path(item, {m, target}, 0.35f).SetEase(Ease::Linear).OnComplete([h] {
+  Tweens::Path(item, {m, target}, 0.35f).SetEase(Ease::Linear).OnComplete([h, arrivalSound] {
     if (!h) return;
+    if (arrivalSound) PlaySound(arrivalSound);
     Tweens::Scale(*h, Vec3(0), 0.2f).SetEase(Ease::Linear).OnComplete([h] {
       if (h) h->Destroy();
     });
@@ -42,7 +50,7 @@ void CarriedItem::Feed(const Vec3& babyPos) {
   // An item that already left (fed or thrown away) is not counted out twice.
   if (!player || !player->stackPoint || GetNode().Parent() != player->stackPoint.Get()) return;
   // Its slide into the stack must not pull it back while it flies.
-  FlyAway(GetNode(), babyPos, true);
+  FlyAway(GetNode(), babyPos, true, "feed");
   player->stackedAmount -= 1;
   VrellTemplate::GameStatistics::AddDesignEvent("item-fed");
   if (player->stackedAmount == 0) {

@@ -28,8 +28,12 @@ class CarriedItem : public engine::Component {
   // The flight of an item leaving the stack: detached (keeping its world pose),
   // it flies to `target` through the point 0.3 above the midpoint in 0.35 s,
   // then shrinks away in 0.2 s and is destroyed. `killRunning` first kills the
-  // tweens already running on it.
-  static void FlyAway(engine::Node& item, const engine::Vec3& target, bool killRunning);
+  // tweens already running on it. `arrivalSound` (a sound table name, or null)
+  // plays when it gets there.
+  static void FlyAway(engine::Node& item, const engine::Vec3& target, bool killRunning,
+                      const char* arrivalSound = nullptr);
+  // Plays a row of the sound table, if there is one.
+  static void PlaySound(const char* name);
 
  protected:
   void OnStart() override { GetCollected(); }

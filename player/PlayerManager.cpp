@@ -20,6 +20,7 @@
 #include "player/WasteBin.h"
 #include "shell/GameStatistics.h"
 #include "shell/LevelManager.h"
+#include "shell/SoundManager.h"
 #include "shell/TutorialPanel.h"
 #include "shell/UIManager.h"
 #include "supplies/CookieMachine.h"
@@ -162,6 +163,7 @@ bool PlayerManager::BuyUpgrade(int32_t& level, const engine::Handle<engine::Imag
   SetText(cost, UpgradeCostText(level));
   ChangeMoneyAmount(-price);
   GetWorld().GetStore().SetInt(key, level);
+  if (VrellTemplate::SoundManager* s = VrellTemplate::SoundManager::instance.Get()) s->Play("buy");
   return true;
 }
 
@@ -356,7 +358,7 @@ engine::Routine PlayerManager::UseWasteBinEnum(engine::Handle<WasteBin> wasteBin
     engine::Node* trash = bin->trashPoint.Get();
     if (stackedAmount > 0 && top && trash) {
       // The slide into the stack, if still running, is left to run.
-      CarriedItem::FlyAway(*top, trash->Position(), false);
+      CarriedItem::FlyAway(*top, trash->Position(), false, "bin");
       VrellTemplate::GameStatistics::AddDesignEvent("item-binned");
       if (Milk* milk = top->GetComponent<Milk>())
         milk->RemoveFromList(*this);

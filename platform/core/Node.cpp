@@ -16,15 +16,17 @@ bool Node::IsGone(const Component* c) {
 }
 
 bool Node::ActiveInHierarchy() const {
-  for (const Node* n = this; n; n = n->parent_)
-    if (!n->activeSelf_) return false;
-  return true;
+  if (activeStamp_ == activeClock_) return activeCached_;
+  activeCached_ = activeSelf_ && (!parent_ || parent_->ActiveInHierarchy());
+  activeStamp_ = activeClock_;
+  return activeCached_;
 }
 
 void Node::SetActive(bool active) {
   if (activeSelf_ == active || IsDestroyed()) return;
   const bool was = ActiveInHierarchy();
   activeSelf_ = active;
+  HierarchyChanged();
   const bool now = ActiveInHierarchy();
   if (was == now) return;
   if (now)
@@ -52,6 +54,7 @@ void Node::DetachFromParent() {
   if (parent_) {
     parent_->RemoveChild(this);
     parent_ = nullptr;
+    HierarchyChanged();
   } else {
     world_->RemoveRoot(this);
   }
@@ -70,6 +73,7 @@ void Node::SetParent(Node* parent, bool keepWorldPose) {
   }
   DetachFromParent();
   parent_ = parent;
+  HierarchyChanged();
   TouchPose();
   if (parent)
     parent->AddChild(this);

@@ -206,6 +206,12 @@ class alignas(64) Node final : public Object {
   std::string name_;
   std::string tag_;
   static inline uint64_t poseClock_ = 0;
+  // ActiveInHierarchy is asked for every component every frame: the answer is
+  // kept until any node's activity or parent changes (activeClock_ moves on).
+  mutable uint64_t activeStamp_ = 0;
+  mutable bool activeCached_ = false;
+  static inline uint64_t activeClock_ = 1;
+  static void HierarchyChanged() { ++activeClock_; }
 };
 
 }  // namespace engine

@@ -55,6 +55,7 @@ Node& World::CreateNode(std::string name, Node* parent) {
   nodes_.push_back(std::move(owned));
   if (parent) {
     n.parent_ = parent;
+    Node::HierarchyChanged();
     parent->AddChild(&n);
   } else {
     roots_.push_back(&n);
@@ -249,6 +250,7 @@ void World::FlushDestroyed() {
       n->ClearChildren();
       n->parent_ = nullptr;
     }
+    Node::HierarchyChanged();
     for (Node* n : tree) {
       const size_t i = n->arenaIndex_;
       if (i >= nodes_.size() || nodes_[i].get() != n) continue;

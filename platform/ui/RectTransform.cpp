@@ -14,7 +14,10 @@ UiRect RectTransform::RectOf(const Node& n) {
 UiRect RectTransform::LocalRect() const {
   const Node& n = GetNode();
   if (const auto* c = n.GetComponent<Canvas>()) return c->LocalRect();
-  const UiRect parent = n.Parent() ? RectOf(*n.Parent()) : UiRect{};
+  return RectIn(n.Parent() ? RectOf(*n.Parent()) : UiRect{});
+}
+
+UiRect RectTransform::RectIn(const UiRect& parent) const {
   const Vec2 size = parent.Size() * (anchorMax - anchorMin) + sizeDelta;
   return {-pivot * size, (Vec2(1) - pivot) * size};
 }
@@ -22,7 +25,10 @@ UiRect RectTransform::LocalRect() const {
 Vec2 RectTransform::AnchorReference() const {
   const Node& n = GetNode();
   if (!n.Parent() || n.GetComponent<Canvas>()) return {0, 0};
-  const UiRect p = RectOf(*n.Parent());
+  return ReferenceIn(RectOf(*n.Parent()));
+}
+
+Vec2 RectTransform::ReferenceIn(const UiRect& p) const {
   const Vec2 lo = p.min + p.Size() * anchorMin;
   const Vec2 hi = p.min + p.Size() * anchorMax;
   return lo + (hi - lo) * pivot;
@@ -63,6 +69,8 @@ void RectTransform::Write(Vec2 ref) const {
   synced_ = true;
   lastParent_ = ParentId(n);
   parentKnown_ = true;
+  // Unchanged: leave the pose (and every cached matrix below it) alone.
+  if (Vec2(n.LocalPosition()) == lastLocal_) return;
   n.SetLocalPosition(Vec3(lastLocal_, n.LocalPosition().z));
 }
 
@@ -70,6 +78,12 @@ void RectTransform::Sync() {
   if (GetNode().GetComponent<Canvas>()) return;
   anchored_ = AnchoredPosition();
   Write(AnchorReference());
+}
+
+void RectTransform::SyncIn(const UiRect& parentRect) {
+  // The caller has checked that this node holds no canvas.
+  anchored_ = AnchoredPosition();
+  Write(GetNode().Parent() ? ReferenceIn(parentRect) : Vec2(0));
 }
 
 void RectTransform::Set(Vec2 aMin, Vec2 aMax, Vec2 piv, Vec2 pos, Vec2 size) {

@@ -51,6 +51,11 @@ class RectTransform : public Component {
   // Brings the node's local position in line with the anchors and the parent's
   // current size; the UI system calls it before input and before drawing.
   void Sync();
+  // Sync with the parent's rectangle already known (the layout walks top down
+  // instead of asking every ancestor again for every node).
+  void SyncIn(const UiRect& parentRect);
+  // The rectangle this transform spans inside a parent rectangle.
+  UiRect RectIn(const UiRect& parentRect) const;
 
   // Rectangle of any node inside a canvas, in its own space (see above).
   static UiRect RectOf(const Node& n);
@@ -73,6 +78,7 @@ class RectTransform : public Component {
   mutable bool parentKnown_ = false;
   bool Reparented() const;
   void Write(Vec2 ref) const;
+  Vec2 ReferenceIn(const UiRect& parentRect) const;
 };
 
 }  // namespace engine

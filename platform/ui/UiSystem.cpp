@@ -78,9 +78,23 @@ std::vector<Text3D*> UiSystem::Texts3D() {
 // ---------------------------------------------------------------- layout and walk
 
 void UiSystem::Layout() {
-  for (Canvas* c : Canvases())
-    for (RectTransform* rt : c->GetNode().GetComponentsInChildren<RectTransform>(true))
-      if (!rt->IsDestroyed()) rt->Sync();
+  for (Canvas* c : Canvases()) LayoutNode(c->GetNode(), UiRect{});
+}
+
+// Top down, inactive nodes too: each node's rectangle is worked out once from
+// its parent's, as RectTransform::RectOf would find it.
+void UiSystem::LayoutNode(Node& n, const UiRect& parentRect) {
+  UiRect rect = parentRect;  // a node without a RectTransform passes its parent's through
+  bool first = true;
+  if (const Canvas* canvas = n.GetComponent<Canvas>()) {
+    rect = canvas->LocalRect();
+  } else {
+    for (RectTransform* rt : n.GetComponents<RectTransform>()) {
+      if (first) rect = rt->RectIn(parentRect), first = false;
+      if (!rt->IsDestroyed()) rt->SyncIn(parentRect);
+    }
+  }
+  for (Node* ch : n.Children()) LayoutNode(*ch, rect);
 }
 
 void UiSystem::Collect(Canvas& canvas, std::vector<Entry>& out) const {

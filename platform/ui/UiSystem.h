@@ -74,6 +74,7 @@ class UiSystem {
     Vec2 pressPosition{0};
     Vec2 lastPosition{0};
   };
+  void LayoutNode(Node& n, const UiRect& parentRect);
   void Collect(Canvas& canvas, std::vector<Entry>& out) const;
   void CollectNode(Node& n, const Node& canvasNode, const Mat4& parent, float alpha, bool blocks,
                    std::vector<Entry>& out) const;

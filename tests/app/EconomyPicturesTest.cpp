@@ -3,64 +3,35 @@
 // paid with banknotes in the air, and the seat pair it unlocks, built.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-#include <set>
-
 #include "economy/BuildingSite.h"
 #include "economy/Money.h"
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/OffscreenContext.h"
-#include "platform/desktop/PngWriter.h"
-#include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
 #include "platform/ui/Text3D.h"
 #include "player/PlayerManager.h"
+#include "tests/app/PictureKit.h"
 #include "tests/support/GameWorld.h"
-#include "tests/support/gl/DesktopDriverPins.h"
 
+using nursery_test::Difference;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
 using nursery_test::SavedData;
+using nursery_test::StartWithADrag;
 
 namespace {
 
-class EconomyPictures : public testing::Test {
+class EconomyPictures : public nursery_test::PictureTest {
  protected:
-  void SetUp() override {
-    if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
-    engine::PinLoadedLibraries();
-    renderer_ = std::make_unique<engine::GlRenderer>();
-    ASSERT_TRUE(renderer_->Ok()) << renderer_->Error();
-    engine::PngWriter::Install();
-  }
   void TearDown() override {
     if (g_) g_->World().SetRenderBackend(nullptr);
     g_.reset();
-    renderer_.reset();
+    PictureTest::TearDown();
   }
   GameWorld& Start(int32_t money) {
     g_ = std::make_unique<GameWorld>(GameWorldOptions().WithStore(SavedData({{"money", money}})));
     g_->World().SetRenderBackend(renderer_.get());
-    // A short drag starts the game, so the start screen is out of the way.
-    g_->Steer({0, -1});
-    g_->Frames(3);
-    g_->Release();
+    StartWithADrag(*g_);
     return *g_;
   }
-  engine::Bitmap Shoot(const char* file) {
-    engine::Camera* cam = engine::Camera::Main(g_->World());
-    EXPECT_NE(cam, nullptr);
-    if (!cam) return engine::Bitmap(1, 1);
-    auto rt = std::make_shared<engine::RenderTexture>(540, 960);
-    cam->SetTargetTexture(rt);
-    EXPECT_TRUE(cam->Render());
-    cam->SetTargetTexture(nullptr);
-    const auto dir = std::filesystem::current_path() / "pictures";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(engine::PngWriter::Write(rt->GetBitmap(), (dir / file).string()));
-    return rt->GetBitmap();
-  }
+  engine::Bitmap Shoot(const char* file) { return nursery_test::ShootPicture(*g_, file); }
   // Pixels close to the banknotes' green: many where banknotes are in view.
   static int Greenish(const engine::Bitmap& b) {
     int n = 0;
@@ -71,20 +42,9 @@ class EconomyPictures : public testing::Test {
       }
     return n;
   }
-  static double Difference(const engine::Bitmap& a, const engine::Bitmap& b) {
-    double sum = 0;
-    for (int y = 0; y < a.Height(); y += 2)
-      for (int x = 0; x < a.Width(); x += 2) {
-        const auto p = a.At(x, y), q = b.At(x, y);
-        for (int c = 0; c < 3; ++c) sum += std::abs(int(p[c]) - int(q[c]));
-      }
-    return sum / (a.Width() * a.Height() / 4.0);
-  }
   // Lets the follow camera settle on the nanny.
   void Settle() { g_->RunFor(2); }
 
-  engine::OffscreenContext context_;
-  std::unique_ptr<engine::GlRenderer> renderer_;
   std::unique_ptr<GameWorld> g_;
 };
 

@@ -3,51 +3,37 @@
 // eating at the cafeteria with its tray on the table.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-#include <set>
-
 #include "families/Kid.h"
 #include "families/Mother.h"
 #include "families/Playground.h"
 #include "platform/anim/Animator.h"
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/OffscreenContext.h"
-#include "platform/desktop/PngWriter.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
 #include "player/PlayerManager.h"
 #include "shell/CameraManager.h"
+#include "tests/app/PictureKit.h"
 #include "tests/support/GameWorld.h"
-#include "tests/support/gl/DesktopDriverPins.h"
 
+using nursery_test::Colours;
+using nursery_test::Difference;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
 using nursery_test::SavedData;
+using nursery_test::StartWithADrag;
 
 namespace {
 
-class FamiliesPictures : public testing::Test {
+class FamiliesPictures : public nursery_test::PictureTest {
  protected:
-  void SetUp() override {
-    if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
-    engine::PinLoadedLibraries();
-    renderer_ = std::make_unique<engine::GlRenderer>();
-    ASSERT_TRUE(renderer_->Ok()) << renderer_->Error();
-    engine::PngWriter::Install();
-  }
   void TearDown() override {
     if (g_) g_->World().SetRenderBackend(nullptr);
     g_.reset();
-    renderer_.reset();
+    PictureTest::TearDown();
   }
   // Playground A built, at `level`; the game started so the start screen is gone.
   GameWorld& Start(int32_t level) {
     g_ = std::make_unique<GameWorld>(GameWorldOptions().WithStore(
         SavedData({{"site-playground-a", 1}, {"playground-a", level}})));
-    g_->Steer({0, -1});
-    g_->Frames(3);
-    g_->Release();
+    StartWithADrag(*g_);
     g_->Frame();
     return *g_;
   }
@@ -56,40 +42,11 @@ class FamiliesPictures : public testing::Test {
   engine::Bitmap Shoot(const char* file) {
     g_->World().SetRenderBackend(renderer_.get());
     g_->Frame();
-    engine::Camera* cam = engine::Camera::Main(g_->World());
-    EXPECT_NE(cam, nullptr);
-    if (!cam) return engine::Bitmap(1, 1);
-    auto rt = std::make_shared<engine::RenderTexture>(540, 960);
-    cam->SetTargetTexture(rt);
-    EXPECT_TRUE(cam->Render());
-    cam->SetTargetTexture(nullptr);
+    const engine::Bitmap b = nursery_test::ShootPicture(*g_, file);
     g_->World().SetRenderBackend(nullptr);
-    const auto dir = std::filesystem::current_path() / "pictures";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(engine::PngWriter::Write(rt->GetBitmap(), (dir / file).string()));
-    return rt->GetBitmap();
-  }
-  static int Colours(const engine::Bitmap& b) {
-    std::set<int> seen;
-    for (int y = 0; y < b.Height(); y += 4)
-      for (int x = 0; x < b.Width(); x += 4) {
-        const engine::Bitmap::Rgba p = b.At(x, y);
-        seen.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
-      }
-    return static_cast<int>(seen.size());
-  }
-  static double Difference(const engine::Bitmap& a, const engine::Bitmap& b) {
-    double sum = 0;
-    for (int y = 0; y < a.Height(); y += 2)
-      for (int x = 0; x < a.Width(); x += 2) {
-        const auto p = a.At(x, y), q = b.At(x, y);
-        for (int c = 0; c < 3; ++c) sum += std::abs(int(p[c]) - int(q[c]));
-      }
-    return sum / (a.Width() * a.Height() / 4.0);
+    return b;
   }
 
-  engine::OffscreenContext context_;
-  std::unique_ptr<engine::GlRenderer> renderer_;
   std::unique_ptr<GameWorld> g_;
 };
 
@@ -119,9 +76,7 @@ TEST_F(FamiliesPictures, TheLeftPlaygroundMirrorsTheRightOne) {
   g_ = std::make_unique<GameWorld>(
       GameWorldOptions().WithStore(SavedData({{"site-playground-b", 1}, {"playground-b", 3}})));
   GameWorld& g = *g_;
-  g.Steer({0, -1});
-  g.Frames(3);
-  g.Release();
+  StartWithADrag(g);
   g.PutCharacter({-11, 0, 5.5f});
   g.RunFor(14);  // three pairs walked in and let go
   const engine::Bitmap left = Shoot("playground-b-level-3.png");

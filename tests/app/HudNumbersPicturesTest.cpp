@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/app/PictureKit.h"
 #include "tests/support/GameWorld.h"
 
 using nursery_test::GameWorld;
@@ -25,19 +22,8 @@ namespace {
 constexpr int kW = 540, kH = 960;
 
 engine::Bitmap Shoot(GameWorld& g) {
-  engine::Camera* cam = engine::Camera::Main(g.World());
-  if (!cam) return {};
-  auto rt = std::make_shared<engine::RenderTexture>(kW, kH);
-  cam->SetTargetTexture(rt);
-  const bool drawn = cam->Render();
-  cam->SetTargetTexture(nullptr);
-  return drawn ? rt->GetBitmap() : engine::Bitmap();
-}
-
-void Save(const engine::Bitmap& b, const char* name) {
-  const auto dir = std::filesystem::current_path() / "pictures";
-  std::filesystem::create_directories(dir);
-  EXPECT_TRUE(b.WritePng((dir / name).string()));
+  const auto rt = nursery_test::DrawMainCamera(g, kW, kH);
+  return rt ? rt->GetBitmap() : engine::Bitmap();
 }
 
 // The labels showing a number of at least seven digits.
@@ -75,7 +61,7 @@ void ExpectEachLabelInsideItsBox(GameWorld& g, const char* picture) {
   g.World().GetUi().Layout();
   const engine::Bitmap full = Shoot(g);
   if (full.IsEmpty()) GTEST_SKIP() << "no GL context here";
-  Save(full, picture);
+  EXPECT_TRUE(nursery_test::SavePicture(full, picture));
   std::vector<engine::Text*> labels;
   for (engine::Node* r : g.World().Roots()) labels = LongNumberLabels(*r, std::move(labels));
   ASSERT_FALSE(labels.empty());

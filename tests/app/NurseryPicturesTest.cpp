@@ -3,70 +3,35 @@
 // and a mother paying at the checkout under her emojis.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-#include <set>
-
 #include "families/Mother.h"
 #include "nursery/Baby.h"
 #include "nursery/BabySeat.h"
 #include "platform/anim/Animator.h"
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/OffscreenContext.h"
-#include "platform/desktop/PngWriter.h"
-#include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
 #include "player/PlayerManager.h"
+#include "tests/app/PictureKit.h"
 #include "tests/support/GameWorld.h"
-#include "tests/support/gl/DesktopDriverPins.h"
 
 using engine::Node;
 using engine::Vec3;
+using nursery_test::Colours;
 using nursery_test::GameWorld;
 
 namespace {
 
-class NurseryPictures : public testing::Test {
+class NurseryPictures : public nursery_test::PictureTest {
  protected:
   void SetUp() override {
-    if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
-    engine::PinLoadedLibraries();
-    renderer_ = std::make_unique<engine::GlRenderer>();
-    ASSERT_TRUE(renderer_->Ok()) << renderer_->Error();
-    engine::PngWriter::Install();
+    PictureTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     g_.World().SetRenderBackend(renderer_.get());
-    // A short drag starts the game, so the start screen is out of the way.
-    g_.Steer({0, -1});
-    g_.Frames(3);
-    g_.Release();
+    nursery_test::StartWithADrag(g_);
     seat_ = g_.Find("Seat-2")->GetComponent<BabySeat>();
   }
   void TearDown() override {
     g_.World().SetRenderBackend(nullptr);
-    renderer_.reset();
+    PictureTest::TearDown();
   }
-  engine::Bitmap Shoot(const char* file) {
-    engine::Camera* cam = engine::Camera::Main(g_.World());
-    EXPECT_NE(cam, nullptr);
-    if (!cam) return engine::Bitmap(1, 1);
-    auto rt = std::make_shared<engine::RenderTexture>(540, 960);
-    cam->SetTargetTexture(rt);
-    EXPECT_TRUE(cam->Render());
-    cam->SetTargetTexture(nullptr);
-    const auto dir = std::filesystem::current_path() / "pictures";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(engine::PngWriter::Write(rt->GetBitmap(), (dir / file).string()));
-    return rt->GetBitmap();
-  }
-  static int Colours(const engine::Bitmap& b) {
-    std::set<int> seen;
-    for (int y = 0; y < b.Height(); y += 4)
-      for (int x = 0; x < b.Width(); x += 4) {
-        const engine::Bitmap::Rgba p = b.At(x, y);
-        seen.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
-      }
-    return static_cast<int>(seen.size());
-  }
+  engine::Bitmap Shoot(const char* file) { return nursery_test::ShootPicture(g_, file); }
   static int EmojiCount(const Mother& m) {
     int n = 0;
     for (Node* slot : m.emojiSlots->Children()) n += static_cast<int>(slot->ChildCount());
@@ -78,9 +43,7 @@ class NurseryPictures : public testing::Test {
     g_.RunFor(0.8);
   }
 
-  engine::OffscreenContext context_;
   GameWorld g_;
-  std::unique_ptr<engine::GlRenderer> renderer_;
   BabySeat* seat_ = nullptr;
 };
 

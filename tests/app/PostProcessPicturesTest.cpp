@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 
 #include "platform/render/Camera.h"
@@ -12,6 +11,7 @@
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/RenderTexture.h"
 #include "shell/PostProcessUtils.h"
+#include "tests/app/PictureKit.h"
 #include "tests/support/GameWorld.h"
 
 using nursery_test::GameWorld;
@@ -35,11 +35,7 @@ class PostProcessPictures : public testing::Test {
     const bool drawn = cam->Render();
     cam->SetTargetTexture(nullptr);
     if (!drawn) return engine::Bitmap();
-    if (file) {
-      const auto dir = std::filesystem::current_path() / "pictures";
-      std::filesystem::create_directories(dir);
-      rt->GetBitmap().WritePng((dir / file).string());
-    }
+    if (file) nursery_test::SavePicture(rt->GetBitmap(), file);
     return rt->GetBitmap();
   }
   // Mean brightness of a box of pixels.

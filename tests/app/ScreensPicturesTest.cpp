@@ -3,23 +3,16 @@
 // to look at and checked for what a person would see.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-#include <set>
 #include <string>
 
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/OffscreenContext.h"
-#include "platform/desktop/PngWriter.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerManager.h"
 #include "shell/UIManager.h"
+#include "tests/app/PictureKit.h"
 #include "tests/support/GameWorld.h"
-#include "tests/support/gl/DesktopDriverPins.h"
 
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
@@ -36,17 +29,9 @@ void PrintTo(const WindowSize& s, std::ostream* os) {
   *os << s.name;
 }
 
-class ScreensPictures : public testing::TestWithParam<WindowSize> {
+class ScreensPictures : public nursery_test::PictureTest,
+                        public testing::WithParamInterface<WindowSize> {
  protected:
-  void SetUp() override {
-    if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
-    engine::PinLoadedLibraries();
-    renderer_ = std::make_unique<engine::GlRenderer>();
-    ASSERT_TRUE(renderer_->Ok()) << renderer_->Error();
-    engine::PngWriter::Install();
-  }
-  void TearDown() override { renderer_.reset(); }
-
   void Attach(GameWorld& g) {
     const WindowSize s = GetParam();
     g.World().GetInput().SetWindowSize({float(s.width), float(s.height)});
@@ -54,19 +39,10 @@ class ScreensPictures : public testing::TestWithParam<WindowSize> {
   }
   engine::Bitmap Shoot(GameWorld& g, const std::string& what) {
     const WindowSize s = GetParam();
-    engine::Camera* cam = engine::Camera::Main(g.World());
-    EXPECT_NE(cam, nullptr);
-    if (!cam) return engine::Bitmap(1, 1);
-    auto rt = std::make_shared<engine::RenderTexture>(s.width, s.height);
-    cam->SetTargetTexture(rt);
-    EXPECT_TRUE(cam->Render());
-    cam->SetTargetTexture(nullptr);
+    const engine::Bitmap b =
+        nursery_test::ShootPicture(g, what + "-" + s.name + ".png", s.width, s.height);
     g.World().SetRenderBackend(nullptr);
-    const auto dir = std::filesystem::current_path() / "pictures";
-    std::filesystem::create_directories(dir);
-    const std::string file = what + "-" + s.name + ".png";
-    EXPECT_TRUE(engine::PngWriter::Write(rt->GetBitmap(), (dir / file).string()));
-    return rt->GetBitmap();
+    return b;
   }
   // The window rectangle (pixels, origin top left) of a UI node.
   static void ScreenBox(const engine::Node& n, engine::Vec2& min, engine::Vec2& max) {
@@ -89,9 +65,6 @@ class ScreensPictures : public testing::TestWithParam<WindowSize> {
       }
     return all ? double(near) / all : 0;
   }
-
-  engine::OffscreenContext context_;
-  std::unique_ptr<engine::GlRenderer> renderer_;
 };
 
 TEST_P(ScreensPictures, TheUpgradePanelOpenOnTheBoard) {

@@ -3,21 +3,14 @@
 // follow camera, and close up), and items flying into the waste bin.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/OffscreenContext.h"
-#include "platform/desktop/PngWriter.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
 #include "platform/ui/Image.h"
 #include "player/PlayerManager.h"
 #include "shell/CameraManager.h"
 #include "supplies/SupplyMachine.h"
+#include "tests/app/PictureKit.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/Walking.h"
-#include "tests/support/gl/DesktopDriverPins.h"
 
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
@@ -27,14 +20,11 @@ using nursery_test::WalkTo;
 
 namespace {
 
-class SuppliesPictures : public testing::Test {
+class SuppliesPictures : public nursery_test::PictureTest {
  protected:
   void SetUp() override {
-    if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
-    engine::PinLoadedLibraries();
-    renderer_ = std::make_unique<engine::GlRenderer>();
-    ASSERT_TRUE(renderer_->Ok()) << renderer_->Error();
-    engine::PngWriter::Install();
+    PictureTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // The largest stack, collected at the fastest speed.
     g_ = std::make_unique<GameWorld>(GameWorldOptions().WithStore(
         SavedData({{"stackAmountLevel", 5}, {"stackCollectSpeedLevel", 5}})));
@@ -44,21 +34,9 @@ class SuppliesPictures : public testing::Test {
   void TearDown() override {
     if (g_) g_->World().SetRenderBackend(nullptr);
     g_.reset();
-    renderer_.reset();
+    PictureTest::TearDown();
   }
-  engine::Bitmap Shoot(const char* file) {
-    engine::Camera* cam = engine::Camera::Main(g_->World());
-    EXPECT_NE(cam, nullptr);
-    if (!cam) return engine::Bitmap(1, 1);
-    auto rt = std::make_shared<engine::RenderTexture>(540, 960);
-    cam->SetTargetTexture(rt);
-    EXPECT_TRUE(cam->Render());
-    cam->SetTargetTexture(nullptr);
-    const auto dir = std::filesystem::current_path() / "pictures";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(engine::PngWriter::Write(rt->GetBitmap(), (dir / file).string()));
-    return rt->GetBitmap();
-  }
+  engine::Bitmap Shoot(const char* file) { return nursery_test::ShootPicture(*g_, file); }
   // Pixels near a colour, counted on a coarse grid.
   static int Near(const engine::Bitmap& b, int r, int g, int bl, int tolerance) {
     int n = 0;
@@ -75,8 +53,6 @@ class SuppliesPictures : public testing::Test {
     ASSERT_TRUE(g_->RunUntil([&] { return g_->Player()->stackedAmount >= n; }, 20));
   }
 
-  engine::OffscreenContext context_;
-  std::unique_ptr<engine::GlRenderer> renderer_;
   std::unique_ptr<GameWorld> g_;
 };
 

@@ -3,53 +3,29 @@
 // over the milk machine's pad. Written to build/default/pictures to look at.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-#include <set>
-
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/OffscreenContext.h"
-#include "platform/desktop/PngWriter.h"
-#include "platform/render/Camera.h"
-#include "platform/render/RenderTexture.h"
 #include "player/PlayerManager.h"
 #include "shell/LevelManager.h"
 #include "shell/TutorialPanel.h"
 #include "shell/UIManager.h"
+#include "tests/app/PictureKit.h"
 #include "tests/support/GameWorld.h"
-#include "tests/support/gl/DesktopDriverPins.h"
 
 using nursery_test::GameWorld;
 
 namespace {
 
-class TutorialPictures : public testing::Test {
+class TutorialPictures : public nursery_test::PictureTest {
  protected:
   void SetUp() override {
-    if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
-    engine::PinLoadedLibraries();
-    renderer_ = std::make_unique<engine::GlRenderer>();
-    ASSERT_TRUE(renderer_->Ok()) << renderer_->Error();
-    engine::PngWriter::Install();
+    PictureTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     g_.World().SetRenderBackend(renderer_.get());
   }
   void TearDown() override {
     g_.World().SetRenderBackend(nullptr);
-    renderer_.reset();
+    PictureTest::TearDown();
   }
-  engine::Bitmap Shoot(const char* file) {
-    engine::Camera* cam = engine::Camera::Main(g_.World());
-    EXPECT_NE(cam, nullptr);
-    if (!cam) return engine::Bitmap(1, 1);
-    auto rt = std::make_shared<engine::RenderTexture>(540, 960);
-    cam->SetTargetTexture(rt);
-    EXPECT_TRUE(cam->Render());
-    cam->SetTargetTexture(nullptr);
-    const auto dir = std::filesystem::current_path() / "pictures";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(engine::PngWriter::Write(rt->GetBitmap(), (dir / file).string()));
-    return rt->GetBitmap();
-  }
+  engine::Bitmap Shoot(const char* file) { return nursery_test::ShootPicture(g_, file); }
   // Near-white pixels in a band of rows (the instruction's bold white letters).
   static int WhiteIn(const engine::Bitmap& b, int y0, int y1) {
     int n = 0;
@@ -71,9 +47,7 @@ class TutorialPictures : public testing::Test {
     return n;
   }
 
-  engine::OffscreenContext context_;
   GameWorld g_;
-  std::unique_ptr<engine::GlRenderer> renderer_;
 };
 
 TEST_F(TutorialPictures, SampleOnTheFirstStartScreenThenTheFirstInstruction) {

@@ -145,10 +145,10 @@ TEST_P(BuyPress, ChargesRaisesShowsSavesAndUsesTheLevelOrDoesNothing) {
   engine::Node& button = *row.FindChild("BuyButton");
   g.Click(button);
   g.Frame();
-  // Neither a refused nor a made purchase makes a sound.
+  // A made purchase chimes and nothing else; a refused one stays silent.
   for (const Sound& s : SoundManager::instance->sounds)
     if (!s.loop) {
-      EXPECT_FALSE(s.source->IsPlaying()) << s.name;
+      EXPECT_EQ(s.source->IsPlaying(), c.bought && s.name == "buy") << s.name;
     }
   g.RunFor(0.5);  // the bar moves over 0.4 s
 

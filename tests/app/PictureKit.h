@@ -1,0 +1,52 @@
+// What the picture tests share: a fixture base with an off-screen GL context
+// and renderer of its own, the main camera drawn into a picture, the picture
+// written next to the test program (build/<preset>/pictures/) to look at, and
+// coarse measures of what a person would see in it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/OffscreenContext.h"
+#include "platform/render/Bitmap.h"
+#include "platform/render/RenderTexture.h"
+#include "tests/support/GameWorld.h"
+
+namespace nursery_test {
+
+// Skips the test where no GL context can be made; a derived SetUp calls this
+// first and returns when IsSkipped() or HasFatalFailure().
+class PictureTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override { renderer_.reset(); }
+
+  engine::OffscreenContext context_;
+  std::unique_ptr<engine::GlRenderer> renderer_;
+};
+
+// Draws the main camera of `g` into a `width` x `height` picture; nullptr
+// when there is no main camera or nothing here can draw.
+engine::RenderTexture::Ptr DrawMainCamera(GameWorld& g, int width, int height);
+
+// Writes `b` as pictures/<file> beside the working directory; false on failure.
+bool SavePicture(const engine::Bitmap& b, const std::string& file);
+
+// Draws the main camera, expecting it to draw, and saves the picture as `file`.
+// A 1 x 1 picture where there is no main camera.
+engine::Bitmap ShootPicture(GameWorld& g, const std::string& file, int width = 540,
+                            int height = 960);
+
+// A short drag starts the game, so the start screen is out of the way.
+void StartWithADrag(GameWorld& g);
+
+// Distinct colours, coarsely: a blank or one-colour frame has very few.
+int Colours(const engine::Bitmap& b);
+
+// Mean difference per channel between two pictures of one size, sampled.
+double Difference(const engine::Bitmap& a, const engine::Bitmap& b);
+
+}  // namespace nursery_test

@@ -1,0 +1,192 @@
+// The moments of play are heard through the sound table: one short play on the
+// real scene goes through every moment (collect, feed, happy, coin, angry, bin,
+// build, buy) on the recording audio device, once with sound on and once off.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "content/SoundTable.h"
+#include "families/Mother.h"
+#include "nursery/Baby.h"
+#include "nursery/BabySeat.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/RecordingAudioDevice.h"
+#include "player/PlayerManager.h"
+#include "shell/SoundManager.h"
+#include "tests/support/GameWorld.h"
+#include "tests/support/Walking.h"
+
+using engine::Node;
+using engine::Vec3;
+using nursery_test::GameWorld;
+using nursery_test::GameWorldOptions;
+using nursery_test::kOffPads;
+using nursery_test::PadOf;
+using nursery_test::SavedData;
+using nursery_test::WalkTo;
+using VrellTemplate::Sound;
+
+namespace {
+
+const std::vector<std::string> kMoments = {"collect", "feed", "happy", "coin",
+                                           "angry",   "bin",  "build", "buy"};
+
+// Plays of `clip` recorded since `from` (an index into the history).
+size_t PlaysOf(GameWorld& g, const std::string& clip, size_t from = 0) {
+  const auto& h = g.World().GetAudio().Recorder()->History();
+  return static_cast<size_t>(std::count_if(h.begin() + static_cast<long>(from), h.end(),
+                                           [&](const auto& p) { return p.clip == clip; }));
+}
+
+bool EmojisShown(BabySeat& seat) {
+  for (Node* slot : seat.mother->emojiSlots->Children())
+    if (slot->ChildCount() != 0) return true;
+  return false;
+}
+
+class MomentSounds : public testing::TestWithParam<bool> {};
+
+TEST_P(MomentSounds, EachMomentPlaysItsSoundAudibleOnlyWithTheSettingOn) {
+  const bool soundOn = GetParam();
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 40}, {"sound", soundOn}})));
+  g.Frames(2);
+  PlayerManager& pm = *g.Player();
+  BabySeat& seat = *g.Find("Seat-2")->GetComponent<BabySeat>();
+  const auto& history = g.World().GetAudio().Recorder()->History();
+
+  // Collect: one play per item joining the stack.
+  ASSERT_TRUE(WalkTo(g, PadOf(g, "MilkMachine")));
+  ASSERT_TRUE(g.RunUntil([&] { return pm.collectedMilks.size() >= 3; }, 30));
+  ASSERT_TRUE(WalkTo(g, PadOf(g, "CookieMachine")));
+  ASSERT_TRUE(g.RunUntil([&] { return pm.collectedCookies.size() >= 3; }, 30));
+  ASSERT_TRUE(WalkTo(g, kOffPads));
+  EXPECT_EQ(PlaysOf(g, "collect"), static_cast<size_t>(pm.stackedAmount));
+  EXPECT_EQ(PlaysOf(g, "feed"), 0u);
+
+  // Feed: heard when the item reaches the baby, not when it leaves the stack.
+  ASSERT_TRUE(g.RunUntil([&] { return bool(seat.baby); }, 40));
+  const Vec3 pad = seat.GetNode().Find("Pad")->Position();
+  const int32_t carried = pm.stackedAmount;
+  size_t mark = history.size();
+  ASSERT_TRUE(WalkTo(g, pad, 0.3f));
+  ASSERT_TRUE(g.RunUntil([&] { return pm.stackedAmount < carried; }, 2));
+  EXPECT_EQ(PlaysOf(g, "feed", mark), 0u);
+  g.RunFor(0.4);
+  EXPECT_GE(PlaysOf(g, "feed", mark), 1u);
+  ASSERT_TRUE(g.RunUntil(
+      [&] { return seat.fedCookie == seat.requiredCookie && seat.fedMilk == seat.requiredMilk; },
+      3));
+  ASSERT_TRUE(WalkTo(g, kOffPads));
+
+  // Happy: the fully fed visit pays with a smile.
+  mark = history.size();
+  ASSERT_TRUE(g.RunUntil([&] { return EmojisShown(seat); }, 40));
+  EXPECT_EQ(PlaysOf(g, "happy", mark), 1u);
+  EXPECT_EQ(PlaysOf(g, "angry", mark), 0u);
+
+  // Coin: as banknotes reach the wallet.
+  g.RunFor(1);
+  const int32_t before = pm.money;
+  mark = history.size();
+  Node& floor = *pm.paymentPoint->Child(1);
+  ASSERT_GT(floor.ChildCount(), 0u);
+  for (Node* note : floor.Children()) {
+    g.PutCharacter(note->Position());
+    g.Frames(3);
+  }
+  ASSERT_TRUE(g.RunUntil([&] { return floor.ChildCount() == 0; }, 2));
+  g.PutCharacter(kOffPads);
+  g.RunFor(0.5);
+  // Banknotes arriving in the same frame share one play of the row's source.
+  EXPECT_GE(PlaysOf(g, "coin", mark), 1u);
+  EXPECT_LE(PlaysOf(g, "coin", mark), static_cast<size_t>(pm.money - before));
+
+  // Angry: the next visit goes unfed.
+  ASSERT_TRUE(g.RunUntil([&] { return !EmojisShown(seat) && seat.requiredCookie > 0; }, 60));
+  mark = history.size();
+  ASSERT_TRUE(g.RunUntil([&] { return EmojisShown(seat); }, 60));
+  EXPECT_EQ(PlaysOf(g, "angry", mark), 1u);
+  EXPECT_EQ(PlaysOf(g, "happy", mark), 0u);
+
+  // Bin: heard as the thrown item lands.
+  ASSERT_TRUE(WalkTo(g, PadOf(g, "MilkMachine")));
+  ASSERT_TRUE(g.RunUntil([&] { return pm.stackedAmount >= 1; }, 5));
+  ASSERT_TRUE(WalkTo(g, kOffPads));
+  mark = history.size();
+  ASSERT_TRUE(WalkTo(g, Vec3(9, 0, -0.8f)));
+  ASSERT_TRUE(WalkTo(g, PadOf(g, "WasteBin")));
+  ASSERT_TRUE(g.RunUntil([&] { return pm.stackedAmount == 0; }, 5));
+  g.RunFor(0.5);
+  EXPECT_GE(PlaysOf(g, "bin", mark), 1u);
+  ASSERT_TRUE(WalkTo(g, Vec3(9, 0, -0.8f)));
+
+  // Build: once, when the site completes.
+  mark = history.size();
+  g.PutCharacter(g.Find("site-seats-b")->Position());
+  ASSERT_TRUE(g.RunUntil([&] { return g.Find("site-seats-b") == nullptr; }, 5));
+  EXPECT_EQ(PlaysOf(g, "build", mark), 1u);
+
+  // Buy: one made purchase, then a refused one that stays silent.
+  g.PutCharacter({-9, 0, 2});
+  g.RunFor(0.6);
+  ASSERT_GE(pm.money, PlayerManager::UpgradePrice(pm.stackAmountLevel));
+  mark = history.size();
+  Node& buy = *g.Find("StackAmount")->FindChild("BuyButton");
+  g.Click(buy);
+  g.Frame();
+  EXPECT_EQ(PlaysOf(g, "buy", mark), 1u);
+  pm.money = 0;
+  mark = history.size();
+  g.Click(buy);
+  g.Frames(2);
+  EXPECT_EQ(history.size(), mark) << "a refused purchase is silent";
+
+  for (const std::string& moment : kMoments) EXPECT_GE(PlaysOf(g, moment), 1u) << moment;
+  // With the setting off every play, the tune's included, is at gain 0.
+  for (const auto& p : history) {
+    if (soundOn)
+      EXPECT_GT(p.volume, 0.0f) << p.clip;
+    else
+      EXPECT_EQ(p.volume, 0.0f) << p.clip;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Setting, MomentSounds, testing::Bool(),
+                         [](const auto& info) { return info.param ? "SoundOn" : "SoundOff"; });
+
+// The loudest sample of a row as heard: the clip's peak times the row's volume.
+float HeardPeak(const Sound& row) {
+  int peak = 0;
+  for (int16_t s : row.clip->Int16Samples()) peak = std::max(peak, std::abs(int(s)));
+  return row.volume * float(peak) / 32767.0f;
+}
+
+TEST(MomentSoundTable, EveryMomentHasASoundNoLouderThanTheMusic) {
+  const std::vector<Sound> table = content::SoundTable::Build();
+  auto row = [&](const std::string& name) -> const Sound* {
+    for (const Sound& s : table)
+      if (s.name == name) return &s;
+    return nullptr;
+  };
+  const Sound* music = row("music");
+  ASSERT_NE(music, nullptr);
+  const float musicPeak = HeardPeak(*music);
+  ASSERT_GT(musicPeak, 0.0f);
+  for (const std::string& moment : kMoments) {
+    const Sound* s = row(moment);
+    ASSERT_NE(s, nullptr) << moment;
+    EXPECT_FALSE(s->loop) << moment;
+    EXPECT_FALSE(s->playOnAwake) << moment;
+    const float peak = HeardPeak(*s);
+    EXPECT_GT(peak, 0.0f) << moment;
+    EXPECT_LE(peak, musicPeak) << moment;
+    // Short cues: they must not smear over each other in a busy moment.
+    EXPECT_LE(s->clip->Length(), 0.5) << moment;
+  }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "content/Palette.h"
 #include "content/Shapes.h"
 #include "content/UiKit.h"
+#include "economy/BanknoteBob.h"
 #include "economy/BuildingSite.h"
 #include "economy/BuildingSiteUI.h"
 #include "economy/Money.h"
@@ -32,14 +33,6 @@ constexpr engine::Vec4 kNoteDark{0.12f, 0.45f, 0.22f, 1};
 // The mat under the payment area, pale so the green banknotes stand out.
 constexpr engine::Vec4 kPaymentMat{0.86f, 0.90f, 0.96f, 1};
 
-Node& Empty(World& w, Node* parent, const std::string& name, const Vec3& at,
-            const Vec3& euler = Vec3(0)) {
-  Node& n = w.CreateNode(name, parent);
-  n.SetLocalPosition(at);
-  n.SetLocalEulerAngles(euler);
-  return n;
-}
-
 // A yellow square with a dashed white rim, `size` across.
 void SitePad(World& w, Node& site, float size) {
   Shapes::Box(w, &site, "Pad", {size, 0.05f, size}, Palette::kPadYellow, {0, 0.025f, 0}, 0.08f);
@@ -61,7 +54,7 @@ enum class Ghost { None, Seats, Playground };
 void Silhouette(World& w, Node& site, Ghost ghost) {
   if (ghost == Ghost::None) return;
   const engine::Vec4 faint{1, 1, 1, 0.45f};
-  Node& g = Empty(w, &site, "Silhouette", {0, 0.9f, 0.55f});
+  Node& g = Shapes::Empty(w, &site, "Silhouette", {0, 0.9f, 0.55f});
   if (ghost == Ghost::Seats) {
     for (float s : {-1.0f, 1.0f}) {
       Shapes::Box(w, &g, "Chair", {0.55f, 0.22f, 0.45f}, faint, {s * 0.38f, 0, 0}, 0.08f);
@@ -90,9 +83,11 @@ void EconomyBuilder::RegisterTemplates(World& w) {
     Node& root = world.CreateNode("Money");
     root.SetLocalScale(Money::kFullScale);
     // The model is built at world size; this child undoes the root's own scale.
-    Node& model = Empty(world, &root, "Model", Vec3(0));
+    Node& model = Shapes::Empty(world, &root, "Model", Vec3(0));
     model.SetLocalScale(Vec3(1) / Money::kFullScale);
     Banknote(world, &model, Vec3(0), 0.5f);
+    // Bobs the model only: the root's pickup volume stays put.
+    model.AddComponent<BanknoteBob>();
     // About a unit across when full size: walking over a row picks it up.
     root.AddComponent<engine::BoxCollider>(Vec3(1) / Money::kFullScale, Vec3(0), true);
     root.AddComponent<Money>();
@@ -144,15 +139,15 @@ EconomyRefs EconomyBuilder::Build(World& w, Node& hall, const SiteUnlocks& unloc
 engine::Handle<Node> EconomyBuilder::PaymentArea(World& w, Node& hall) {
   // Child 0: the landing spots in the order of filling (2 x 5, 0.6 apart, each
   // a lying banknote's pose, turned a little either way); child 1: the floor.
-  Node& pay = Empty(w, &hall, "PaymentPoint", L::kPaymentPoint);
-  Node& spots = Empty(w, &pay, "Spots", Vec3(0));
+  Node& pay = Shapes::Empty(w, &hall, "PaymentPoint", L::kPaymentPoint);
+  Node& spots = Shapes::Empty(w, &pay, "Spots", Vec3(0));
   for (int r = 0; r < L::kPaymentRows; ++r)
     for (int c = 0; c < L::kPaymentColumns; ++c)
-      Empty(w, &spots, "Spot-" + std::to_string(r * L::kPaymentColumns + c),
-            {(c - (L::kPaymentColumns - 1) / 2.0f) * L::kPaymentSpacing, 0.03f,
-             (r - (L::kPaymentRows - 1) / 2.0f) * L::kPaymentSpacing},
-            {0, (r * L::kPaymentColumns + c) % 2 == 0 ? 8.0f : -8.0f, 0});
-  Empty(w, &pay, "Floor", Vec3(0));
+      Shapes::Empty(w, &spots, "Spot-" + std::to_string(r * L::kPaymentColumns + c),
+                    {(c - (L::kPaymentColumns - 1) / 2.0f) * L::kPaymentSpacing, 0.03f,
+                     (r - (L::kPaymentRows - 1) / 2.0f) * L::kPaymentSpacing},
+                    {0, (r * L::kPaymentColumns + c) % 2 == 0 ? 8.0f : -8.0f, 0});
+  Shapes::Empty(w, &pay, "Floor", Vec3(0));
   pay.AddComponent<PaymentDevKey>();
   Shapes::Pad(w, &hall, "PaymentMat", {3.6f, 1.8f}, kPaymentMat,
               L::kPaymentPoint + Vec3(0, -0.015f, 0));
@@ -166,7 +161,7 @@ Node* EconomyBuilder::SeatPair(World& w, Node& hall, const char* name,
   for (Node* s : seats) centre += s->Position();
   centre /= static_cast<float>(seats.size());
   // Grows from the pair's middle; the seats come alive with it.
-  Node& pair = Empty(w, &hall, name, centre);
+  Node& pair = Shapes::Empty(w, &hall, name, centre);
   pair.SetActive(false);
   for (Node* s : seats) {
     s->SetParent(&pair, true);
@@ -177,13 +172,13 @@ Node* EconomyBuilder::SeatPair(World& w, Node& hall, const char* name,
 
 BuildingSite& EconomyBuilder::Site(World& w, Node& hall, const char* key, const Vec3& at, int price,
                                    Node* building, bool upgrade) {
-  Node& node = Empty(w, &hall, key, at);
+  Node& node = Shapes::Empty(w, &hall, key, at);
   const float size = 2.2f;
   SitePad(w, node, size);
   node.AddComponent<engine::BoxCollider>(Vec3(size, 2, size), Vec3(0, 1, 0), true);
 
   // The missing amount, large and flat on the pad, the banknote icon beside it.
-  Node& label = Empty(w, &node, "Price", {0.3f, 0.07f, 0}, {90, 0, 0});
+  Node& label = Shapes::Empty(w, &node, "Price", {0.3f, 0.07f, 0}, {90, 0, 0});
   auto& text = label.AddComponent<engine::Text3D>();
   text.text = std::to_string(price);
   text.size = 0.9f;

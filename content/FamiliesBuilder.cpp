@@ -42,14 +42,6 @@ constexpr std::array<Vec4, 6> kShirts{Vec4(0.98f, 0.36f, 0.42f, 1), Vec4(0.25f, 
 constexpr std::array<Vec4, 3> kHair{Vec4(0.30f, 0.18f, 0.10f, 1), Vec4(0.95f, 0.75f, 0.35f, 1),
                                     Vec4(0.15f, 0.12f, 0.12f, 1)};
 constexpr Vec4 kShorts{0.20f, 0.30f, 0.60f, 1};
-
-Node& Empty(World& w, Node* parent, const std::string& name, const Vec3& at,
-            const Vec3& euler = Vec3(0)) {
-  Node& n = w.CreateNode(name, parent);
-  n.SetLocalPosition(at);
-  n.SetLocalEulerAngles(euler);
-  return n;
-}
 }  // namespace
 
 FamiliesRefs FamiliesBuilder::Build(World& w) {
@@ -64,14 +56,14 @@ FamiliesRefs FamiliesBuilder::Build(World& w) {
 void FamiliesBuilder::Cafeteria(World& w, FamiliesRefs& refs) {
   // Child 0: the seats (each seat's child 0 is the anchor a kid sits on);
   // child 1: the serving point where kids take their trays.
-  Node& cafe = Empty(w, nullptr, "Cafeteria", L::kCafeteria);
-  Node& seats = Empty(w, &cafe, "Seats", Vec3(0));
-  Empty(w, &cafe, "ServingPoint", kServingPoint - L::kCafeteria);
+  Node& cafe = Shapes::Empty(w, nullptr, "Cafeteria", L::kCafeteria);
+  Node& seats = Shapes::Empty(w, &cafe, "Seats", Vec3(0));
+  Shapes::Empty(w, &cafe, "ServingPoint", kServingPoint - L::kCafeteria);
   Shapes::Box(w, &cafe, "Floor", {6, 0.02f, 8}, Vec4(1.0f, 0.95f, 0.80f, 1), {0, 0.01f, 0}, 0.2f);
   for (int i = 0; i < kSeats; ++i) {
-    Node& seat = Empty(w, &seats, "CafeSeat-" + std::to_string(i),
-                       Vec3(kSeatX[i], 0, kSeatRowZ) - L::kCafeteria);
-    Empty(w, &seat, "Anchor", Vec3(0));
+    Node& seat = Shapes::Empty(w, &seats, "CafeSeat-" + std::to_string(i),
+                               Vec3(kSeatX[i], 0, kSeatRowZ) - L::kCafeteria);
+    Shapes::Empty(w, &seat, "Anchor", Vec3(0));
     Shapes::Part(w, &seat, "Cushion", Mesh::Cylinder(0.22f, 0.12f),
                  i % 2 ? Palette::kPlayTeal : Palette::kRug, {0, 0.06f, 0.02f});
   }
@@ -96,22 +88,22 @@ void FamiliesBuilder::Cafeteria(World& w, FamiliesRefs& refs) {
   Shapes::Part(w, &counter, "Fruit", Mesh::Sphere(0.1f), Palette::kPadYellow,
                {0.45f, 0.45f, 0.08f});
   refs.cafeteria = cafe.GetHandle();
-  refs.cafeteriaPoint = Empty(w, nullptr, "CafeteriaPoint", L::kCafeteriaPoint).GetHandle();
+  refs.cafeteriaPoint = Shapes::Empty(w, nullptr, "CafeteriaPoint", L::kCafeteriaPoint).GetHandle();
 }
 
 Playground& FamiliesBuilder::BuildPlayground(World& w, const char* name, const char* key,
                                              const Vec3& at, float side) {
   // Hidden until its building site is paid; children 0 to 3 are the pieces of
   // levels 1 to 4, each hidden until its level is reached.
-  Node& pg = Empty(w, nullptr, name, at);
+  Node& pg = Shapes::Empty(w, nullptr, name, at);
   pg.SetActive(false);
   const std::array<Vec3, 4> piece{Vec3(side * 1.5f, 0, 2), Vec3(-side * 1.5f, 0, 2),
                                   Vec3(side * 1.5f, 0, -2), Vec3(-side * 1.5f, 0, -2)};
-  Node& slide = Empty(w, &pg, "Slide", piece[0]);
+  Node& slide = Shapes::Empty(w, &pg, "Slide", piece[0]);
   Shapes::Box(w, &slide, "Steps", {0.8f, 1.6f, 0.8f}, Palette::kPlayRed, {0, 0.8f, 0.8f}, 0.1f);
   Shapes::Part(w, &slide, "Chute", Mesh::RoundedBox({0.8f, 0.1f, 2.2f}, 0.04f), Palette::kPadYellow,
                {0, 0.8f, -0.5f}, {-35, 0, 0});
-  Node& swing = Empty(w, &pg, "Swing", piece[1]);
+  Node& swing = Shapes::Empty(w, &pg, "Swing", piece[1]);
   for (float s : {-1.0f, 1.0f})
     Shapes::Part(w, &swing, "Post", Mesh::Cylinder(0.08f, 2), Palette::kPlayTeal, {s * 0.9f, 1, 0});
   Shapes::Part(w, &swing, "Bar", Mesh::Cylinder(0.08f, 1.9f), Palette::kPlayTeal, {0, 2, 0},
@@ -120,22 +112,22 @@ Playground& FamiliesBuilder::BuildPlayground(World& w, const char* name, const c
   for (float s : {-1.0f, 1.0f})
     Shapes::Part(w, &swing, "Rope", Mesh::Cylinder(0.02f, 1.4f), Palette::kWhite,
                  {s * 0.27f, 1.3f, 0});
-  Node& seesaw = Empty(w, &pg, "Seesaw", piece[2]);
+  Node& seesaw = Shapes::Empty(w, &pg, "Seesaw", piece[2]);
   Shapes::Box(w, &seesaw, "Plank", {0.3f, 0.08f, 2.6f}, Palette::kPadOrange, {0, 0.45f, 0}, 0.03f);
   Shapes::Part(w, &seesaw, "Pivot", Mesh::Cone(0.3f, 0.4f), Palette::kPlayTeal, {0, 0.2f, 0});
   for (float s : {-1.0f, 1.0f})
     Shapes::Part(w, &seesaw, "Grip", Mesh::Torus(0.12f, 0.03f), Palette::kPlayRed,
                  {0, 0.6f, s * 1.0f}, {0, 0, 90});
-  Node& round = Empty(w, &pg, "Roundabout", piece[3]);
+  Node& round = Shapes::Empty(w, &pg, "Roundabout", piece[3]);
   Shapes::Part(w, &round, "Disc", Mesh::Cylinder(0.9f, 0.12f), Palette::kPadPurple, {0, 0.25f, 0});
   Shapes::Part(w, &round, "Handle", Mesh::Torus(0.5f, 0.05f), Palette::kWhite, {0, 0.7f, 0});
   for (Node* p : pg.Children()) p->SetActive(false);
 
   Shapes::Box(w, &pg, "SoftFloor", {6, 0.03f, 8}, Palette::kSoftPlay, {0, 0.015f, 0}, 0.3f);
-  Node& entrance = Empty(w, &pg, "EntrancePoint", {-side * 3.3f, 0, 0}, {0, side * 90, 0});
+  Node& entrance = Shapes::Empty(w, &pg, "EntrancePoint", {-side * 3.3f, 0, 0}, {0, side * 90, 0});
   // Slot i's kid plays around piece i: a loop of corners, the first the one
   // nearest the entrance.
-  Node& paths = Empty(w, &pg, "Paths", Vec3(0));
+  Node& paths = Shapes::Empty(w, &pg, "Paths", Vec3(0));
   Playground& comp = pg.AddComponent<Playground>();
   comp.key = key;
   comp.entrancePoint = entrance.GetHandle();
@@ -145,8 +137,8 @@ Playground& FamiliesBuilder::BuildPlayground(World& w, const char* name, const c
       Vec3(side * 1.2f, 0, -1.4f)};
   comp.paths.clear();
   for (int i = 0; i < 4; ++i) {
-    Node& path = Empty(w, &paths, "Path-" + std::to_string(i), piece[i]);
-    for (const Vec3& c : corners) Empty(w, &path, "Waypoint", c);
+    Node& path = Shapes::Empty(w, &paths, "Path-" + std::to_string(i), piece[i]);
+    for (const Vec3& c : corners) Shapes::Empty(w, &path, "Waypoint", c);
     comp.paths.push_back(path.GetHandle());
   }
   return comp;

@@ -28,15 +28,6 @@ Node& TaggedPoint(World& w, Node& parent, const std::string& name, const std::st
   n.AddComponent<engine::BoxCollider>(size, Vec3(0, size.y * 0.5f, 0), true);
   return n;
 }
-
-Node& Empty(World& w, Node* parent, const std::string& name, const Vec3& at,
-            const Vec3& euler = Vec3(0)) {
-  Node& n = w.CreateNode(name, parent);
-  n.SetLocalPosition(at);
-  n.SetLocalEulerAngles(euler);
-  return n;
-}
-
 }  // namespace
 
 HallRefs HallBuilder::Build(World& w) {
@@ -59,7 +50,7 @@ void HallBuilder::FloorAndWalls(World& w, Node& hall) {
   Node& floor = Shapes::Box(w, &hall, "Floor", {width, 0.2f, depth}, Palette::kFloor,
                             centre + Vec3(0, -0.1f, 0), 0);
   // Soft cream tiles: every other 2 x 2 square a shade darker.
-  Node& tiles = Empty(w, &floor, "Tiles", {0, 0.1f, 0});
+  Node& tiles = Shapes::Empty(w, &floor, "Tiles", {0, 0.1f, 0});
   for (int i = 0; i < static_cast<int>(width / 2); ++i)
     for (int j = 0; j < static_cast<int>(depth / 2); ++j)
       if ((i + j) % 2 == 0)
@@ -68,7 +59,7 @@ void HallBuilder::FloorAndWalls(World& w, Node& hall) {
   // The pastel rug under the seats.
   Shapes::Box(w, &hall, "Rug", {19, 0.02f, 6.5f}, Palette::kRug, {0, 0.012f, L::kSeatRowZ}, 0.3f);
 
-  Node& walls = Empty(w, &hall, "Walls", Vec3(0));
+  Node& walls = Shapes::Empty(w, &hall, "Walls", Vec3(0));
   const float h = L::kWallHeight, t = L::kWallThickness;
   auto wall = [&](const std::string& name, const Vec3& size, const Vec3& at,
                   const engine::Vec4& c) {
@@ -95,7 +86,7 @@ void HallBuilder::Outside(World& w, Node& hall, HallRefs& refs) {
   Shapes::Box(w, &hall, "Grass", {60, 0.1f, 30}, Palette::kGrass, {0, -0.2f, L::kMaxZ + 15}, 0);
   Shapes::Box(w, &hall, "Pavement", {5, 0.06f, 13}, Palette::kPavement,
               {0, -0.12f, L::kMaxZ + 6.5f}, 0.1f);
-  Node& gate = Empty(w, &hall, "Gate", L::kMotherMainSpawn + Vec3(0, 0, 1.5f));
+  Node& gate = Shapes::Empty(w, &hall, "Gate", L::kMotherMainSpawn + Vec3(0, 0, 1.5f));
   for (float s : {-1.0f, 1.0f})
     Shapes::Part(w, &gate, "GatePost", Mesh::Cylinder(0.25f, 2.2f), Palette::kWallPeach,
                  {s * 2.2f, 1.1f, 0});

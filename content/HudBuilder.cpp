@@ -11,7 +11,6 @@
 #include "shell/BlinkText.h"
 #include "shell/InputManager.h"
 #include "shell/NonDrawingGraphic.h"
-#include "shell/SoundManager.h"
 
 namespace content {
 
@@ -24,12 +23,6 @@ namespace {
 constexpr Vec2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f}, kBottom{0.5f, 0}, kTopRight{1, 1};
 
 // Every button of the screen clicks.
-void Clicks(engine::Button& b) {
-  b.onClick.AddListener([] {
-    if (SoundManager* s = SoundManager::instance.Get()) s->Play("click");
-  });
-}
-
 template <class P>
 P& Screen(Node& canvas, const char* name) {
   engine::RectTransform& r = UiKit::Stretch(canvas, name);
@@ -109,7 +102,7 @@ MainPanel& HudBuilder::StartScreen(World& w, Node& canvas) {
   start.onClick.AddListener([h] {
     if (h) h->OnPressStart();
   });
-  Clicks(start);
+  UiKit::Clicks(start);
   start.GetNode().AddComponent<BlinkText>().fadeOut = false;
   return p;
 }
@@ -134,7 +127,7 @@ GamePanel& HudBuilder::GameScreen(World& w, Node& canvas) {
   engine::Button& restart =
       UiKit::IconButton(n, "RestartButton", UiKit::Icon(w, "icons/restart", "\U0001F504"),
                         kTopRight, {-110, -120}, 140, Palette::kButtonOrange);
-  Clicks(restart);
+  UiKit::Clicks(restart);
   p.restartButtonRect = restart.GetNode().GetComponent<engine::RectTransform>();
   return p;
 }
@@ -165,7 +158,7 @@ EndPanel& HudBuilder::EndScreen(World& w, Node& canvas) {
     cont.onClick.AddListener([h] {
       if (h) h->OnPressRestart();
     });
-    Clicks(cont);
+    UiKit::Clicks(cont);
     v.out->self = self;
     v.out->title = title.GetNode().GetComponent<engine::RectTransform>();
     v.out->continueButton = cont.GetNode().GetComponent<engine::RectTransform>();

@@ -51,14 +51,6 @@ std::mt19937& LookRandom() {
   static std::mt19937 rng(20261223u);
   return rng;
 }
-
-Node& Empty(World& w, Node* parent, const std::string& name, const Vec3& at,
-            const Vec3& euler = Vec3(0)) {
-  Node& n = w.CreateNode(name, parent);
-  n.SetLocalPosition(at);
-  n.SetLocalEulerAngles(euler);
-  return n;
-}
 }  // namespace
 
 std::shared_ptr<const engine::AnimatorController> NurseryBuilder::MotherController() {
@@ -136,8 +128,8 @@ NurseryRefs NurseryBuilder::Build(World& w, Node& hall) {
 
 BabySeat& NurseryBuilder::Seat(World& w, Node& hall, int index, float x) {
   // The seat's node is where the baby sits; the chair and the pad hang below it.
-  Node& seat =
-      Empty(w, &hall, "Seat-" + std::to_string(index), {x, kSitHeight, L::kSeatRowZ}, {0, 180, 0});
+  Node& seat = Shapes::Empty(w, &hall, "Seat-" + std::to_string(index),
+                             {x, kSitHeight, L::kSeatRowZ}, {0, 180, 0});
   const float floor = -kSitHeight;
   // The cradle chair: a rounded base, a back and two rockers.
   Node& chair = Shapes::Box(w, &seat, "Chair", {1.5f, 0.6f, 1.3f}, Palette::kCradle,
@@ -157,8 +149,9 @@ BabySeat& NurseryBuilder::Seat(World& w, Node& hall, int index, float x) {
   seat.AddComponent<engine::BoxCollider>(Vec3(pad.x, 2, pad.y), Vec3(0, floor + 1, padOffset),
                                          true);
 
-  Node& release = Empty(w, &seat, "BabyReleasePoint", {0, floor, L::kSeatRowZ - L::kReleasePointZ});
-  Node& food = Empty(w, &seat, "FoodPoint", {0, 0.3f, 0});
+  Node& release =
+      Shapes::Empty(w, &seat, "BabyReleasePoint", {0, floor, L::kSeatRowZ - L::kReleasePointZ});
+  Node& food = Shapes::Empty(w, &seat, "FoodPoint", {0, 0.3f, 0});
 
   // Need icons: child 0 milk, child 1 cookie, each a bubble with its count.
   engine::Canvas& canvas = engine::Canvas::CreateWorld(w, "BabyUI", {300, 150}, 0.0075f, &seat);
@@ -234,22 +227,22 @@ Node& NurseryBuilder::Mother(World& w) {
 
   Node& model = w.CreateNode("Model", &root);
   model.AddComponent<engine::Animator>(MotherController());
-  Node& hips = Empty(w, &model, "Hips", {0, 0.85f, 0});
+  Node& hips = Shapes::Empty(w, &model, "Hips", {0, 0.85f, 0});
   Shapes::Part(w, &hips, "Skirt", Mesh::Cone(0.46f, 0.62f), dress, {0, -0.1f, 0});
   for (float s : {-1.0f, 1.0f}) {
-    Node& leg = Empty(w, &hips, s < 0 ? "LegL" : "LegR", {s * 0.14f, -0.2f, 0});
+    Node& leg = Shapes::Empty(w, &hips, s < 0 ? "LegL" : "LegR", {s * 0.14f, -0.2f, 0});
     Shapes::Part(w, &leg, "Leg", Mesh::Capsule(0.085f, 0.56f), Palette::kSkin, {0, -0.28f, 0});
     Shapes::Box(w, &leg, "Shoe", {0.18f, 0.12f, 0.3f}, Palette::kShoe, {0, -0.6f, 0.05f}, 0.05f);
   }
-  Node& torso = Empty(w, &hips, "Torso", {0, 0.05f, 0});
+  Node& torso = Shapes::Empty(w, &hips, "Torso", {0, 0.05f, 0});
   Shapes::Part(w, &torso, "Body", Mesh::Capsule(0.29f, 0.85f), dress, {0, 0.35f, 0}, Vec3(0), true);
   Shapes::Box(w, &torso, "Belt", {0.6f, 0.08f, 0.6f}, Palette::kWhite, {0, 0.12f, 0}, 0.04f);
   for (float s : {-1.0f, 1.0f}) {
-    Node& arm = Empty(w, &torso, s < 0 ? "ArmL" : "ArmR", {s * 0.35f, 0.62f, 0});
+    Node& arm = Shapes::Empty(w, &torso, s < 0 ? "ArmL" : "ArmR", {s * 0.35f, 0.62f, 0});
     Shapes::Part(w, &arm, "Sleeve", Mesh::Sphere(0.12f), dress, {0, -0.02f, 0});
     Shapes::Part(w, &arm, "Arm", Mesh::Capsule(0.072f, 0.55f), Palette::kSkin, {0, -0.27f, 0});
   }
-  Node& head = Empty(w, &torso, "Head", {0, 0.9f, 0});
+  Node& head = Shapes::Empty(w, &torso, "Head", {0, 0.9f, 0});
   Shapes::Part(w, &head, "Face", Mesh::Sphere(0.25f), Palette::kSkin, {0, 0.12f, 0});
   Shapes::Part(w, &head, "Hair", Mesh::Sphere(0.275f), hair, {0, 0.19f, -0.06f});
   // Long hair down her back.
@@ -261,11 +254,12 @@ Node& NurseryBuilder::Mother(World& w) {
                {0, 0.04f, 0.235f});
 
   // Her arms' cradle, in front of her waist.
-  Node& babyPoint = Empty(w, &root, "BabyPoint", {0, 0.7f, 0.38f});
+  Node& babyPoint = Shapes::Empty(w, &root, "BabyPoint", {0, 0.7f, 0.38f});
   Node& baby = Baby(w, babyPoint);
-  Node& kidPoint = Empty(w, &root, "KidPoint", {0.75f, 0, 0.1f});
-  Node& slots = Empty(w, &root, "EmojiSlots", {0, 2.55f, 0});
-  for (int i = 0; i < 3; ++i) Empty(w, &slots, "Slot-" + std::to_string(i), {(i - 1) * 0.6f, 0, 0});
+  Node& kidPoint = Shapes::Empty(w, &root, "KidPoint", {0.75f, 0, 0.1f});
+  Node& slots = Shapes::Empty(w, &root, "EmojiSlots", {0, 2.55f, 0});
+  for (int i = 0; i < 3; ++i)
+    Shapes::Empty(w, &slots, "Slot-" + std::to_string(i), {(i - 1) * 0.6f, 0, 0});
 
   ::Mother& m = root.AddComponent<::Mother>();
   m.baby = baby.GetComponent<::Baby>();
@@ -280,7 +274,7 @@ Node& NurseryBuilder::Baby(World& w, Node& parent) {
   Node& baby = w.CreateNode("Baby", &parent);
   // The bundle is drawn a size up so that it reads on a phone; the baby's own
   // scale stays 1 (its tweens grow it to that).
-  Node& bundle = Empty(w, &baby, "Bundle", Vec3(0));
+  Node& bundle = Shapes::Empty(w, &baby, "Bundle", Vec3(0));
   bundle.SetLocalScale(Vec3(1.25f));
   Shapes::Box(w, &bundle, "Blanket", {0.46f, 0.4f, 0.34f}, kBlanket, {0, 0.2f, 0}, 0.16f);
   Shapes::Box(w, &bundle, "Fold", {0.48f, 0.08f, 0.36f}, kBlanketTrim, {0, 0.36f, 0}, 0.04f);

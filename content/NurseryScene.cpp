@@ -3,6 +3,7 @@
 #include "content/BackgroundMusic.h"
 #include "content/EconomyBuilder.h"
 #include "content/FamiliesBuilder.h"
+#include "content/FeedbackBuilder.h"
 #include "content/HallBuilder.h"
 #include "content/HudBuilder.h"
 #include "content/NannyBuilder.h"
@@ -44,6 +45,7 @@ void NurseryScene::Build(engine::World& w) {
   level.AddComponent<BackgroundMusic>();
 
   NurseryBuilder::RegisterTemplates(w);
+  FeedbackBuilder::RegisterTemplates(w);
   const HallRefs hall = HallBuilder::Build(w);
   const FamiliesRefs families = FamiliesBuilder::Build(w);
   SuppliesBuilder::Build(w);
@@ -60,6 +62,7 @@ void NurseryScene::Build(engine::World& w) {
                                       economy.upgradePlaygroundB);
   UpgradeBuilder::Board(w, &hallNode);
   PlayerManager& player = NannyBuilder::Build(w);
+  FeedbackBuilder::FullSign(w, player.GetNode());
   player.motherMainSpawnPoint = hall.motherMainSpawnPoint;
   player.motherSpawnPoint = hall.motherSpawnPoint;
   player.checkOutPoint = hall.checkOutPoint;

@@ -2,7 +2,6 @@
 
 #include "content/Palette.h"
 #include "content/UiKit.h"
-#include "shell/SoundManager.h"
 
 namespace content {
 
@@ -16,12 +15,6 @@ constexpr Vec2 kTop{0.5f, 1};
 constexpr float kSize = 140;
 constexpr engine::Vec4 kGearFace{0.16f, 0.13f, 0.24f, 0.75f};
 constexpr engine::Vec4 kToggleFace{1, 1, 1, 0.95f};
-
-void Clicks(engine::Button& b) {
-  b.onClick.AddListener([] {
-    if (SoundManager* s = SoundManager::instance.Get()) s->Play("click");
-  });
-}
 
 // A round button anchored at the top of the column; its picture is child "Icon".
 engine::Button& RoundButton(Node& column, const char* name, Vec2 at, engine::Vec4 face,
@@ -39,7 +32,7 @@ engine::Button& RoundButton(Node& column, const char* name, Vec2 at, engine::Vec
   n.AddComponent<engine::Graphic>();
   engine::Button& b = n.AddComponent<engine::Button>();
   b.pressedScale = 0.92f;
-  Clicks(b);
+  UiKit::Clicks(b);
   return b;
 }
 }  // namespace

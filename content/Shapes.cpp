@@ -44,6 +44,14 @@ engine::Node& Shapes::Pad(engine::World& w, engine::Node* parent, const std::str
   return rim;
 }
 
+engine::Node& Shapes::Empty(engine::World& w, engine::Node* parent, const std::string& name,
+                            const engine::Vec3& position, const engine::Vec3& euler) {
+  engine::Node& n = w.CreateNode(name, parent);
+  n.SetLocalPosition(position);
+  n.SetLocalEulerAngles(euler);
+  return n;
+}
+
 engine::Node& Shapes::Solid(engine::World& w, engine::Node* parent, const std::string& name,
                             const engine::Vec3& size, const engine::Vec3& position) {
   engine::Node& n = w.CreateNode(name, parent);

@@ -27,6 +27,10 @@ class Shapes {
   static engine::Node& Pad(engine::World& w, engine::Node* parent, const std::string& name,
                            const engine::Vec2& size, const engine::Vec4& color,
                            const engine::Vec3& position);
+  // A bare child placed at `position` (local to `parent`): a group or a marker.
+  static engine::Node& Empty(engine::World& w, engine::Node* parent, const std::string& name,
+                             const engine::Vec3& position,
+                             const engine::Vec3& euler = engine::Vec3(0));
   // A static solid box collider on a node of its own (walls, counters).
   static engine::Node& Solid(engine::World& w, engine::Node* parent, const std::string& name,
                              const engine::Vec3& size, const engine::Vec3& position);

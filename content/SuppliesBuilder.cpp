@@ -39,12 +39,6 @@ constexpr float kCarried = 1.2f;
 constexpr float kShelfBottle = 0.8f;
 constexpr float kShelfCookie = 0.42f;
 constexpr float kShelfTop = 0.7f;
-
-Node& Empty(World& w, Node* parent, const std::string& name, const Vec3& at) {
-  Node& n = w.CreateNode(name, parent);
-  n.SetLocalPosition(at);
-  return n;
-}
 }  // namespace
 
 Node& SuppliesBuilder::Bottle(World& w, Node* parent, float s) {
@@ -118,19 +112,19 @@ M& SuppliesBuilder::Machine(World& w, Node& parent, const char* name, const Vec3
   const Vec4 body = milk ? Palette::kWhite : Palette::kOvenBrown;
   const Vec4 trim = milk ? Palette::kMilkBlue : Palette::kPadOrange;
   const Vec4 pad = milk ? Palette::kPadBlue : Palette::kPadOrange;
-  Node& root = Empty(w, &parent, name, at);
+  Node& root = Shapes::Empty(w, &parent, name, at);
 
   // Child 0: the slot holder, 20 slots on the shelf in a 4 x 5 grid, the front
   // row first, so the front empties and refills first.
-  Node& slots = Empty(w, &root, "Slots", Vec3(0));
+  Node& slots = Shapes::Empty(w, &root, "Slots", Vec3(0));
   M& machine = root.template AddComponent<M>();
   const SupplyMachine::Kind& kind = machine.GetKind();
   // A grown display item's bottom sits on the shelf.
   const float slotY = milk ? kShelfTop + 0.17f - kind.displayPosition.y : kShelfTop;
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 5; ++c) {
-      Node& slot = Empty(w, &slots, "Slot-" + std::to_string(r * 5 + c),
-                         {-0.9f + 0.45f * c, slotY, -0.86f + 0.24f * r});
+      Node& slot = Shapes::Empty(w, &slots, "Slot-" + std::to_string(r * 5 + c),
+                                 {-0.9f + 0.45f * c, slotY, -0.86f + 0.24f * r});
       // The machine starts full.
       Node& item = milk ? Bottle(w, &slot, kShelfBottle) : CookieModel(w, &slot, kShelfCookie);
       item.SetName(kind.displayTemplate);
@@ -183,14 +177,14 @@ M& SuppliesBuilder::Machine(World& w, Node& parent, const char* name, const Vec3
 }
 
 WasteBin& SuppliesBuilder::Bin(World& w, Node& parent) {
-  Node& root = Empty(w, &parent, "WasteBin", L::kWasteBin);
+  Node& root = Shapes::Empty(w, &parent, "WasteBin", L::kWasteBin);
   Node& can =
       Shapes::Part(w, &root, "Can", Mesh::Cylinder(0.55f, 1.1f), Palette::kBin, {0, 0.55f, 0.4f});
   can.AddComponent<engine::SphereCollider>().radius = 0.55f;
   Shapes::Part(w, &can, "Rim", Mesh::Torus(0.55f, 0.07f), Palette::kWhite, {0, 0.55f, 0});
   Shapes::Part(w, &can, "Opening", Mesh::Cylinder(0.47f, 0.02f), Palette::kTextOutline,
                {0, 0.545f, 0});
-  Node& trash = Empty(w, &root, "TrashPoint", {0, 1.15f, 0.4f});
+  Node& trash = Shapes::Empty(w, &root, "TrashPoint", {0, 1.15f, 0.4f});
   const Vec3 padAt{0, 0, -1.1f};
   Shapes::Pad(w, &root, "Pad", {1.8f, 1.4f}, Palette::kPadGrey, padAt);
   root.AddComponent<engine::BoxCollider>(Vec3(1.8f, 2.0f, 1.4f), padAt + Vec3(0, 1, 0), true);

@@ -2,6 +2,7 @@
 
 #include "content/Palette.h"
 #include "platform/core/World.h"
+#include "shell/SoundManager.h"
 
 namespace content {
 
@@ -81,6 +82,12 @@ std::shared_ptr<engine::Sprite> UiKit::Icon(engine::World& w, const std::string&
   auto s = engine::Sprite::MakeGlyph(path, glyph);
   w.GetResources().Add<engine::Sprite>(path, s);
   return s;
+}
+
+void UiKit::Clicks(engine::Button& b) {
+  b.onClick.AddListener([] {
+    if (auto* s = VrellTemplate::SoundManager::instance.Get()) s->Play("click");
+  });
 }
 
 }  // namespace content

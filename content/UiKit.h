@@ -28,6 +28,8 @@ class UiKit {
   static engine::Text& Label(engine::Node& parent, const std::string& name, const std::string& text,
                              engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
                              float fontSize);
+  // Makes the button play the click sound when pressed.
+  static void Clicks(engine::Button& b);
   // A rounded, coloured button with a caption (its child 0).
   static engine::Button& TextButton(engine::Node& parent, const std::string& name,
                                     const std::string& caption, engine::Vec2 anchor,

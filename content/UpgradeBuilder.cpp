@@ -11,7 +11,6 @@
 #include "platform/render/Mesh.h"
 #include "player/UpgradeBoard.h"
 #include "shell/LevelManager.h"
-#include "shell/SoundManager.h"
 
 namespace content {
 
@@ -27,12 +26,6 @@ constexpr engine::Vec4 kHeader{0.56f, 0.40f, 0.88f, 1};
 constexpr engine::Vec4 kCard{1, 1, 1, 1};
 constexpr engine::Vec4 kIconDisc{0.93f, 0.89f, 1.0f, 1};
 constexpr engine::Vec4 kTick{1, 1, 1, 0.85f};
-
-void Clicks(engine::Button& b) {
-  b.onClick.AddListener([] {
-    if (SoundManager* s = SoundManager::instance.Get()) s->Play("click");
-  });
-}
 
 // Dark text without outline, for the cream panel.
 engine::Text& DarkLabel(Node& parent, const char* name, const char* text, Vec2 anchor, Vec2 at,
@@ -154,7 +147,7 @@ void UpgradeBuilder::Panel(World& w, Node& canvas, UIManager& ui) {
   close.onClick.AddListener([] {
     if (UIManager* u = UIManager::instance.Get()) u->CloseCharacterUpgradePanel();
   });
-  Clicks(close);
+  UiKit::Clicks(close);
   ui.characterUpgradePanel = panel;
   // Hidden until the upgrade board opens it.
   n.SetLocalScale(Vec3(0));

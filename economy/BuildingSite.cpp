@@ -9,6 +9,7 @@
 #include "shell/GameStatistics.h"
 #include "shell/Haptic.h"
 #include "shell/SoundManager.h"
+#include "shell/Sparkle.h"
 
 using engine::Ease;
 using engine::Tweens;
@@ -84,6 +85,8 @@ void BuildingSite::Build(float tweenDuration) {
     store.SetInt(key, 1);
     store.SetInt(PlacedMoneyKey(), 0);
     SuccessPulse();
+    // The building pops in (its scale overshoots); stars burst around it.
+    VrellTemplate::Sparkle::Burst(GetWorld(), GetNode().Position() + Vec3(0, 0.5f, 0));
   }
   if (engine::Node* b = building.Get()) {
     b->SetLocalScale(Vec3(0));
@@ -116,6 +119,7 @@ void BuildingSite::UpgradeBuilding() {
   // Without a playground to upgrade, the paid banknotes stay on the pad.
   if (!playground) return;
   SuccessPulse();
+  VrellTemplate::Sparkle::Burst(GetWorld(), b->Position() + Vec3(0, 1, 0));
   // The playground saves its new level before the paid count is cleared, so a
   // close between the two loses nothing.
   playground->Upgrade();

@@ -21,6 +21,7 @@
 #include "shell/GameStatistics.h"
 #include "shell/LevelManager.h"
 #include "shell/SoundManager.h"
+#include "shell/Sparkle.h"
 #include "shell/TutorialPanel.h"
 #include "shell/UIManager.h"
 #include "supplies/CookieMachine.h"
@@ -164,6 +165,14 @@ bool PlayerManager::BuyUpgrade(int32_t& level, const engine::Handle<engine::Imag
   ChangeMoneyAmount(-price);
   GetWorld().GetStore().SetInt(key, level);
   if (VrellTemplate::SoundManager* s = VrellTemplate::SoundManager::instance.Get()) s->Play("buy");
+  // The level bar pops and stars burst round the nanny.
+  if (engine::Image* img = bar.Get())
+    if (engine::Node* back = img->GetNode().Parent()) {  // the bar behind the fill
+      engine::Tweens::Kill(*back);
+      back->SetLocalScale(engine::Vec3(1.12f));
+      engine::Tweens::Scale(*back, engine::Vec3(1), 0.3f).SetEase(engine::Ease::OutBack);
+    }
+  VrellTemplate::Sparkle::Burst(GetWorld(), GetNode().Position() + engine::Vec3(0, 1.2f, 0));
   return true;
 }
 

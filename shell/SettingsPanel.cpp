@@ -65,40 +65,30 @@ void SettingsPanel::MoveToggle(engine::RectTransform& toggle, engine::Image* ico
 }
 
 void SettingsPanel::AppearSettings(float duration) {
-  if (engine::RectTransform* icon = settingsIcon.Get())
-    engine::Tweens::Rotate(icon->GetNode(), {0, 0, -360}, duration, engine::RotateMode::Full);
-  if (activeTween) activeTween.Complete();
-  engine::Handle<SettingsPanel> self = Self<SettingsPanel>();
-  activeTween = engine::Tweens::NewSequence(*this)
-                    .InsertCallback(0,
-                                    [self, duration] {
-                                      if (!self || !self->soundButton) return;
-                                      self->MoveToggle(*self->soundButton, self->soundImg.Get(),
-                                                       self->soundStartPos, true, duration);
-                                    })
-                    .InsertCallback(0, [self, duration] {
-                      if (!self || !self->vibrationButton) return;
-                      self->MoveToggle(*self->vibrationButton, self->vibrationImg.Get(),
-                                       self->vibrationStartPos, true, duration);
-                    });
+  FoldToggles(true, duration);
 }
 
 void SettingsPanel::DisappearSettings(float duration) {
+  FoldToggles(false, duration);
+}
+
+void SettingsPanel::FoldToggles(bool open, float duration) {
   if (engine::RectTransform* icon = settingsIcon.Get())
-    engine::Tweens::Rotate(icon->GetNode(), {0, 0, 360}, duration, engine::RotateMode::Full);
+    engine::Tweens::Rotate(icon->GetNode(), {0, 0, open ? -360.0f : 360.0f}, duration,
+                           engine::RotateMode::Full);
   if (activeTween) activeTween.Complete();
   engine::Handle<SettingsPanel> self = Self<SettingsPanel>();
   activeTween = engine::Tweens::NewSequence(*this)
                     .InsertCallback(0,
-                                    [self, duration] {
+                                    [self, open, duration] {
                                       if (!self || !self->soundButton) return;
                                       self->MoveToggle(*self->soundButton, self->soundImg.Get(),
-                                                       self->soundStartPos, false, duration);
+                                                       self->soundStartPos, open, duration);
                                     })
-                    .InsertCallback(0, [self, duration] {
+                    .InsertCallback(0, [self, open, duration] {
                       if (!self || !self->vibrationButton) return;
                       self->MoveToggle(*self->vibrationButton, self->vibrationImg.Get(),
-                                       self->vibrationStartPos, false, duration);
+                                       self->vibrationStartPos, open, duration);
                     });
 }
 

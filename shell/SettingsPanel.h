@@ -41,6 +41,8 @@ class SettingsPanel : public engine::Component {
   void OnStart() override;
 
  private:
+  // Turns the gear and slides both toggles out (open) or back under it.
+  void FoldToggles(bool open, float duration);
   // Both toggles' tweens toward unfolded (`appear`) or folded.
   void MoveToggle(engine::RectTransform& toggle, engine::Image* icon, engine::Vec2 unfolded,
                   bool appear, float duration);

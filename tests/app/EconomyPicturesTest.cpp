@@ -90,4 +90,23 @@ TEST_F(EconomyPictures, ASiteHalfPaidWithBanknotesInTheAirThenTheSeatsBuilt) {
   EXPECT_GT(Difference(before, built), 3);
 }
 
+TEST_F(EconomyPictures, ABuiltPlaygroundWithItsUpgradePad) {
+  g_ = std::make_unique<GameWorld>(
+      GameWorldOptions().WithStore(SavedData({{"site-playground-a", 1}, {"money", 12}})));
+  g_->World().SetRenderBackend(renderer_.get());
+  g_->Steer({0, -1});
+  g_->Frames(3);
+  g_->Release();
+  g_->PutCharacter({5, 0, 8});
+  Settle();
+  ASSERT_NE(g_->Find("upgrade-playground-a"), nullptr);
+  EXPECT_TRUE(g_->Find("upgrade-playground-a")->ActiveInHierarchy());
+  const engine::Bitmap open = Shoot("upgrade-pad-open.png");
+  g_->PutCharacter(g_->Find("upgrade-playground-a")->Position() + engine::Vec3(0, 0, 0.9f));
+  g_->RunFor(2);
+  const engine::Bitmap paid = Shoot("upgrade-pad-part-paid.png");
+  EXPECT_EQ(g_->Find("upgrade-playground-a")->GetComponent<BuildingSite>()->moneyText->text, "18");
+  EXPECT_GT(Difference(open, paid), 1);
+}
+
 }  // namespace

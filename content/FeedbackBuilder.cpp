@@ -1,0 +1,52 @@
+#include "content/FeedbackBuilder.h"
+
+#include "content/Palette.h"
+#include "content/Shapes.h"
+#include "platform/render/Mesh.h"
+#include "platform/ui/Text3D.h"
+#include "player/FullSign.h"
+#include "shell/Sparkle.h"
+
+namespace content {
+
+using engine::Mesh;
+using engine::Node;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+constexpr Vec4 kStarGold{1.0f, 0.86f, 0.25f, 1};
+constexpr Vec4 kStarPale{1.0f, 0.97f, 0.75f, 1};
+constexpr Vec4 kFullRed{0.95f, 0.30f, 0.32f, 1};
+}  // namespace
+
+void FeedbackBuilder::RegisterTemplates(engine::World& w) {
+  w.GetResources().RegisterTemplate(
+      VrellTemplate::Sparkle::kTemplate, [](engine::World& world) -> Node& {
+        Node& root = world.CreateNode("Sparkle");
+        // Eight little diamonds, gold and pale in turn.
+        for (int i = 0; i < 8; ++i) {
+          const float s = i % 2 == 0 ? 0.22f : 0.15f;
+          Shapes::Part(world, &root, "Star", Mesh::Box(Vec3(s)), i % 2 == 0 ? kStarGold : kStarPale,
+                       Vec3(0), {45, 45, 0});
+        }
+        root.AddComponent<VrellTemplate::Sparkle>();
+        return root;
+      });
+}
+
+Node& FeedbackBuilder::FullSign(engine::World& w, Node& nanny) {
+  Node& holder = w.CreateNode("FullSign", &nanny);
+  Node& sign = w.CreateNode("Sign", &holder);
+  auto& text = sign.AddComponent<engine::Text3D>();
+  text.text = "FULL";
+  text.size = 0.5f;
+  text.color = kFullRed;
+  text.outlineColor = Palette::kWhite;
+  text.facing = engine::Text3D::Facing::Camera;
+  sign.SetActive(false);
+  holder.AddComponent<::FullSign>();
+  return holder;
+}
+
+}  // namespace content

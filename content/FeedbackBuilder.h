@@ -1,0 +1,18 @@
+// FeedbackBuilder: the small looks that answer the player: the sparkle burst
+// template ("fx/sparkle") spawned where a site is built or an upgrade bought,
+// and the "FULL" sign over the nanny's carried stack.
+#pragma once
+
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+
+namespace content {
+
+class FeedbackBuilder {
+ public:
+  static void RegisterTemplates(engine::World& w);
+  // The sign node under the nanny's root, hidden until her stack is full.
+  static engine::Node& FullSign(engine::World& w, engine::Node& nanny);
+};
+
+}  // namespace content

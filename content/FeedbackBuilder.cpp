@@ -15,8 +15,9 @@ using engine::Vec3;
 using engine::Vec4;
 
 namespace {
-constexpr Vec4 kStarGold{1.0f, 0.86f, 0.25f, 1};
-constexpr Vec4 kStarPale{1.0f, 0.97f, 0.75f, 1};
+// Deeper than the yellow pads, so a burst over a pad still shows.
+constexpr Vec4 kStarGold{1.0f, 0.72f, 0.08f, 1};
+constexpr Vec4 kStarPale{1.0f, 1.0f, 1.0f, 1};
 constexpr Vec4 kFullRed{0.95f, 0.30f, 0.32f, 1};
 }  // namespace
 
@@ -26,7 +27,7 @@ void FeedbackBuilder::RegisterTemplates(engine::World& w) {
         Node& root = world.CreateNode("Sparkle");
         // Eight little diamonds, gold and pale in turn.
         for (int i = 0; i < 8; ++i) {
-          const float s = i % 2 == 0 ? 0.22f : 0.15f;
+          const float s = i % 2 == 0 ? 0.3f : 0.2f;
           Shapes::Part(world, &root, "Star", Mesh::Box(Vec3(s)), i % 2 == 0 ? kStarGold : kStarPale,
                        Vec3(0), {45, 45, 0});
         }

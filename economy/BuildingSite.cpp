@@ -86,7 +86,9 @@ void BuildingSite::Build(float tweenDuration) {
     store.SetInt(PlacedMoneyKey(), 0);
     SuccessPulse();
     // The building pops in (its scale overshoots); stars burst around it.
-    VrellTemplate::Sparkle::Burst(GetWorld(), GetNode().Position() + Vec3(0, 0.5f, 0));
+    // Over the pad, where the player looks: the building's own origin may lie
+    // anywhere in its footprint.
+    VrellTemplate::Sparkle::Burst(GetWorld(), GetNode().Position() + Vec3(0, 1.6f, 0));
   }
   if (engine::Node* b = building.Get()) {
     b->SetLocalScale(Vec3(0));

@@ -17,7 +17,7 @@ class Sparkle : public engine::Component {
  public:
   static constexpr const char* kTemplate = "fx/sparkle";
   static constexpr float kSeconds = 0.6f;
-  static constexpr float kReach = 1.1f;  // how far out the stars fly, in world units
+  static constexpr float kReach = 1.4f;  // how far out the stars fly, in world units
 
   // Spawns a burst at the world position `at`; nothing if the template is missing.
   static void Burst(engine::World& world, const engine::Vec3& at);

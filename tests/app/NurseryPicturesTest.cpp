@@ -18,20 +18,14 @@ using nursery_test::GameWorld;
 
 namespace {
 
-class NurseryPictures : public nursery_test::PictureTest {
+class NurseryPictures : public nursery_test::WorldPictureTest {
  protected:
   void SetUp() override {
-    PictureTest::SetUp();
+    WorldPictureTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    g_.World().SetRenderBackend(renderer_.get());
     nursery_test::StartWithADrag(g_);
     seat_ = g_.Find("Seat-2")->GetComponent<BabySeat>();
   }
-  void TearDown() override {
-    g_.World().SetRenderBackend(nullptr);
-    PictureTest::TearDown();
-  }
-  engine::Bitmap Shoot(const char* file) { return nursery_test::ShootPicture(g_, file); }
   static int EmojiCount(const Mother& m) {
     int n = 0;
     for (Node* slot : m.emojiSlots->Children()) n += static_cast<int>(slot->ChildCount());
@@ -43,7 +37,6 @@ class NurseryPictures : public nursery_test::PictureTest {
     g_.RunFor(0.8);
   }
 
-  GameWorld g_;
   BabySeat* seat_ = nullptr;
 };
 

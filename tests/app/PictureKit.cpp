@@ -16,6 +16,21 @@ void PictureTest::SetUp() {
   ASSERT_TRUE(renderer_->Ok()) << renderer_->Error();
 }
 
+void WorldPictureTest::SetUp() {
+  PictureTest::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return;
+  g_.World().SetRenderBackend(renderer_.get());
+}
+
+void WorldPictureTest::TearDown() {
+  g_.World().SetRenderBackend(nullptr);
+  PictureTest::TearDown();
+}
+
+engine::Bitmap WorldPictureTest::Shoot(const std::string& file) {
+  return ShootPicture(g_, file);
+}
+
 engine::RenderTexture::Ptr DrawMainCamera(GameWorld& g, int width, int height) {
   engine::Camera* cam = engine::Camera::Main(g.World());
   if (!cam) return nullptr;

@@ -28,6 +28,16 @@ class PictureTest : public testing::Test {
   std::unique_ptr<engine::GlRenderer> renderer_;
 };
 
+// A picture test on one fixture world, drawn by the test's own renderer.
+class WorldPictureTest : public PictureTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  engine::Bitmap Shoot(const std::string& file);
+
+  GameWorld g_;
+};
+
 // Draws the main camera of `g` into a `width` x `height` picture; nullptr
 // when there is no main camera or nothing here can draw.
 engine::RenderTexture::Ptr DrawMainCamera(GameWorld& g, int width, int height);

@@ -16,21 +16,7 @@ using nursery_test::GameWorld;
 
 namespace {
 
-class Pictures : public nursery_test::PictureTest {
- protected:
-  void SetUp() override {
-    PictureTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    g_.World().SetRenderBackend(renderer_.get());
-  }
-  void TearDown() override {
-    g_.World().SetRenderBackend(nullptr);
-    PictureTest::TearDown();
-  }
-  engine::Bitmap Shoot(const char* file) { return nursery_test::ShootPicture(g_, file); }
-
-  GameWorld g_;
-};
+class Pictures : public nursery_test::WorldPictureTest {};
 
 TEST_F(Pictures, StartScreenThenTheRunningGame) {
   g_.RunFor(0.5);

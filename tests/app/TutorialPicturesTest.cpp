@@ -14,18 +14,8 @@ using nursery_test::GameWorld;
 
 namespace {
 
-class TutorialPictures : public nursery_test::PictureTest {
+class TutorialPictures : public nursery_test::WorldPictureTest {
  protected:
-  void SetUp() override {
-    PictureTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    g_.World().SetRenderBackend(renderer_.get());
-  }
-  void TearDown() override {
-    g_.World().SetRenderBackend(nullptr);
-    PictureTest::TearDown();
-  }
-  engine::Bitmap Shoot(const char* file) { return nursery_test::ShootPicture(g_, file); }
   // Near-white pixels in a band of rows (the instruction's bold white letters).
   static int WhiteIn(const engine::Bitmap& b, int y0, int y1) {
     int n = 0;
@@ -46,8 +36,6 @@ class TutorialPictures : public nursery_test::PictureTest {
       }
     return n;
   }
-
-  GameWorld g_;
 };
 
 TEST_F(TutorialPictures, SampleOnTheFirstStartScreenThenTheFirstInstruction) {

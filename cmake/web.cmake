@@ -5,7 +5,9 @@
 set(WEB_INCLUDE ${CMAKE_SOURCE_DIR}/platform/web/include)
 # The toolchain's libc++ lacks std coroutine names and bit_cast.
 add_compile_options(-isystem ${WEB_INCLUDE} -include ${WEB_INCLUDE}/web_compat.h
-  -Wno-deprecated-experimental-coroutine)
+  -Wno-deprecated-experimental-coroutine
+  # clang 14 only; the physics code ands its comparisons without short cuts on purpose.
+  -Wno-bitwise-instead-of-logical)
 
 nursery_sources(PLATFORM_SRC platform platform/core platform/tween platform/physics platform/anim
   platform/ui platform/audio platform/haptics platform/render platform/headless)

@@ -49,6 +49,15 @@ async function frames(page, n) {
   }), n);
 }
 
+async function framesPerSecond(page) {
+  return page.evaluate(() => new Promise((done) => {
+    let n = 0;
+    const t0 = performance.now();
+    const step = () => (++n === 120 ? done(1000 * n / (performance.now() - t0)) : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }));
+}
+
 async function money(page) {
   return page.evaluate(() => Number(localStorage.getItem('nursery/money') || 0));
 }
@@ -90,7 +99,7 @@ try {
     headless: true,
     protocolTimeout: WAIT,
     args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+           '--autoplay-policy=no-user-gesture-required', '--mute-audio', '--disable-dev-shm-usage'],
   });
   const page = await browser.newPage();
   page.setDefaultTimeout(WAIT);
@@ -111,12 +120,7 @@ try {
   await frames(page, 30);
   fs.mkdirSync(pictures, { recursive: true });
   await page.screenshot({ path: path.join(pictures, 'web-start.png') });
-  const fps = await page.evaluate(() => new Promise((done) => {
-    let n = 0;
-    const t0 = performance.now();
-    const step = () => (++n === 120 ? done(1000 * n / (performance.now() - t0)) : requestAnimationFrame(step));
-    requestAnimationFrame(step);
-  }));
+  const fps = await framesPerSecond(page);
   console.log(`\nfirst frame ${first.toFixed(0)} ms after navigation; ${fps.toFixed(1)} frames/s`);
   if (problems.length) fail('loading the page: ' + problems.join('; '));
   const message = await page.$eval('#message', (m) => getComputedStyle(m).display);
@@ -183,6 +187,27 @@ try {
   });
   if (!kept.aside.includes('not a number')) fail('the unreadable store was not kept aside');
   if (kept.money !== null) fail(`the unreadable store was read as money ${kept.money}`);
+
+  // The all-unlocked hall: how fast it draws here (a figure, not a check).
+  await fresh.close();
+  const setter = await browser.newPage();
+  await setter.evaluateOnNewDocument(() => {
+    HTMLCanvasElement.prototype.getContext = () => null;  // no game runs on the store meanwhile
+  });
+  await setter.goto(url, { waitUntil: 'load', timeout: WAIT });
+  await setter.evaluate(() => {
+    for (const k of ['site-seats-b', 'site-playground-a', 'site-seats-c', 'site-playground-b'])
+      localStorage.setItem('nursery/' + k, '1');
+  });
+  await setter.close();
+  const full = await browser.newPage();
+  await full.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await full.goto(url, { waitUntil: 'load', timeout: WAIT });
+  await firstFrame(full);
+  await frames(full, 30);
+  const fullFps = await framesPerSecond(full);
+  await full.screenshot({ path: path.join(pictures, 'web-all-unlocked.png') });
+  console.log(`all unlocked: ${fullFps.toFixed(1)} frames/s (${(1000 / fullFps).toFixed(1)} ms a frame)`);
   if (problems.length) fail('while playing: ' + problems.join('; '));
   console.log('web: all passed');
 } catch (e) {

@@ -55,8 +55,9 @@ TutorialPanel& TutorialBuilder::Screen(World& w, Node& canvas) {
   TutorialPanel& p = r.GetNode().AddComponent<TutorialPanel>();
   Node& n = p.GetNode();
   // Below the character, clear of the wallet; the sample puts them here too.
-  // Sized so the longest instruction fits the canvas width on one line.
-  p.instruction = UiKit::Label(n, "Instruction", "", kCentre, {0, -250}, {1040, 140}, 40);
+  // Sized so the longest instruction fits the canvas width on one line, with
+  // a margin at both edges of a portrait phone.
+  p.instruction = UiKit::Label(n, "Instruction", "", kCentre, {0, -250}, {960, 140}, 36);
   engine::Image& hand = UiKit::Picture(n, "Hand", kCentre, {0, -500}, {190, 190},
                                        UiKit::Icon(w, "icons/hand", "\U0001F446"), Palette::kWhite);
   hand.GetNode().SetLocalEulerAngles({0, 0, 30});

@@ -13,24 +13,14 @@ using nursery_test::Difference;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
 using nursery_test::SavedData;
-using nursery_test::StartWithADrag;
 
 namespace {
 
-class FeedbackPictures : public nursery_test::PictureTest {
+class FeedbackPictures : public nursery_test::OwnWorldPictureTest {
  protected:
-  void TearDown() override {
-    if (g_) g_->World().SetRenderBackend(nullptr);
-    g_.reset();
-    PictureTest::TearDown();
-  }
   GameWorld& Start(int32_t money) {
-    g_ = std::make_unique<GameWorld>(GameWorldOptions().WithStore(SavedData({{"money", money}})));
-    g_->World().SetRenderBackend(renderer_.get());
-    StartWithADrag(*g_);
-    return *g_;
+    return MakeStarted(GameWorldOptions().WithStore(SavedData({{"money", money}})));
   }
-  engine::Bitmap Shoot(const char* file) { return nursery_test::ShootPicture(*g_, file); }
   // Pixels of the stars' gold: many while a burst is in view.
   static int Goldish(const engine::Bitmap& b) {
     int n = 0;
@@ -51,8 +41,6 @@ class FeedbackPictures : public nursery_test::PictureTest {
       }
     return n;
   }
-
-  std::unique_ptr<GameWorld> g_;
 };
 
 TEST_F(FeedbackPictures, ASiteBuiltSparkles) {

@@ -1,20 +1,29 @@
-// Frame time of the GL renderer on a scene of 2,000 meshes at 540 x 960,
-// offscreen (SDL_VIDEODRIVER=offscreen; Mesa's llvmpipe here).
+// Frame time of the GL renderer, offscreen (SDL_VIDEODRIVER=offscreen; Mesa's
+// llvmpipe here): a synthetic scene of 2,000 meshes at 540 x 960, and the real
+// nursery in its busiest state (everything unlocked, played forward by the
+// simulator's autopilot) with its HUD, at phone and double phone size.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 
+#include "app/sim/Simulator.h"
+#include "economy/Money.h"
 #include "platform/Engine.h"
 #include "platform/core/World.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/GlUiPainter.h"
 #include "platform/desktop/OffscreenContext.h"
 #include "platform/desktop/OffscreenTarget.h"
+#include "platform/render/Bitmap.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PngWriter.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/Vignette.h"
+#include "player/PlayerManager.h"
 
 namespace {
 
@@ -109,6 +118,77 @@ void BM_RenderToImage540x960(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderToImage540x960)
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The simulator's busiest state: every site built, playgrounds and upgrades at
+// the top, then five minutes and a bit of autopilot play so mothers, kids, babies,
+// banknotes and a carried stack are about. Built once for every size.
+sim::Simulator& BusyNursery() {
+  static std::unique_ptr<sim::Simulator> simulator = [] {
+    sim::SimOptions o;
+    o.minutes = 5.39;  // a moment with a crowd, babies in their seats and a stack being fed
+    o.seed = 7;
+    o.allUnlocked = true;
+    auto s = std::make_unique<sim::Simulator>(o);
+    s->Run();
+    return s;
+  }();
+  return *simulator;
+}
+
+// Only the drawing is timed: the world stands still at its busy moment.
+void BM_FrameBusyNursery(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  OffscreenContext context;
+  if (!context.Ok()) {
+    state.SkipWithError(context.Error().c_str());
+    return;
+  }
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  {
+    GlRenderer renderer;
+    if (!renderer.Ok()) {
+      state.SkipWithError(renderer.Error().c_str());
+      return;
+    }
+    World& world = BusyNursery().World();
+    Camera* camera = Camera::Main(world);
+    // The window is the target, as in the game: the HUD is laid out for it once.
+    world.GetInput().SetWindowSize(Vec2(static_cast<float>(width), static_cast<float>(height)));
+    world.GetUi().Layout();
+    OffscreenTarget target;
+    target.Ensure(width, height, 4);
+    for (auto _ : state) {
+      target.Bind();
+      renderer.DrawFrame(world, camera, width, height);
+      target.BlitTo(0, width, height);  // the resolve a window frame pays
+      glFinish();
+    }
+    state.counters["instances"] = renderer.LastStats().instances;
+    state.counters["draws"] = renderer.LastStats().drawCalls;
+    state.counters["shadows"] = renderer.LastStats().shadows;
+    state.counters["triangles"] = renderer.LastStats().triangles;
+    state.counters["ui_quads"] = renderer.LastStats().uiQuads;
+    state.counters["nodes"] = world.NodeCount();
+    state.counters["stack"] = PlayerManager::instance ? PlayerManager::instance->stackedAmount : -1;
+    int notes = 0;
+    for (Node* r : world.Roots())
+      for (Money* m : r->GetComponentsInChildren<Money>()) notes += m->IsCollected() ? 0 : 1;
+    state.counters["banknotes"] = notes;
+    // To look at what was timed: RENDER_BENCH_PICTURES=<folder>.
+    if (const char* dir = std::getenv("RENDER_BENCH_PICTURES")) {
+      Bitmap picture;
+      target.Read(picture);
+      PngWriter::Write(picture, std::string(dir) + "/busy-nursery-" + std::to_string(width) + "x" +
+                                    std::to_string(height) + ".png");
+    }
+  }
+}
+BENCHMARK(BM_FrameBusyNursery)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
     ->MinWarmUpTime(0.5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

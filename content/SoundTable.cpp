@@ -47,18 +47,22 @@ std::vector<VrellTemplate::Sound> SoundTable::Build() {
                               {0.005f, 0.03f, 0.6f, 0.05f});
     return c;
   }();
+  // Row volumes are set by ear-weighted loudness (engine::Loudness), not by
+  // sample peak: every one-shot's loudest 50 ms sits about 1 dB under the
+  // tune's typical 50 ms, so no cue, not even the bright button tick, stands
+  // out over the music. A new row must keep to that.
   return {
-      {"click", clips.click, 0.7f, 1.0f, false, false, {}},
+      {"click", clips.click, 0.22f, 1.0f, false, false, {}},
       {"music", clips.music, 0.35f, 1.0f, true, true, {}},
-      {"coin", clips.coin, 0.18f, 1.0f, false, false, {}},
-      {"pop", clips.pop, 0.6f, 1.0f, false, false, {}},
-      {"build", clips.build, 0.19f, 1.0f, false, false, {}},
-      {"collect", clips.collect, 0.15f, 1.0f, false, false, {}},
-      {"feed", clips.feed, 0.18f, 1.0f, false, false, {}},
-      {"buy", clips.buy, 0.19f, 1.0f, false, false, {}},
-      {"happy", clips.happy, 0.18f, 1.0f, false, false, {}},
-      {"angry", clips.angry, 0.19f, 1.0f, false, false, {}},
-      {"bin", clips.bin, 0.17f, 1.0f, false, false, {}},
+      {"coin", clips.coin, 0.09f, 1.0f, false, false, {}},
+      {"pop", clips.pop, 0.1f, 1.0f, false, false, {}},
+      {"build", clips.build, 0.12f, 1.0f, false, false, {}},
+      {"collect", clips.collect, 0.11f, 1.0f, false, false, {}},
+      {"feed", clips.feed, 0.14f, 1.0f, false, false, {}},
+      {"buy", clips.buy, 0.1f, 1.0f, false, false, {}},
+      {"happy", clips.happy, 0.085f, 1.0f, false, false, {}},
+      {"angry", clips.angry, 0.13f, 1.0f, false, false, {}},
+      {"bin", clips.bin, 0.115f, 1.0f, false, false, {}},
   };
 }
 

@@ -36,6 +36,19 @@ auto BabySeat::Then() {
   };
 }
 
+template <void (BabySeat::*next)()>
+void BabySeat::TurnAndWalk(Node& m, const Vec3& to, float seconds, float delay) {
+  Tweens::LookAt(m, to, kTurn).SetEase(Ease::Linear);
+  Tweens::Move(m, to, seconds).SetEase(Ease::Linear).SetDelay(delay).OnComplete(Then<next>());
+}
+
+template <void (BabySeat::*next)()>
+void BabySeat::TurnToSeat(Node& m) {
+  Tweens::Rotate(m, babyReleaseEulerAngles, kReleaseTurn)
+      .SetEase(Ease::Linear)
+      .OnComplete(Then<next>());
+}
+
 int32_t BabySeat::Banknotes(int32_t requiredCookie, int32_t fedCookie, int32_t requiredMilk,
                             int32_t fedMilk) {
   return (fedCookie >= requiredCookie ? kCookieBanknotes : 0) +
@@ -95,10 +108,7 @@ void BabySeat::EnterNursery() {
   mother->target = nullptr;
   const Vec3 spawn = PositionOf(pm->motherSpawnPoint);
   Tweens::Scale(*m, Vec3(1), kGrow).SetEase(Ease::OutBack);
-  Tweens::LookAt(*m, spawn, kTurn).SetEase(Ease::Linear);
-  Tweens::Move(*m, spawn, kLongWalk)
-      .SetEase(Ease::Linear)
-      .OnComplete(Then<&BabySeat::LeaveBabyToNursery>());
+  TurnAndWalk<&BabySeat::LeaveBabyToNursery>(*m, spawn, kLongWalk);
 }
 
 void BabySeat::LeaveBabyToNursery() {
@@ -123,9 +133,7 @@ void BabySeat::TurnToRelease() {
   if (!m || !mother) return;
   mother->isLookingAt = false;
   Trigger("LowerHold", "UpperHold");
-  Tweens::Rotate(*m, babyReleaseEulerAngles, kReleaseTurn)
-      .SetEase(Ease::Linear)
-      .OnComplete(Then<&BabySeat::ReleaseBaby>());
+  TurnToSeat<&BabySeat::ReleaseBaby>(*m);
 }
 
 void BabySeat::ReleaseBaby() {
@@ -161,8 +169,7 @@ void BabySeat::WalkOut() {
   if (!m || !mother || !pm) return;
   mother->target = nullptr;
   const Vec3 main = PositionOf(pm->motherMainSpawnPoint);
-  Tweens::LookAt(*m, main, kTurn).SetEase(Ease::Linear);
-  Tweens::Move(*m, main, kLongWalk).SetEase(Ease::Linear).OnComplete(Then<&BabySeat::GoAway>());
+  TurnAndWalk<&BabySeat::GoAway>(*m, main, kLongWalk);
 }
 
 void BabySeat::GoAway() {
@@ -184,10 +191,7 @@ void BabySeat::TakeBabyBack() {
   Tweens::Scale(*m, Vec3(1), kGrow).SetEase(Ease::OutBack);
   mother->target = nullptr;
   const Vec3 spawn = PositionOf(pm->motherSpawnPoint);
-  Tweens::LookAt(*m, spawn, kTurn).SetEase(Ease::Linear);
-  Tweens::Move(*m, spawn, kLongWalk)
-      .SetEase(Ease::Linear)
-      .OnComplete(Then<&BabySeat::WalkToSeat>());
+  TurnAndWalk<&BabySeat::WalkToSeat>(*m, spawn, kLongWalk);
 }
 
 void BabySeat::WalkToSeat() {
@@ -207,9 +211,7 @@ void BabySeat::TurnToPickUp() {
   if (!m || !mother) return;
   mother->isLookingAt = false;
   Trigger("LowerIdle", "UpperIdle");
-  Tweens::Rotate(*m, babyReleaseEulerAngles, kReleaseTurn)
-      .SetEase(Ease::Linear)
-      .OnComplete(Then<&BabySeat::PickUp>());
+  TurnToSeat<&BabySeat::PickUp>(*m);
 }
 
 void BabySeat::PickUp() {
@@ -222,11 +224,8 @@ void BabySeat::PickUp() {
   const float dx = rnd.Range(-0.5f, 1.0f);
   const float dz = rnd.Range(-1.0f, 0.5f);
   const Vec3 spot = PositionOf(pm->checkOutPoint) + Vec3(dx, 0, dz);
-  Tweens::LookAt(*m, spot, kTurn).SetEase(Ease::Linear);
-  Tweens::Move(*m, spot, kPace * Distance(spot, m->Position()))
-      .SetEase(Ease::Linear)
-      .SetDelay(kWaitBeforeCheckout)
-      .OnComplete(Then<&BabySeat::Checkout>());
+  TurnAndWalk<&BabySeat::Checkout>(*m, spot, kPace * Distance(spot, m->Position()),
+                                   kWaitBeforeCheckout);
 }
 
 void BabySeat::TakeBabyFromChair() {
@@ -267,11 +266,8 @@ void BabySeat::Checkout() {
   if (!m || !mother || !pm) return;
   MakePayment();
   const Vec3 spawn = PositionOf(pm->motherSpawnPoint);
-  Tweens::LookAt(*m, spawn, kTurn).SetEase(Ease::Linear);
-  Tweens::Move(*m, spawn, kPace * Distance(spawn, m->Position()))
-      .SetEase(Ease::Linear)
-      .SetDelay(kWaitAfterPayment)
-      .OnComplete(Then<&BabySeat::Exit>());
+  TurnAndWalk<&BabySeat::Exit>(*m, spawn, kPace * Distance(spawn, m->Position()),
+                               kWaitAfterPayment);
 }
 
 void BabySeat::Exit() {
@@ -280,8 +276,7 @@ void BabySeat::Exit() {
   if (!m || !mother || !pm) return;
   mother->target = nullptr;
   const Vec3 main = PositionOf(pm->motherMainSpawnPoint);
-  Tweens::LookAt(*m, main, kTurn).SetEase(Ease::Linear);
-  Tweens::Move(*m, main, kLongWalk).SetEase(Ease::Linear).OnComplete(Then<&BabySeat::Rest>());
+  TurnAndWalk<&BabySeat::Rest>(*m, main, kLongWalk);
 }
 
 void BabySeat::Rest() {

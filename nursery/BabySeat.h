@@ -115,6 +115,12 @@ class BabySeat : public engine::Component {
   // A tween completion that runs `step` on this seat while it lives.
   template <void (BabySeat::*step)()>
   auto Then();
+  // The mother faces `to` and walks there in `seconds` (after `delay`), then `next`.
+  template <void (BabySeat::*next)()>
+  void TurnAndWalk(engine::Node& m, const engine::Vec3& to, float seconds, float delay = 0);
+  // The mother turns to the seat's release angles, then `next`.
+  template <void (BabySeat::*next)()>
+  void TurnToSeat(engine::Node& m);
 
   int32_t verdictBanknotes = 0;
   bool verdictHappy = false;

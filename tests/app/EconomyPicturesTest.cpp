@@ -14,24 +14,14 @@ using nursery_test::Difference;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
 using nursery_test::SavedData;
-using nursery_test::StartWithADrag;
 
 namespace {
 
-class EconomyPictures : public nursery_test::PictureTest {
+class EconomyPictures : public nursery_test::OwnWorldPictureTest {
  protected:
-  void TearDown() override {
-    if (g_) g_->World().SetRenderBackend(nullptr);
-    g_.reset();
-    PictureTest::TearDown();
-  }
   GameWorld& Start(int32_t money) {
-    g_ = std::make_unique<GameWorld>(GameWorldOptions().WithStore(SavedData({{"money", money}})));
-    g_->World().SetRenderBackend(renderer_.get());
-    StartWithADrag(*g_);
-    return *g_;
+    return MakeStarted(GameWorldOptions().WithStore(SavedData({{"money", money}})));
   }
-  engine::Bitmap Shoot(const char* file) { return nursery_test::ShootPicture(*g_, file); }
   // Pixels close to the banknotes' green: many where banknotes are in view.
   static int Greenish(const engine::Bitmap& b) {
     int n = 0;
@@ -44,8 +34,6 @@ class EconomyPictures : public nursery_test::PictureTest {
   }
   // Lets the follow camera settle on the nanny.
   void Settle() { g_->RunFor(2); }
-
-  std::unique_ptr<GameWorld> g_;
 };
 
 TEST_F(EconomyPictures, BanknotesOnThePaymentAreaAndAPlusOneRising) {
@@ -91,12 +79,7 @@ TEST_F(EconomyPictures, ASiteHalfPaidWithBanknotesInTheAirThenTheSeatsBuilt) {
 }
 
 TEST_F(EconomyPictures, ABuiltPlaygroundWithItsUpgradePad) {
-  g_ = std::make_unique<GameWorld>(
-      GameWorldOptions().WithStore(SavedData({{"site-playground-a", 1}, {"money", 12}})));
-  g_->World().SetRenderBackend(renderer_.get());
-  g_->Steer({0, -1});
-  g_->Frames(3);
-  g_->Release();
+  MakeStarted(GameWorldOptions().WithStore(SavedData({{"site-playground-a", 1}, {"money", 12}})));
   g_->PutCharacter({5, 0, 8});
   Settle();
   ASSERT_NE(g_->Find("upgrade-playground-a"), nullptr);

@@ -22,13 +22,8 @@ using nursery_test::StartWithADrag;
 
 namespace {
 
-class FamiliesPictures : public nursery_test::PictureTest {
+class FamiliesPictures : public nursery_test::OwnWorldPictureTest {
  protected:
-  void TearDown() override {
-    if (g_) g_->World().SetRenderBackend(nullptr);
-    g_.reset();
-    PictureTest::TearDown();
-  }
   // Playground A built, at `level`; the game started so the start screen is gone.
   GameWorld& Start(int32_t level) {
     g_ = std::make_unique<GameWorld>(GameWorldOptions().WithStore(
@@ -46,8 +41,6 @@ class FamiliesPictures : public nursery_test::PictureTest {
     g_->World().SetRenderBackend(nullptr);
     return b;
   }
-
-  std::unique_ptr<GameWorld> g_;
 };
 
 TEST_F(FamiliesPictures, FourKidsPlayingOnAPlaygroundAtItsLastLevel) {

@@ -31,6 +31,29 @@ engine::Bitmap WorldPictureTest::Shoot(const std::string& file) {
   return ShootPicture(g_, file);
 }
 
+void OwnWorldPictureTest::TearDown() {
+  if (g_) g_->World().SetRenderBackend(nullptr);
+  g_.reset();
+  PictureTest::TearDown();
+}
+
+GameWorld& OwnWorldPictureTest::Make(GameWorldOptions options) {
+  if (g_) g_->World().SetRenderBackend(nullptr);
+  g_ = std::make_unique<GameWorld>(std::move(options));
+  g_->World().SetRenderBackend(renderer_.get());
+  return *g_;
+}
+
+GameWorld& OwnWorldPictureTest::MakeStarted(GameWorldOptions options) {
+  Make(std::move(options));
+  StartWithADrag(*g_);
+  return *g_;
+}
+
+engine::Bitmap OwnWorldPictureTest::Shoot(const std::string& file) {
+  return ShootPicture(*g_, file);
+}
+
 engine::RenderTexture::Ptr DrawMainCamera(GameWorld& g, int width, int height) {
   engine::Camera* cam = engine::Camera::Main(g.World());
   if (!cam) return nullptr;

@@ -38,6 +38,20 @@ class WorldPictureTest : public PictureTest {
   GameWorld g_;
 };
 
+// A picture test that makes its fixture world itself, on saved data of its
+// choosing; the world lets go of the renderer before either dies.
+class OwnWorldPictureTest : public PictureTest {
+ protected:
+  void TearDown() override;
+  // A fresh world on `options`, drawn by this test's renderer.
+  GameWorld& Make(GameWorldOptions options);
+  // Make, then a short drag starts the game.
+  GameWorld& MakeStarted(GameWorldOptions options);
+  engine::Bitmap Shoot(const std::string& file);
+
+  std::unique_ptr<GameWorld> g_;
+};
+
 // Draws the main camera of `g` into a `width` x `height` picture; nullptr
 // when there is no main camera or nothing here can draw.
 engine::RenderTexture::Ptr DrawMainCamera(GameWorld& g, int width, int height);

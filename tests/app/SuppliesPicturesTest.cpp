@@ -20,23 +20,16 @@ using nursery_test::WalkTo;
 
 namespace {
 
-class SuppliesPictures : public nursery_test::PictureTest {
+class SuppliesPictures : public nursery_test::OwnWorldPictureTest {
  protected:
   void SetUp() override {
     PictureTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     // The largest stack, collected at the fastest speed.
-    g_ = std::make_unique<GameWorld>(GameWorldOptions().WithStore(
-        SavedData({{"stackAmountLevel", 5}, {"stackCollectSpeedLevel", 5}})));
-    g_->World().SetRenderBackend(renderer_.get());
-    g_->Frames(2);
+    Make(GameWorldOptions().WithStore(
+             SavedData({{"stackAmountLevel", 5}, {"stackCollectSpeedLevel", 5}})))
+        .Frames(2);
   }
-  void TearDown() override {
-    if (g_) g_->World().SetRenderBackend(nullptr);
-    g_.reset();
-    PictureTest::TearDown();
-  }
-  engine::Bitmap Shoot(const char* file) { return nursery_test::ShootPicture(*g_, file); }
   // Pixels near a colour, counted on a coarse grid.
   static int Near(const engine::Bitmap& b, int r, int g, int bl, int tolerance) {
     int n = 0;
@@ -52,8 +45,6 @@ class SuppliesPictures : public nursery_test::PictureTest {
     ASSERT_TRUE(WalkTo(*g_, PadOf(*g_, machine)));
     ASSERT_TRUE(g_->RunUntil([&] { return g_->Player()->stackedAmount >= n; }, 20));
   }
-
-  std::unique_ptr<GameWorld> g_;
 };
 
 TEST_F(SuppliesPictures, AFullMixedStackBesideAHalfEmptyOven) {

@@ -2,7 +2,10 @@
 // touch into the wallet, the developer key, and the floating "+1".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "economy/MoneyProduceUI.h"
 #include "platform/tween/Tweens.h"
@@ -247,6 +250,84 @@ TEST(MoneyProduceLabel, APickupRaisesAPlusOneThatFadesAndGoes) {
   EXPECT_NEAR(label->Position().y, MoneyProduceUI::kRiseTo, 0.02f);
   g.RunFor(0.6);
   EXPECT_EQ(g.Find("MoneyProduceUI"), nullptr);
+}
+
+// The labels seen under the world canvas while `frames` run, in the order they
+// came, each with the highest number it showed.
+std::vector<int32_t> LabelsSeen(GameWorld& g, int frames, const std::function<void(int)>& before) {
+  std::vector<std::pair<engine::Handle<engine::Node>, int32_t>> seen;
+  for (int f = 0; f < frames; ++f) {
+    before(f);
+    g.Frame();
+    for (engine::Node* n : g.Player()->worldCanvas->GetNode().Children()) {
+      const MoneyProduceUI* ui = n->GetComponent<MoneyProduceUI>();
+      if (!ui) continue;
+      EXPECT_EQ(n->GetComponentInChildren<engine::Text>()->text,
+                "+" + std::to_string(ui->Amount()));
+      auto it =
+          std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first.Get() == n; });
+      if (it == seen.end())
+        seen.push_back({n->GetHandle(), ui->Amount()});
+      else
+        it->second = std::max(it->second, ui->Amount());
+    }
+  }
+  std::vector<int32_t> amounts;
+  for (const auto& s : seen) amounts.push_back(s.second);
+  return amounts;
+}
+
+struct PickupCase {
+  const char* name;
+  int framesApart;                    // between touches of the six banknotes
+  std::vector<int32_t> labelAmounts;  // the labels they raise, in order
+};
+
+class MoneyProduceMerge : public testing::TestWithParam<PickupCase> {};
+
+// Banknotes picked up close together raise one label that counts them, not a
+// pile of "+1"s on top of each other; a label that has begun to fade takes no more.
+TEST_P(MoneyProduceMerge, PickupsWhileALabelRisesAddToIt) {
+  const PickupCase c = GetParam();
+  GameWorld g;
+  Away(g);
+  std::vector<engine::Handle<Money>> notes;
+  for (int i = 0; i < 6; ++i) notes.push_back(Throw(g, Checkout(g))->Self<Money>());
+  g.RunFor(0.5);
+  const int32_t before = g.Player()->money;
+  const std::vector<int32_t> labels = LabelsSeen(g, 6 * c.framesApart + 100, [&](int f) {
+    for (int i = 0; i < 6; ++i)
+      if (f == i * c.framesApart)
+        if (Money* m = notes[i].Get()) m->Collect();
+  });
+  EXPECT_EQ(g.Player()->money, before + 6);
+  EXPECT_EQ(labels, c.labelAmounts);
+  EXPECT_EQ(g.Find("MoneyProduceUI"), nullptr) << "every label goes in the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pace, MoneyProduceMerge,
+    testing::Values(PickupCase{"AllInOneFrame", 0, {6}}, PickupCase{"OneAFrame", 1, {6}},
+                    PickupCase{"FiveFramesApart", 5, {6}},
+                    // The sixth gain comes as the label's 0.5 s rise ends: a label of its own.
+                    PickupCase{"ATenthApart", 6, {5, 1}},
+                    // 0.4 s apart: each label catches the next gain while rising, then fades.
+                    PickupCase{"FourTenthsApart", 24, {2, 2, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MoneyProduceLabel, GainsFarApartKeepLabelsOfTheirOwn) {
+  GameWorld g;
+  Away(g);
+  const Vec3 a{0, 0, 12};
+  engine::Node* first = MoneyProduceUI::Spawn(g.World(), a, 1);
+  ASSERT_NE(first, nullptr);
+  engine::Node* far =
+      MoneyProduceUI::Spawn(g.World(), a + Vec3(MoneyProduceUI::kMergeWithin + 0.5f, 0, 0), 1);
+  EXPECT_NE(far, first);
+  EXPECT_EQ(MoneyProduceUI::Spawn(g.World(), a + Vec3(0, 0, 1), 2), first);
+  g.Frame();
+  EXPECT_EQ(first->GetComponent<MoneyProduceUI>()->Amount(), 3);
+  EXPECT_EQ(far->GetComponent<MoneyProduceUI>()->Amount(), 1);
 }
 
 }  // namespace

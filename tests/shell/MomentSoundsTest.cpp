@@ -14,6 +14,7 @@
 #include "nursery/Baby.h"
 #include "nursery/BabySeat.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/Loudness.h"
 #include "platform/audio/RecordingAudioDevice.h"
 #include "player/PlayerManager.h"
 #include "shell/SoundManager.h"
@@ -158,35 +159,53 @@ TEST_P(MomentSounds, EachMomentPlaysItsSoundAudibleOnlyWithTheSettingOn) {
 INSTANTIATE_TEST_SUITE_P(Setting, MomentSounds, testing::Bool(),
                          [](const auto& info) { return info.param ? "SoundOn" : "SoundOff"; });
 
-// The loudest sample of a row as heard: the clip's peak times the row's volume.
-float HeardPeak(const Sound& row) {
-  int peak = 0;
-  for (int16_t s : row.clip->Int16Samples()) peak = std::max(peak, std::abs(int(s)));
-  return row.volume * float(peak) / 32767.0f;
-}
-
-TEST(MomentSoundTable, EveryMomentHasASoundNoLouderThanTheMusic) {
+TEST(MomentSoundTable, EveryMomentHasAShortOneShotRow) {
   const std::vector<Sound> table = content::SoundTable::Build();
-  auto row = [&](const std::string& name) -> const Sound* {
-    for (const Sound& s : table)
-      if (s.name == name) return &s;
-    return nullptr;
-  };
-  const Sound* music = row("music");
-  ASSERT_NE(music, nullptr);
-  const float musicPeak = HeardPeak(*music);
-  ASSERT_GT(musicPeak, 0.0f);
   for (const std::string& moment : kMoments) {
-    const Sound* s = row(moment);
-    ASSERT_NE(s, nullptr) << moment;
+    auto s = std::find_if(table.begin(), table.end(),
+                          [&](const Sound& row) { return row.name == moment; });
+    ASSERT_NE(s, table.end()) << moment;
     EXPECT_FALSE(s->loop) << moment;
     EXPECT_FALSE(s->playOnAwake) << moment;
-    const float peak = HeardPeak(*s);
-    EXPECT_GT(peak, 0.0f) << moment;
-    EXPECT_LE(peak, musicPeak) << moment;
     // Short cues: they must not smear over each other in a busy moment.
     EXPECT_LE(s->clip->Length(), 0.5) << moment;
   }
+}
+
+// Every one-shot of the real scene's table, played through the sound manager,
+// against the tune as the scene plays it: its loudest 50 ms (ear-weighted) is
+// no louder than the tune's typical 50 ms, and not so soft it is lost under it.
+TEST(MomentSoundTable, NoCueIsHeardLouderThanTheTune) {
+  GameWorld g;
+  g.Frames(2);
+  VrellTemplate::SoundManager& sm = *VrellTemplate::SoundManager::instance;
+  const auto& history = g.World().GetAudio().Recorder()->History();
+  auto lastPlay = [&](const std::string& clip) {
+    auto it = std::find_if(history.rbegin(), history.rend(),
+                           [&](const auto& p) { return p.clip == clip; });
+    return it == history.rend() ? nullptr : &*it;
+  };
+  const Sound* music = sm.Find("music");
+  ASSERT_NE(music, nullptr);
+  const auto* tunePlay = lastPlay(music->clip->Name());
+  ASSERT_NE(tunePlay, nullptr) << "the scene starts its tune";
+  const float tune =
+      engine::Loudness::Typical(*music->clip, true, tunePlay->pitch) * tunePlay->volume;
+  ASSERT_GT(tune, 0.0f);
+  size_t cues = 0;
+  for (const Sound& row : sm.sounds) {
+    if (row.loop) continue;
+    ++cues;
+    sm.Play(row.name);
+    g.Frame();
+    const auto* play = lastPlay(row.clip->Name());
+    ASSERT_NE(play, nullptr) << row.name;
+    const float heard = engine::Loudness::Loudest(*row.clip, play->pitch) * play->volume;
+    const float db = 20 * std::log10(heard / tune);
+    EXPECT_LE(db, 0.0f) << row.name << " is " << db << " dB over the tune";
+    EXPECT_GE(db, -6.0f) << row.name << " is lost " << -db << " dB under the tune";
+  }
+  EXPECT_GE(cues, kMoments.size() + 1) << "the moments and the button click";
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ void UpgradeBuilder::Panel(World& w, Node& canvas, UIManager& ui) {
                    engine::Sprite::Make("round", engine::Sprite::Shape::Circle), kIconDisc);
     UiKit::Picture(row, "Icon", kLeft, {95, 0}, {100, 100}, UiKit::Icon(w, r.path, r.glyph),
                    Palette::kWhite);
-    engine::Text& caption = DarkLabel(row, "Caption", r.caption, kLeft, {380, 45}, {370, 80}, 52);
+    engine::Text& caption = DarkLabel(row, "Caption", r.caption, kLeft, {392, 45}, {395, 80}, 52);
     caption.alignment = engine::TextAlignment::MiddleLeft;
     // The level bar: four steps, one per level bought.
     engine::Image& barBack = UiKit::Picture(row, "Bar", kLeft, {380, -45}, {370, 50},

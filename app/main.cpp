@@ -1,8 +1,12 @@
 // The desktop game: makes sure it is the only copy on the saved store, opens
 // the window, the saved store and the renderer, builds the nursery scene and
 // runs the loop until the window closes (the store is written out on the way).
+// With --report-startup it prints how long it took from the process's start
+// to the first frame on screen, and exits after that frame.
 #include <SDL.h>
+#include <epoxy/gl.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -17,6 +21,7 @@
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/InstanceLock.h"
 #include "platform/desktop/SqliteStoreBackend.h"
+#include "platform/desktop/StartupClock.h"
 
 namespace {
 
@@ -31,7 +36,19 @@ void TellThePlayer(const char* text) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  engine::StartupClock startup;
+  startup.Mark("before main");
+  CLI::App cli{"Nursery: run a nursery, one character steered by an on-screen joystick."};
+  bool reportStartup = false, startupPhases = false;
+  cli.add_flag("--report-startup", reportStartup,
+               "print the milliseconds from the process's start to the first frame shown, "
+               "then exit");
+  cli.add_flag("--startup-phases", startupPhases,
+               "with --report-startup, one more line per phase of the start");
+  CLI11_PARSE(cli, argc, argv);
+  reportStartup = reportStartup || startupPhases;
+
   engine::DebugLog::SetToStandardError(true);
   const std::string storePath = engine::SqliteStoreBackend::DefaultPath();
   // The store's folder is the game's data folder (where screenshots go last).
@@ -48,16 +65,31 @@ int main() {
     TellThePlayer("Nursery is already running.");
     return 1;
   }
+  startup.Mark("lock");
 
   engine::Engine world;
+  engine::DesktopAppConfig config;
+  if (reportStartup) config.startup = &startup;
+  double firstFrameMs = 0;
+  engine::DesktopApp* running = nullptr;
+  config.afterSwap = [&](uint64_t frame) {
+    if (!reportStartup || frame != 1) return;
+    // A software rasterizer may still be drawing after the swap returned.
+    glFinish();
+    firstFrameMs = startup.Now();
+    startup.Mark("first frame");
+    running->RequestClose();
+  };
   std::string error;
-  auto app = engine::DesktopApp::Create(world, {}, &error);
+  auto app = engine::DesktopApp::Create(world, config, &error);
   if (!app) {
     std::fprintf(stderr, "nursery: cannot open a window: %s\n", error.c_str());
     return 1;
   }
+  running = app.get();
   // Without a writable data folder the game still runs, on memory only.
   world.SetStore(std::make_unique<engine::SqliteStoreBackend>(storePath));
+  startup.Mark("store");
 
   engine::GlRenderer renderer;
   if (!renderer.Ok()) {
@@ -65,9 +97,22 @@ int main() {
     return 1;
   }
   world.SetRenderBackend(&renderer);
+  startup.Mark("renderer");
 
   world.LoadScene(content::NurseryScene::Register(world));
+  startup.Mark("scene");
   const int status = app->Run();
   world.SetRenderBackend(nullptr);
+  if (reportStartup) {
+    std::printf("startup_ms %.1f\n", firstFrameMs);
+    if (startupPhases) {
+      double last = 0;
+      for (const auto& m : startup.Marks()) {
+        std::printf("phase_ms %.1f %s\n", m.ms - last, m.phase.c_str());
+        last = m.ms;
+      }
+      if (!startup.FromProcessStart()) std::printf("origin main\n");
+    }
+  }
   return status;
 }

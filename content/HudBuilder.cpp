@@ -37,9 +37,10 @@ UIManager& HudBuilder::Build(World& w) {
   UIManager& ui = root.AddComponent<UIManager>();
 
   engine::Joystick& stick = engine::Joystick::Create(root);
-  // The stick rests above the start button, clear of it.
+  // The stick rests between the start button and the tutorial's line, clear
+  // of both.
   if (engine::Node* base = stick.GetNode().Child(0))
-    base->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 560});
+    base->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 460});
   Hints(w, stick.GetNode());
   // The full-screen touch receiver lies over the joystick and under every
   // button: it takes each press on the play area and hands it on to the stick.
@@ -82,16 +83,16 @@ MainPanel& HudBuilder::StartScreen(World& w, Node& canvas) {
   MainPanel& p = Screen<MainPanel>(canvas, "MainPanel");
   Node& n = p.GetNode();
   engine::Image& band =
-      UiKit::Picture(n, "Band", kTop, {0, -560}, {1080, 520}, nullptr, Palette::kShade);
+      UiKit::Picture(n, "Band", kTop, {0, -480}, {1080, 440}, nullptr, Palette::kShade);
   band.color.w = 0.35f;
-  // Edge to edge in a landscape window too.
-  band.GetNode().GetComponent<engine::RectTransform>()->Set({0, 1}, {1, 1}, {0.5f, 0.5f}, {0, -560},
-                                                            {0, 520});
-  p.levelText = UiKit::Label(n, "LevelText", "LEVEL", kTop, {0, -450}, {1000, 200}, 150);
+  // Edge to edge in a landscape window too; it ends above the nanny's head.
+  band.GetNode().GetComponent<engine::RectTransform>()->Set({0, 1}, {1, 1}, {0.5f, 0.5f}, {0, -480},
+                                                            {0, 440});
+  p.levelText = UiKit::Label(n, "LevelText", "LEVEL", kTop, {0, -390}, {1000, 200}, 150);
   // The game manager's money figure, which is not the wallet: it wears the
   // coin of the template's own counter, so the banknote icon only ever
   // stands beside the wallet's figure.
-  Node& money = UiKit::Rect(n, "Money", kTop, {0, -650}, {500, 130}).GetNode();
+  Node& money = UiKit::Rect(n, "Money", kTop, {0, -590}, {500, 130}).GetNode();
   UiKit::Picture(money, "Icon", {0, 0.5f}, {110, 0}, {110, 110},
                  UiKit::Icon(w, "icons/coin", "\U0001FA99"), Palette::kWhite);
   p.moneyText = UiKit::Label(money, "Value", "0", kCentre, {100, 0}, {320, 130}, 90);

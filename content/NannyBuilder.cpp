@@ -79,7 +79,10 @@ PlayerManager& NannyBuilder::Build(engine::World& w) {
 
   Node& hips = w.CreateNode("Hips", &model);
   hips.SetLocalPosition({0, 0.85f, 0});
-  Shapes::Part(w, &hips, "Skirt", Mesh::Cone(0.42f, 0.5f), Palette::kDress, {0, -0.05f, 0});
+  // The skirt, her widest part, casts the figure's soft shadow: a blob round
+  // her feet that shows beyond the hem when seen from above.
+  Shapes::Part(w, &hips, "Skirt", Mesh::Cone(0.42f, 0.5f), Palette::kDress, {0, -0.05f, 0}, Vec3(0),
+               true);
   for (float s : {-1.0f, 1.0f}) {
     Node& leg = w.CreateNode(s < 0 ? "LegL" : "LegR", &hips);
     leg.SetLocalPosition({s * 0.15f, -0.15f, 0});
@@ -88,9 +91,7 @@ PlayerManager& NannyBuilder::Build(engine::World& w) {
   }
   Node& torso = w.CreateNode("Torso", &hips);
   torso.SetLocalPosition({0, 0.05f, 0});
-  // The body casts the figure's soft shadow.
-  Shapes::Part(w, &torso, "Body", Mesh::Capsule(0.3f, 0.85f), Palette::kDress, {0, 0.35f, 0},
-               Vec3(0), true);
+  Shapes::Part(w, &torso, "Body", Mesh::Capsule(0.3f, 0.85f), Palette::kDress, {0, 0.35f, 0});
   Shapes::Box(w, &torso, "Apron", {0.44f, 0.55f, 0.06f}, Palette::kApron, {0, 0.18f, 0.27f}, 0.05f);
   Shapes::Part(w, &torso, "Pocket", Mesh::RoundedBox({0.2f, 0.1f, 0.04f}, 0.02f), Palette::kRug,
                {0, 0.08f, 0.31f});

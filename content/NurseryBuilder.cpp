@@ -228,14 +228,15 @@ Node& NurseryBuilder::Mother(World& w) {
   Node& model = w.CreateNode("Model", &root);
   model.AddComponent<engine::Animator>(MotherController());
   Node& hips = Shapes::Empty(w, &model, "Hips", {0, 0.85f, 0});
-  Shapes::Part(w, &hips, "Skirt", Mesh::Cone(0.46f, 0.62f), dress, {0, -0.1f, 0});
+  // The skirt casts her shadow, as the nanny's does.
+  Shapes::Part(w, &hips, "Skirt", Mesh::Cone(0.46f, 0.62f), dress, {0, -0.1f, 0}, Vec3(0), true);
   for (float s : {-1.0f, 1.0f}) {
     Node& leg = Shapes::Empty(w, &hips, s < 0 ? "LegL" : "LegR", {s * 0.14f, -0.2f, 0});
     Shapes::Part(w, &leg, "Leg", Mesh::Capsule(0.085f, 0.56f), Palette::kSkin, {0, -0.28f, 0});
     Shapes::Box(w, &leg, "Shoe", {0.18f, 0.12f, 0.3f}, Palette::kShoe, {0, -0.6f, 0.05f}, 0.05f);
   }
   Node& torso = Shapes::Empty(w, &hips, "Torso", {0, 0.05f, 0});
-  Shapes::Part(w, &torso, "Body", Mesh::Capsule(0.29f, 0.85f), dress, {0, 0.35f, 0}, Vec3(0), true);
+  Shapes::Part(w, &torso, "Body", Mesh::Capsule(0.29f, 0.85f), dress, {0, 0.35f, 0});
   Shapes::Box(w, &torso, "Belt", {0.6f, 0.08f, 0.6f}, Palette::kWhite, {0, 0.12f, 0}, 0.04f);
   for (float s : {-1.0f, 1.0f}) {
     Node& arm = Shapes::Empty(w, &torso, s < 0 ? "ArmL" : "ArmR", {s * 0.35f, 0.62f, 0});

@@ -12,11 +12,13 @@
 #include "content/SuppliesBuilder.h"
 #include "content/TutorialBuilder.h"
 #include "content/UpgradeBuilder.h"
+#include "families/Playground.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DepthOfField.h"
 #include "platform/render/Light.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/Vignette.h"
+#include "player/PlayerManager.h"
 #include "shell/CameraManager.h"
 #include "shell/DataManager.h"
 #include "shell/DelayManager.h"
@@ -31,6 +33,15 @@ using namespace VrellTemplate;
 
 int NurseryScene::Register(engine::World& w) {
   return w.AddScene(kName, &NurseryScene::Build);
+}
+
+void NurseryScene::SaveAllUnlocked(engine::Store& store) {
+  for (const char* key : {"site-seats-b", "site-playground-a", "site-seats-c", "site-playground-b"})
+    store.SetInt(key, 1);
+  store.SetInt("playground-a", Playground::kMaxLevel);
+  store.SetInt("playground-b", Playground::kMaxLevel);
+  store.SetInt("stackAmountLevel", PlayerManager::kMaxUpgradeLevel);
+  store.SetInt("stackCollectSpeedLevel", PlayerManager::kMaxUpgradeLevel);
 }
 
 void NurseryScene::Build(engine::World& w) {

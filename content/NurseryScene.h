@@ -5,6 +5,7 @@
 // player controller to the hall's reference points.
 #pragma once
 
+#include "platform/core/Store.h"
 #include "platform/core/World.h"
 
 namespace content {
@@ -15,6 +16,10 @@ class NurseryScene {
   // Adds the scene; returns its build index (0 in a fresh World).
   static int Register(engine::World& w);
   static void Build(engine::World& w);
+  // Writes into `store` the state of a nursery with everything built and
+  // bought: every site, both playgrounds at their top level, both upgrades
+  // at their last level. Read by the next scene load.
+  static void SaveAllUnlocked(engine::Store& store);
 };
 
 }  // namespace content

@@ -10,7 +10,9 @@
 #include "player/TutorialGuide.h"
 #include "player/TutorialHandController.h"
 #include "player/TutorialSample.h"
+#include "shell/LevelManager.h"
 #include "shell/TutorialPanel.h"
+#include "shell/UIManager.h"
 
 namespace content {
 
@@ -55,9 +57,9 @@ TutorialPanel& TutorialBuilder::Screen(World& w, Node& canvas) {
   TutorialPanel& p = r.GetNode().AddComponent<TutorialPanel>();
   Node& n = p.GetNode();
   // Below the character, clear of the wallet; the sample puts them here too.
-  // Sized so the longest instruction fits the canvas width on one line, with
-  // a margin at both edges of a portrait phone.
-  p.instruction = UiKit::Label(n, "Instruction", "", kCentre, {0, -250}, {960, 140}, 36);
+  // Short lines show large; the longest shrinks to the box, which keeps a
+  // margin at both edges of a portrait phone and lies under the upgrade panel.
+  p.instruction = UiKit::Label(n, "Instruction", "", kCentre, {0, -250}, {900, 100}, 56);
   engine::Image& hand = UiKit::Picture(n, "Hand", kCentre, {0, -500}, {190, 190},
                                        UiKit::Icon(w, "icons/hand", "\U0001F446"), Palette::kWhite);
   hand.GetNode().SetLocalEulerAngles({0, 0, 30});
@@ -72,6 +74,21 @@ void TutorialBuilder::Sample(World& w, Node& canvas, LevelManager& level) {
   engine::Handle<TutorialSample> h = sample;
   level.startEvent.AddListener(sample, [h] {
     if (h) h->KillTutorial();
+  });
+  // It teaches what the joystick's own hints do, in the same place: while it
+  // shows they stay out of sight instead of crowding it.
+  engine::Joystick* stick = canvas.GetComponentInChildren<engine::Joystick>();
+  if (TutorialSample::WillShow(w.GetStore()) && stick)
+    for (const char* hint : {"HintHand", "HintText"})
+      if (Node* n = stick->GetNode().FindChild(hint)) n->SetActive(false);
+  // The panel's hand shows where to tap and hold; once the game runs it
+  // would point at nothing.
+  UIManager* ui = canvas.GetComponent<UIManager>();
+  TutorialPanel* panel = ui ? ui->tutorialPanel.Get() : nullptr;
+  if (!panel || !panel->hand) return;
+  engine::Handle<engine::Node> hand = panel->hand->GetNode().GetHandle();
+  level.startEvent.AddListener(*panel, [hand] {
+    if (hand) hand->SetActive(false);
   });
 }
 

@@ -5,7 +5,7 @@
 namespace VrellTemplate {
 
 void TutorialSample::OnCreate() {
-  Construct(kKey, 1);
+  Construct(kKey, kShowings);
 }
 
 void TutorialSample::OnStart() {

@@ -4,6 +4,7 @@
 // ends it by calling KillTutorial.
 #pragma once
 
+#include "platform/core/Store.h"
 #include "platform/tween/Tween.h"
 #include "player/TutorialBase.h"
 
@@ -12,6 +13,9 @@ namespace VrellTemplate {
 class TutorialSample : public TutorialBase {
  public:
   static constexpr const char* kKey = "tutorial-sample";
+  static constexpr int32_t kShowings = 1;  // shown at most this often
+  // Whether a sample made on `store` now would show.
+  static bool WillShow(const engine::Store& store) { return store.GetInt(kKey, 0) < kShowings; }
 
   // Stops the hand's loop and ends the tutorial (one showing counted).
   void KillTutorial();

@@ -35,6 +35,10 @@ constexpr double kPanelSettles = 0.8;  // the upgrade panel grows in before it t
 constexpr double kTapEvery = 0.3;
 constexpr double kRescan = 0.5;
 constexpr float kPadClearance = 2.2f;  // how wide a berth unwanted pads get
+// About how long a baby sits before its mother takes it back (her walks out
+// and in and the time away), less a little; a player learns it by watching.
+constexpr double kPatience = 32;
+constexpr double kHurryMargin = 3;  // seconds of slack before a baby counts as pressed
 
 // Where a station's pad is: the centre of its trigger volume, on the floor.
 Vec3 PadOf(const Node& node) {
@@ -61,6 +65,10 @@ std::vector<T*> Live(const std::vector<engine::Handle<T>>& seen) {
 template <class T>
 void Keep(engine::Component& c, std::vector<engine::Handle<T>>& into) {
   if (auto* t = engine::ComponentCast<T>(&c)) into.push_back(t->template Self<T>());
+}
+
+uint64_t Key(const Node& n) {
+  return (uint64_t(n.Id().index) << 32) | n.Id().generation;
 }
 
 float Flat(const Vec3& a, const Vec3& b) {
@@ -98,36 +106,78 @@ std::optional<Autopilot::Target> Autopilot::Choose() {
   const int32_t capacity = p->StackCapacity();
   const bool full = p->stackedAmount >= capacity;
 
-  // 1. Feed a waiting baby something it still wants and the stack holds:
-  // babies leave, banknotes wait.
+  // What the seated babies still want, and how long each has been waiting:
+  // a player sees the bubbles and remembers when each baby came.
   std::vector<BabySeat*> seats = Live(stations_.seats);
   int32_t wantMilk = 0, wantCookie = 0;
-  BabySeat* feed = nullptr;
-  float feedD = std::numeric_limits<float>::max();
+  struct Waiting {
+    BabySeat* seat;
+    int32_t milk, cookie;
+    double left;  // seconds until its mother is likely back
+  };
+  std::vector<Waiting> waiting;
   for (BabySeat* s : seats) {
-    if (!s->baby) continue;
+    const uint64_t key = Key(s->GetNode());
     const int32_t m = std::max(0, s->requiredMilk - s->fedMilk);
     const int32_t c = std::max(0, s->requiredCookie - s->fedCookie);
+    if (!s->baby || s->requiredMilk + s->requiredCookie == 0) {
+      seatedSince_.erase(key);
+      continue;
+    }
+    const double since = seatedSince_.try_emplace(key, now).first->second;
+    if (m + c == 0) continue;
     wantMilk += m;
     wantCookie += c;
-    if ((m > 0 && carriedMilk > 0) || (c > 0 && carriedCookie > 0)) {
-      const float d = Flat(me, PadOf(s->GetNode()));
-      if (d < feedD) feedD = d, feed = s;
-    }
+    waiting.push_back({s, m, c, kPatience - (now - since)});
   }
-  if (feed) return Target{"feed", PadOf(feed->GetNode())};
+  auto serves = [&](const Waiting& w) {
+    return (w.milk > 0 && carriedMilk > 0) || (w.cookie > 0 && carriedCookie > 0);
+  };
+  auto travel = [&](const Vec3& to) { return Flat(me, to) / std::max(p->speed, 0.1f); };
+  // A baby the stack can help that will be fetched soon unless she goes now.
+  bool hurry = false;
+  for (const Waiting& w : waiting)
+    if (serves(w) && w.left < travel(PadOf(w.seat->GetNode())) + kHurryMargin) hurry = true;
 
-  // 2. Banknotes on the floor are the player's for the walking.
-  if (Node* area = p->paymentPoint.Get(); area && area->Child(1)) {
-    const Node* best = nullptr;
-    float bestD = std::numeric_limits<float>::max();
-    for (const Node* b : area->Child(1)->Children()) {
-      const Money* m = b->GetComponent<Money>();
-      if (!m || m->IsCollected() || m->IsBuilding()) continue;
-      const float d = Flat(me, b->Position());
-      if (d < bestD) bestD = d, best = b;
+  // 1. Hand out the stack, once it holds what is wanted (or all it can, or a
+  // baby cannot wait), seat by seat: the most pressed first, else the nearest.
+  bool anyServed = false;
+  for (const Waiting& w : waiting) anyServed = anyServed || serves(w);
+  if (!anyServed) delivering_ = false;
+  const int32_t targetMilk = std::min(wantMilk, capacity - std::min(wantCookie, capacity / 2));
+  const int32_t targetCookie = std::min(wantCookie, capacity - targetMilk);
+  const bool stocked = carriedMilk >= targetMilk && carriedCookie >= targetCookie;
+  if (anyServed && (stocked || full || hurry)) delivering_ = true;
+  if (delivering_) {
+    const Waiting* best = nullptr;
+    double bestScore = std::numeric_limits<double>::max();
+    for (const Waiting& w : waiting) {
+      if (!serves(w)) continue;
+      const double t = travel(PadOf(w.seat->GetNode()));
+      // Nearest first; a baby about to be fetched jumps the queue while it can be reached.
+      const bool pressed = w.left < t + kHurryMargin + 4 && w.left > t;
+      const double score = t - (pressed ? 100 : 0);
+      if (score < bestScore) bestScore = score, best = &w;
     }
-    if (best) return Target{"collect banknotes", best->Position(), false};
+    if (best) return Target{"feed", PadOf(best->seat->GetNode())};
+  }
+
+  // 2. Banknotes on the floor, between rounds, unless a baby is pressing.
+  if (!hurry) {
+    if (Node* area = p->paymentPoint.Get(); area && area->Child(1)) {
+      const Node* best = nullptr;
+      float bestD = std::numeric_limits<float>::max();
+      for (const Node* b : area->Child(1)->Children()) {
+        const Money* m = b->GetComponent<Money>();
+        if (!m || m->IsCollected() || m->IsBuilding()) continue;
+        const float d = Flat(me, b->Position());
+        if (d < bestD) bestD = d, best = b;
+      }
+      // Worth the walk when she is near or the wants are few.
+      const bool idleish = wantMilk + wantCookie <= carriedMilk + carriedCookie || stocked;
+      if (best && (idleish || bestD < 4))
+        return Target{"collect banknotes", best->Position(), false};
+    }
   }
 
   // 3. The cheapest open building site the wallet can finish.
@@ -138,7 +188,7 @@ std::optional<Autopilot::Target> Autopilot::Choose() {
         (!cheapest || s->requiredMoney < cheapest->requiredMoney))
       cheapest = s;
   const int32_t reserve = cheapest ? cheapest->requiredMoney - cheapest->sentMoney : 0;
-  if (cheapest && wallet > 0 && wallet >= reserve)
+  if (!hurry && cheapest && wallet > 0 && wallet >= reserve)
     return Target{"pay " + cheapest->key, PadOf(cheapest->GetNode())};
   // Already paying into one: see it through while the wallet lasts.
   for (BuildingSite* s : sites)
@@ -147,18 +197,20 @@ std::optional<Autopilot::Target> Autopilot::Choose() {
 
   // 4. Spare money buys playground levels and character upgrades.
   const int32_t spare = wallet - reserve;
-  for (BuildingSite* s : sites) {
-    const int32_t missing = s->requiredMoney - s->sentMoney;
-    if (s->isUpgradeSite && missing > 0 && spare >= missing)
-      return Target{"pay " + s->key, PadOf(s->GetNode())};
-  }
-  const bool canStack = p->stackAmountLevel < PlayerManager::kMaxUpgradeLevel &&
-                        spare >= PlayerManager::UpgradePrice(p->stackAmountLevel);
-  const bool canSpeed = p->stackCollectSpeedLevel < PlayerManager::kMaxUpgradeLevel &&
-                        spare >= PlayerManager::UpgradePrice(p->stackCollectSpeedLevel);
-  if (canStack || canSpeed) {
-    std::vector<UpgradeBoard*> boards = Live(stations_.boards);
-    if (!boards.empty()) return Target{"upgrade", PadOf(boards.front()->GetNode())};
+  if (!hurry) {
+    for (BuildingSite* s : sites) {
+      const int32_t missing = s->requiredMoney - s->sentMoney;
+      if (s->isUpgradeSite && missing > 0 && spare >= missing)
+        return Target{"pay " + s->key, PadOf(s->GetNode())};
+    }
+    const bool canStack = p->stackAmountLevel < PlayerManager::kMaxUpgradeLevel &&
+                          spare >= PlayerManager::UpgradePrice(p->stackAmountLevel);
+    const bool canSpeed = p->stackCollectSpeedLevel < PlayerManager::kMaxUpgradeLevel &&
+                          spare >= PlayerManager::UpgradePrice(p->stackCollectSpeedLevel);
+    if (canStack || canSpeed) {
+      std::vector<UpgradeBoard*> boards = Live(stations_.boards);
+      if (!boards.empty()) return Target{"upgrade", PadOf(boards.front()->GetNode())};
+    }
   }
 
   // 5. A full stack of what nobody wants while a baby waits: make room at the bin.
@@ -169,20 +221,50 @@ std::optional<Autopilot::Target> Autopilot::Choose() {
     if (!bins.empty()) return Target{"bin", PadOf(bins.front()->GetNode())};
   }
 
-  // 6. Fill the stack: what the babies lack first, then half and half.
+  // 6. Fill the stack: what the babies lack first, then half and half for the
+  // babies still to come. She stays at a machine while its kind is short.
   if (!full) {
     std::vector<SupplyMachine*> milk, cookie;
-    for (MilkMachine* m : Live(stations_.milk)) milk.push_back(m);
-    for (CookieMachine* c : Live(stations_.cookie)) cookie.push_back(c);
-    const bool lackMilk = wantMilk > carriedMilk, lackCookie = wantCookie > carriedCookie;
+    for (MilkMachine* m : Live(stations_.milk))
+      if (m->producedAmount > 0) milk.push_back(m);
+    for (CookieMachine* c : Live(stations_.cookie))
+      if (c->producedAmount > 0) cookie.push_back(c);
+    const int32_t lackMilk = targetMilk - carriedMilk, lackCookie = targetCookie - carriedCookie;
+    const int32_t spareRoom =
+        capacity - std::max(targetMilk, carriedMilk) - std::max(targetCookie, carriedCookie);
+    // Beyond the wants, the rest of the room is shared half and half.
+    const int32_t evenMilk = std::max(targetMilk, carriedMilk) + spareRoom / 2;
+    const bool shortMilk = lackMilk > 0 || (lackCookie <= 0 && carriedMilk < evenMilk);
+    const bool shortCookie =
+        lackCookie > 0 || (lackMilk <= 0 && carriedCookie < capacity - evenMilk);
+    auto at = [&](const std::vector<SupplyMachine*>& ms) {
+      return !ms.empty() && Flat(me, PadOf(ms.front()->GetNode())) < 1.0f;
+    };
     bool takeMilk;
-    if (lackMilk != lackCookie)
-      takeMilk = lackMilk;
+    if (shortMilk && !milk.empty() && (at(milk) || !shortCookie || cookie.empty()))
+      takeMilk = true;
+    else if (shortCookie && !cookie.empty())
+      takeMilk = false;
+    else if (shortMilk && !milk.empty())
+      takeMilk = true;
+    else if (!milk.empty() && (cookie.empty() || carriedMilk <= carriedCookie))
+      takeMilk = true;
     else
-      takeMilk = carriedMilk * 2 < capacity;
-    std::vector<SupplyMachine*>& from = takeMilk ? milk : cookie;
-    if (!from.empty() && from.front()->producedAmount > 0)
-      return Target{takeMilk ? "fill milk" : "fill cookies", PadOf(from.front()->GetNode())};
+      takeMilk = cookie.empty();
+    const std::vector<SupplyMachine*>& from = takeMilk ? milk : cookie;
+    // With what is wanted in hand and nothing more to fetch, she goes and hands it out.
+    if (!from.empty()) {
+      if (lackMilk <= 0 && lackCookie <= 0 && anyServed) {
+        delivering_ = true;
+      } else {
+        return Target{takeMilk ? "fill milk" : "fill cookies", PadOf(from.front()->GetNode())};
+      }
+    }
+    if (anyServed) delivering_ = true;
+  }
+  if (delivering_) {
+    for (const Waiting& w : waiting)
+      if (serves(w)) return Target{"feed", PadOf(w.seat->GetNode())};
   }
 
   // 7. Nothing to do: wait in front of the seats, clear of every pad.

@@ -7,6 +7,8 @@
 // that applies is followed.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,7 +70,9 @@ class Autopilot {
   double sidestepUntil_ = -1;
   float sidestepSign_ = 1;
   double lastTapAt_ = -10;
-  double standingSince_ = -1;  // on the upgrade board since, or -1
+  double standingSince_ = -1;               // on the upgrade board since, or -1
+  bool delivering_ = false;                 // handing the stack out, until it holds nothing wanted
+  std::map<uint64_t, double> seatedSince_;  // by seat node: when its baby was first seen
 };
 
 }  // namespace sim

@@ -28,9 +28,6 @@ using VrellTemplate::GameStatistics;
 
 namespace {
 
-const char* const kOrdinarySites[] = {"site-seats-b", "site-playground-a", "site-seats-c",
-                                      "site-playground-b"};
-
 engine::WorldConfig Config(const SimOptions& o) {
   engine::WorldConfig c;
   c.seed = o.seed;
@@ -246,13 +243,7 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
     world_->SetStore(std::make_unique<engine::SqliteStoreBackend>(options_.storePath));
   engine::Store& store = world_->GetStore();
   if (options_.startMoney) store.SetInt("money", *options_.startMoney);
-  if (options_.allUnlocked) {
-    for (const char* key : kOrdinarySites) store.SetInt(key, 1);
-    store.SetInt("playground-a", Playground::kMaxLevel);
-    store.SetInt("playground-b", Playground::kMaxLevel);
-    store.SetInt("stackAmountLevel", PlayerManager::kMaxUpgradeLevel);
-    store.SetInt("stackCollectSpeedLevel", PlayerManager::kMaxUpgradeLevel);
-  }
+  if (options_.allUnlocked) content::NurseryScene::SaveAllUnlocked(store);
   if (options_.startMoney || options_.allUnlocked) store.Save();
   world_->LoadScene(content::NurseryScene::Register(*world_));
 }

@@ -45,6 +45,7 @@ void Node::SetSiblingIndex(int index) {
   auto& list = parent_ ? parent_->children_ : world_->roots_;
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
+  if (parent_) parent_->TouchStructure();
   list.erase(it);
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, this);
@@ -52,6 +53,7 @@ void Node::SetSiblingIndex(int index) {
 
 void Node::DetachFromParent() {
   if (parent_) {
+    parent_->TouchStructure();
     parent_->RemoveChild(this);
     parent_ = nullptr;
     HierarchyChanged();
@@ -79,6 +81,7 @@ void Node::SetParent(Node* parent, bool keepWorldPose) {
     parent->AddChild(this);
   else
     world_->AddRoot(this);
+  TouchStructure();
   if (keepWorldPose) {
     SetPosition(wp);
     SetRotation(wr);
@@ -136,13 +139,6 @@ void Node::SetRotation(const Quat& q) {
   TouchPose();
 }
 
-void Node::TouchChildren(uint64_t stamp) {
-  for (Node* c : children_) {
-    c->poseStamp_ = stamp;
-    if (c->hasChildren_) c->TouchChildren(stamp);
-  }
-}
-
 Vec3 Node::LossyScale() const {
   Vec3 s = localScale_;
   for (const Node* n = parent_; n; n = n->parent_) s *= n->localScale_;
@@ -166,6 +162,7 @@ void Node::Attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.node_ = this;
   components_.push_back(std::move(c));
+  TouchStructure();
   if (born_ && !IsDestroyed() && ActiveInHierarchy() && !world_->IsBuilding())
     world_->CreateComponent(ref);
 }

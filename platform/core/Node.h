@@ -93,8 +93,19 @@ class alignas(64) Node final : public Object {
   }
 
   // Changes with every change of this node's world pose (its own or an
-  // ancestor's), so caches of world shapes compare one number.
-  uint64_t PoseStamp() const { return poseStamp_; }
+  // ancestor's), so caches of world shapes compare one number. Each node
+  // stamps only itself when moved (moving a parent of a deep model must not
+  // walk the model); the newest stamp on the way up is the answer.
+  uint64_t PoseStamp() const {
+    uint64_t s = poseStamp_;
+    for (const Node* p = parent_; p; p = p->parent_) s = p->poseStamp_ > s ? p->poseStamp_ : s;
+    return s;
+  }
+
+  // Changes whenever a node or a component is added to, removed from or
+  // moved within the tree of this node (itself included), so caches built
+  // from a subtree (the UI layout) compare one number.
+  uint64_t StructureStamp() const { return structureStamp_; }
 
   Mat4 LocalMatrix() const;
   Mat4 LocalToWorld() const;
@@ -169,24 +180,14 @@ class alignas(64) Node final : public Object {
     for (Node* ch : children_) ch->CollectInChildren<T>(out, includeInactive);
   }
   void DetachFromParent();
-  void TouchPose() {
-    poseStamp_ = ++poseClock_;
-    if (hasChildren_) TouchChildren(poseStamp_);
+  void TouchPose() { poseStamp_ = ++poseClock_; }
+  void TouchStructure() {
+    const uint64_t stamp = ++structureClock_;
+    for (Node* n = this; n; n = n->parent_) n->structureStamp_ = stamp;
   }
-  // children_ changes only through these, so hasChildren_ stays true to it.
-  void AddChild(Node* c) {
-    children_.push_back(c);
-    hasChildren_ = true;
-  }
-  void RemoveChild(Node* c) {
-    std::erase(children_, c);
-    hasChildren_ = !children_.empty();
-  }
-  void ClearChildren() {
-    children_.clear();
-    hasChildren_ = false;
-  }
-  void TouchChildren(uint64_t stamp);
+  void AddChild(Node* c) { children_.push_back(c); }
+  void RemoveChild(Node* c) { std::erase(children_, c); }
+  void ClearChildren() { children_.clear(); }
   void MarkTreeDestroyed();
 
   // Hot pose data first, within the node's first cache line (after the 24-byte
@@ -194,7 +195,6 @@ class alignas(64) Node final : public Object {
   Node* parent_ = nullptr;
   uint64_t poseStamp_ = ++poseClock_;
   Vec3 localPosition_{0};
-  bool hasChildren_ = false;  // !children_.empty(), kept here so TouchPose stays in the line
   bool activeSelf_ = true;
   bool born_ = false;        // creation steps have run (or are running)
   bool persistent_ = false;  // root kept across scene loads
@@ -207,6 +207,8 @@ class alignas(64) Node final : public Object {
   std::string name_;
   std::string tag_;
   static inline uint64_t poseClock_ = 0;
+  uint64_t structureStamp_ = 0;
+  static inline uint64_t structureClock_ = 0;
   // ActiveInHierarchy is asked for every component every frame: the answer is
   // kept until any node's activity or parent changes (activeClock_ moves on).
   mutable uint64_t activeStamp_ = 0;

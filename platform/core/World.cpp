@@ -57,6 +57,7 @@ Node& World::CreateNode(std::string name, Node* parent) {
     n.parent_ = parent;
     Node::HierarchyChanged();
     parent->AddChild(&n);
+    parent->TouchStructure();
   } else {
     roots_.push_back(&n);
   }
@@ -187,6 +188,7 @@ void World::OnNodeDeactivated(Node& n) {
 }
 
 void World::QueueDestroy(Node& n) {
+  n.TouchStructure();
   n.MarkTreeDestroyed();
   destroyNodes_.push_back(&n);
 }
@@ -194,6 +196,7 @@ void World::QueueDestroy(Node& n) {
 void World::QueueDestroy(Component& c) {
   routines_.StopAllOf(c, true, true);
   c.MarkDestroyed();
+  c.node_->TouchStructure();
   destroyComponents_.push_back(&c);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/desktop/SdlControllers.h"
 #include "platform/desktop/SdlInputTranslator.h"
 #include "platform/desktop/SdlRumbleVibrator.h"
+#include "platform/desktop/StartupClock.h"
 #include "platform/haptics/VibratorBridge.h"
 
 namespace engine {
@@ -69,11 +70,14 @@ std::unique_ptr<DesktopApp> DesktopApp::Create(World& world, DesktopAppConfig co
       return nullptr;
     }
   }
+  if (app->config_.startup) app->config_.startup->Mark("video");
   // A machine without joystick support still plays with keys and mouse.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) app->subsystems_ |= SDL_INIT_GAMECONTROLLER;
 
+  if (app->config_.startup) app->config_.startup->Mark("controllers");
   app->window_ = DesktopWindow::Create(app->config_.window, error);
   if (!app->window_) return nullptr;
+  if (app->config_.startup) app->config_.startup->Mark("window");
 
   app->controllers_ = std::make_shared<SdlControllers>();
   if (app->subsystems_ & SDL_INIT_GAMECONTROLLER) app->controllers_->OpenAttached();
@@ -81,6 +85,7 @@ std::unique_ptr<DesktopApp> DesktopApp::Create(World& world, DesktopAppConfig co
       std::make_unique<SdlInputTranslator>(world.GetInput(), app->controllers_.get());
   world.GetVibrator().SetBackend(std::make_unique<SdlRumbleVibrator>(app->controllers_));
   if (app->config_.openAudio) world.GetAudio().SetDevice(std::make_unique<OpenAlAudioDevice>());
+  if (app->config_.startup) app->config_.startup->Mark("audio");
   app->clock_ = std::make_unique<DesktopFrameClock>(app->config_.maxFrameTime, app->config_.counter,
                                                     app->config_.counterFrequency);
 
@@ -113,6 +118,7 @@ std::unique_ptr<DesktopApp> DesktopApp::Create(World& world, DesktopAppConfig co
     };
   world.GetInput().SetWindowSize(app->window_->WindowSize());
   app->drawable_ = app->window_->DrawableSize();
+  if (app->config_.startup) app->config_.startup->Mark("app");
   return app;
 }
 
@@ -176,6 +182,8 @@ bool DesktopApp::Step() {
   lastDt_ = clock_->Next();
   world_.Frame(lastDt_);
   window_->Swap();
+  ++frames_;
+  if (config_.afterSwap) config_.afterSwap(frames_);
   if (closing_) {
     closed_ = true;
     return false;

@@ -30,6 +30,7 @@ class DesktopFrameClock;
 class FramePacer;
 class SdlControllers;
 class SdlInputTranslator;
+class StartupClock;
 
 struct DesktopAppConfig {
   DesktopWindowConfig window;
@@ -50,6 +51,10 @@ struct DesktopAppConfig {
   // Tick source for frame times (tests inject one); SDL's performance counter when empty.
   std::function<uint64_t()> counter;
   uint64_t counterFrequency = 0;  // ticks per second of `counter`; SDL's when 0
+  // Called right after each frame's swap, before pacing, with the frame's
+  // number from 1 (the start-up report reads its clock there).
+  std::function<void(uint64_t frame)> afterSwap;
+  StartupClock* startup = nullptr;  // when set, Create marks its phases on it
 };
 
 class DesktopApp {
@@ -100,6 +105,7 @@ class DesktopApp {
   std::unique_ptr<FramePacer> pacer_;
   glm::ivec2 drawable_{0};
   float lastDt_ = 0;
+  uint64_t frames_ = 0;  // swapped so far
   bool closing_ = false;
   bool closed_ = false;  // the last frame has run
   bool signalsInstalled_ = false;

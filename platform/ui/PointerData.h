@@ -17,7 +17,10 @@ struct PointerData {
   Vec2 position{0};       // window pixels, origin top left
   Vec2 pressPosition{0};  // where this pointer went down
   Vec2 delta{0};          // since the previous event of this pointer
-  Handle<Graphic> hit;    // top-most raycast target under the pointer now, if any
+  // Top-most raycast target under the pointer now, if any; presses and
+  // releases only. A drag leaves it empty: a held finger moves every frame and
+  // no drag handler needs it (UiSystem::Raycast answers when one does).
+  Handle<Graphic> hit;
 };
 
 class IPointerDownHandler {

@@ -46,6 +46,7 @@ void UiSystem::Register(Canvas& c) {
 
 void UiSystem::Unregister(Canvas& c) {
   std::erase(canvases_, Handle<Canvas>(c));
+  plans_.erase(&c);
 }
 
 void UiSystem::Register(Text3D& t) {
@@ -78,23 +79,48 @@ std::vector<Text3D*> UiSystem::Texts3D() {
 // ---------------------------------------------------------------- layout and walk
 
 void UiSystem::Layout() {
-  for (Canvas* c : Canvases()) LayoutNode(c->GetNode(), UiRect{});
+  for (Canvas* c : Canvases()) LayoutCanvas(*c);
 }
 
 // Top down, inactive nodes too: each node's rectangle is worked out once from
 // its parent's, as RectTransform::RectOf would find it.
-void UiSystem::LayoutNode(Node& n, const UiRect& parentRect) {
-  UiRect rect = parentRect;  // a node without a RectTransform passes its parent's through
-  bool first = true;
+void UiSystem::LayoutCanvas(Canvas& canvas) {
+  LayoutPlan& plan = plans_[&canvas];
+  const Node& root = canvas.GetNode();
+  if (!plan.built || plan.stamp != root.StructureStamp()) {
+    plan.steps.clear();
+    plan.rectCount = 1;
+    for (Node* ch : root.Children()) Plan(*ch, 0, plan);
+    plan.stamp = root.StructureStamp();
+    plan.built = true;
+  }
+  rects_.resize(size_t(plan.rectCount));
+  rects_[0] = canvas.LocalRect();
+  for (const LayoutStep& step : plan.steps) {
+    const UiRect parent = rects_[size_t(step.parent)];
+    if (step.canvas) {
+      rects_[size_t(step.out)] = step.canvas->LocalRect();
+      continue;
+    }
+    if (step.out >= 0) rects_[size_t(step.out)] = step.rect->RectIn(parent);
+    step.rect->SyncIn(parent);
+  }
+}
+
+void UiSystem::Plan(Node& n, int parentRect, LayoutPlan& plan) const {
+  int rect = parentRect;  // a node without a RectTransform passes its parent's through
   if (const Canvas* canvas = n.GetComponent<Canvas>()) {
-    rect = canvas->LocalRect();
+    rect = plan.rectCount++;
+    plan.steps.push_back({canvas, nullptr, parentRect, rect});
   } else {
+    bool first = true;
     for (RectTransform* rt : n.GetComponents<RectTransform>()) {
-      if (first) rect = rt->RectIn(parentRect), first = false;
-      if (!rt->IsDestroyed()) rt->SyncIn(parentRect);
+      int out = -1;
+      if (first) out = rect = plan.rectCount++, first = false;
+      plan.steps.push_back({nullptr, rt, parentRect, out});
     }
   }
-  for (Node* ch : n.Children()) LayoutNode(*ch, rect);
+  for (Node* ch : n.Children()) Plan(*ch, rect, plan);
 }
 
 void UiSystem::Collect(Canvas& canvas, std::vector<Entry>& out) const {
@@ -120,8 +146,7 @@ void UiSystem::CollectNode(Node& n, const Node& canvasNode, const Mat4& parent, 
 std::vector<UiDrawItem> UiSystem::DrawList(Canvas& canvas) {
   std::vector<UiDrawItem> items;
   if (!canvas.IsActiveAndEnabled()) return items;
-  for (RectTransform* rt : canvas.GetNode().GetComponentsInChildren<RectTransform>(true))
-    rt->Sync();
+  LayoutCanvas(canvas);  // tweens may have moved elements since the input phase
   std::vector<Entry> entries;
   Collect(canvas, entries);
   const bool screen = canvas.IsScreenSpace();
@@ -233,10 +258,7 @@ void UiSystem::Dispatch(const PointerEvent& e) {
       data.delta = e.position - it->second.lastPosition;
       it->second.lastPosition = e.position;
       const Handle<Component> drag = it->second.drag;
-      if (drag && drag->IsActiveAndEnabled()) {
-        data.hit = Raycast(e.position);
-        dynamic_cast<IDragHandler*>(drag.Get())->OnDrag(data);
-      }
+      if (drag && drag->IsActiveAndEnabled()) dynamic_cast<IDragHandler*>(drag.Get())->OnDrag(data);
       break;
     }
     case PointerPhase::Up: {

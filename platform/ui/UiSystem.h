@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -27,6 +28,7 @@ namespace engine {
 
 class World;
 class Text3D;
+class RectTransform;
 
 class UiSystem {
  public:
@@ -69,12 +71,28 @@ class UiSystem {
     float groupAlpha;
     bool blocks;
   };
+  // A canvas's layout, flattened from its tree: one step per rectangle in
+  // walk order, kept until something is added, removed or moved below the
+  // canvas (the tree is walked again only then).
+  struct LayoutStep {
+    const Canvas* canvas;  // a nested canvas: its own rectangle; else null
+    RectTransform* rect;   // synced in the parent's rectangle (null for a canvas)
+    int parent;            // index of the parent's rectangle
+    int out;               // index of the rectangle this step defines, or -1
+  };
+  struct LayoutPlan {
+    uint64_t stamp = 0;
+    bool built = false;
+    int rectCount = 1;  // rectangle 0: the canvas's own
+    std::vector<LayoutStep> steps;
+  };
+  void LayoutCanvas(Canvas& canvas);
+  void Plan(Node& n, int parentRect, LayoutPlan& plan) const;
   struct Press {
     Handle<Component> up, click, drag;
     Vec2 pressPosition{0};
     Vec2 lastPosition{0};
   };
-  void LayoutNode(Node& n, const UiRect& parentRect);
   void Collect(Canvas& canvas, std::vector<Entry>& out) const;
   void CollectNode(Node& n, const Node& canvasNode, const Mat4& parent, float alpha, bool blocks,
                    std::vector<Entry>& out) const;
@@ -84,6 +102,8 @@ class UiSystem {
   std::vector<Handle<Canvas>> canvases_;
   std::vector<Handle<Text3D>> texts3D_;
   std::map<int, Press> presses_;
+  std::unordered_map<const Canvas*, LayoutPlan> plans_;  // of the registered canvases
+  std::vector<UiRect> rects_;                            // scratch of LayoutCanvas
 };
 
 }  // namespace engine

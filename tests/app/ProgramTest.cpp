@@ -1,6 +1,7 @@
 // The game program itself, started as a player would start it, in the cases
 // where it must refuse to run: another copy already on the saved store, and
-// no display to show a window on. Both leave the store untouched.
+// no display to show a window on. Both leave the store untouched. And its
+// start-up report, which a script reads.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,14 +23,23 @@ namespace {
 struct Outcome {
   int exitCode = -1;
   std::string err;
+  std::string out;
 };
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 // Runs the program with `env` set on top of ours (and `unset` removed). With
 // `closeWith` that signal is sent at once; the program starts with it blocked,
 // so it waits until the game takes it (as a close asked for at any moment).
 Outcome RunProgram(const std::vector<std::pair<std::string, std::string>>& env,
                    const std::vector<std::string>& unset, const std::string& errFile,
-                   int closeWith = 0) {
+                   int closeWith = 0, const char* flag = nullptr) {
+  const std::string outFile = errFile + ".out";
   std::fflush(nullptr);
   sigset_t block, old;
   sigemptyset(&block);
@@ -40,9 +50,9 @@ Outcome RunProgram(const std::vector<std::pair<std::string, std::string>>& env,
     for (const auto& name : unset) unsetenv(name.c_str());
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     if (!freopen(errFile.c_str(), "w", stderr)) _exit(126);
-    if (!freopen("/dev/null", "w", stdout)) _exit(126);
+    if (!freopen(outFile.c_str(), "w", stdout)) _exit(126);
     alarm(120);  // a copy that wrongly runs on unseen is ended, and the test fails
-    execl(NURSERY_PROGRAM, NURSERY_PROGRAM, static_cast<char*>(nullptr));
+    execl(NURSERY_PROGRAM, NURSERY_PROGRAM, flag, static_cast<char*>(nullptr));
     _exit(127);
   }
   sigprocmask(SIG_SETMASK, &old, nullptr);
@@ -51,10 +61,8 @@ Outcome RunProgram(const std::vector<std::pair<std::string, std::string>>& env,
   waitpid(pid, &status, 0);
   Outcome o;
   o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(errFile);
-  std::stringstream s;
-  s << in.rdbuf();
-  o.err = s.str();
+  o.err = ReadFile(errFile);
+  o.out = ReadFile(outFile);
   return o;
 }
 
@@ -112,6 +120,27 @@ TEST(Program, WithoutADisplayItExitsInsteadOfRunningUnseen) {
   EXPECT_EQ(o.exitCode, 1);
   EXPECT_NE(o.err.find("cannot open a window"), std::string::npos) << o.err;
   EXPECT_FALSE(fs::exists(home.Store()));
+}
+
+// The report ends the program after its first frame by itself (no close
+// asked for): one line a script reads, and a normal exit with the store saved.
+TEST(Program, TheStartupReportPrintsOneLineAndExitsAfterTheFirstFrame) {
+  DataHome home;
+  const Outcome o = RunProgram({{"XDG_DATA_HOME", home.root.string()},
+                                {"SDL_VIDEODRIVER", "offscreen"},
+                                {"SDL_AUDIODRIVER", "dummy"},
+                                {"ALSOFT_DRIVERS", "null"}},
+                               {}, home.Err(), 0, "--report-startup");
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  std::istringstream out(o.out);
+  std::string key, rest;
+  double ms = -1;
+  out >> key >> ms;
+  std::getline(out >> std::ws, rest, '\0');
+  EXPECT_EQ(key, "startup_ms") << o.out;
+  EXPECT_GT(ms, 0) << o.out;
+  EXPECT_EQ(rest, "") << o.out;
+  EXPECT_TRUE(fs::exists(home.Store()));
 }
 
 }  // namespace

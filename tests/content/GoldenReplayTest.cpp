@@ -104,9 +104,11 @@ TEST(GoldenReplay, TheScriptedFirstMinutePlaysTheSameFrameByFrame) {
   Fnv f;
   for (const engine::Node* root : g.World().Roots()) HashTree(*root, f);
   for (const std::string& line : log) f.Text(line);
-  // Last set when the nanny gained her (hidden) "FULL" sign node; the trigger
-  // log and every other pose were unchanged by it.
-  const uint64_t golden = 0xc3a0124e6a9065e3ull;
+  // Last set when the screen's layout moved (the joystick's resting place,
+  // the start screen's band, the first start's hints, the upgrade panel) and
+  // the upgrade board's sign was redrawn; the nanny's walk and the trigger
+  // log were unchanged by it.
+  const uint64_t golden = 0xd432031dc8df1f82ull;
   EXPECT_FALSE(log.empty()) << "the script walks over pads";
   EXPECT_EQ(f.h, golden) << "the replay changed; if that is meant, update the value (0x" << std::hex
                          << f.h << ") and say why in the commit\n"

@@ -49,6 +49,56 @@ TEST(CoreMath, ReparentKeepsWorldPoseOrLocalPose) {
   ExpectNear(a.InverseTransformPoint(c.Position()), {0, 0, 1});
 }
 
+// Caches of world shapes (the physics) trust the pose stamp: it must move
+// with every change of a node's world pose, and only then.
+TEST(CoreMath, PoseStampMovesWithTheWorldPoseOnly) {
+  struct Case {
+    const char* what;
+    void (*act)(Node& root, Node& mid, Node& leaf, Node& other);
+    bool moves;
+  };
+  const Case cases[] = {
+      {"own move",
+       [](Node&, Node&, Node& l, Node&) {
+         l.SetLocalPosition({1, 0, 0});
+       },
+       true},
+      {"parent turned",
+       [](Node&, Node& m, Node&, Node&) {
+         m.SetLocalEulerAngles({0, 90, 0});
+       },
+       true},
+      {"root scaled",
+       [](Node& r, Node&, Node&, Node&) {
+         r.SetLocalScale({2, 2, 2});
+       },
+       true},
+      {"parent moved elsewhere", [](Node&, Node& m, Node&, Node& o) { m.SetParent(&o, false); },
+       true},
+      {"other node moved",
+       [](Node&, Node&, Node&, Node& o) {
+         o.SetLocalPosition({0, 3, 0});
+       },
+       false},
+      {"child of the leaf moved",
+       [](Node&, Node&, Node& l, Node&) {
+         l.GetWorld().CreateNode("below", &l).SetLocalPosition({0, 1, 0});
+       },
+       false},
+      {"parent hidden", [](Node&, Node& m, Node&, Node&) { m.SetActive(false); }, false},
+  };
+  for (const Case& c : cases) {
+    World world;
+    Node& root = world.CreateNode("root");
+    Node& mid = world.CreateNode("mid", &root);
+    Node& leaf = world.CreateNode("leaf", &mid);
+    Node& other = world.CreateNode("other");
+    const uint64_t before = leaf.PoseStamp();
+    c.act(root, mid, leaf, other);
+    EXPECT_EQ(leaf.PoseStamp() != before, c.moves) << c.what;
+  }
+}
+
 TEST(CoreMath, LookAtAndForward) {
   World world;
   Node& n = world.CreateNode("n");

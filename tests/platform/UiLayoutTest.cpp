@@ -154,6 +154,50 @@ TEST_F(UiLayout, WorldCanvasIsPlacedByItsNodeInUnitsPerPixel) {
   EXPECT_NEAR(label.GetComponent<RectTransform>()->AnchoredPosition().y, 100, 1e-2f);
 }
 
+// The layout keeps each canvas's walk until the tree below it changes: every
+// kind of change must reach the next frame's layout.
+TEST_F(UiLayout, ChangesToTheTreeReachTheNextLayout) {
+  RectTransform& left = RectTransform::CreateChild(Root(), "left");
+  left.Set({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {200, 200});
+  RectTransform& right = RectTransform::CreateChild(Root(), "right");
+  right.Set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {200, 200});
+  runner.Frame();
+
+  // A child added after the walk was kept: placed at its anchor (its parent's top-right).
+  RectTransform& dot = RectTransform::CreateChild(left.GetNode(), "dot");
+  dot.anchorMin = dot.anchorMax = {1, 1};
+  dot.sizeDelta = {10, 10};
+  runner.Frame();
+  ExpectNear(Vec2(dot.GetNode().LocalPosition()), {200, 100}, "new child");
+
+  // Moved under the other panel keeping its local pose: its anchors now follow that panel.
+  dot.GetNode().SetParent(&right.GetNode(), false);
+  dot.SetAnchoredPosition({0, 0});
+  right.sizeDelta = {300, 300};
+  runner.Frame();
+  ExpectNear(Vec2(dot.GetNode().LocalPosition()), {0, 150}, "re-parented child");
+
+  // A plain node that gains a rectangle starts to be laid out, and so do its children.
+  Node& plain = world.CreateNode("plain", &Root());
+  RectTransform& inner = RectTransform::CreateChild(plain, "inner");
+  inner.anchorMin = inner.anchorMax = {0, 0};
+  inner.sizeDelta = {10, 10};
+  runner.Frame();
+  ExpectNear(Vec2(inner.GetNode().LocalPosition()), {-540, -960}, "through the plain node");
+  RectTransform& grown = plain.AddComponent<RectTransform>();
+  grown.sizeDelta = {100, 100};
+  runner.Frame();
+  ExpectNear(Vec2(inner.GetNode().LocalPosition()), {-50, -50}, "inside the new rectangle");
+
+  // Destroyed elements drop out (the sanitizer build catches a stale one), the rest stays.
+  left.GetNode().Destroy();
+  plain.GetComponent<RectTransform>()->Destroy();
+  runner.Frame();
+  runner.Frame();
+  ExpectNear(Vec2(inner.GetNode().LocalPosition()), {-540, -960}, "rectangle gone again");
+  EXPECT_EQ(Root().ChildCount(), 2u);
+}
+
 TEST_F(UiLayout, Texts3DListsTheLiveEnabledOnes) {
   Node& pad = world.CreateNode("pad");
   Text3D& price = pad.AddComponent<Text3D>();

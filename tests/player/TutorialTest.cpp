@@ -267,7 +267,7 @@ TEST_F(HandFixture, ReactivatingStartsAFreshFigure) {
 }
 
 TEST(SteeringHand, DrawsOverTheJoystickUntilTheGameStarts) {
-  GameWorld g;
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"tutorial-sample", 1}})));
   g.Frames(2);
   engine::Node* hint = g.Stick()->GetNode().FindChild("HintHand");
   ASSERT_NE(hint, nullptr);
@@ -277,6 +277,34 @@ TEST(SteeringHand, DrawsOverTheJoystickUntilTheGameStarts) {
   StartGame(g);
   g.RunFor(1);
   EXPECT_EQ(g.Stick()->GetNode().FindChild("HintHand"), nullptr);  // gone with the hints
+}
+
+// One hint at a time on the start screen: the tap-and-hold sample on the very
+// first start, the joystick's drag hints on later ones. Once the game runs,
+// the panel's hand is gone and the joystick's hints with it.
+TEST(StartScreenHints, OneHintAtATimeAndNoHandOnceTheGameRuns) {
+  const struct {
+    int32_t shown;
+    bool sample;
+  } cases[] = {{0, true}, {1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    GameWorld g(GameWorldOptions().WithStore(SavedData({{"tutorial-sample", c.shown}})));
+    g.RunFor(0.6);
+    TutorialPanel& p = *g.Ui()->tutorialPanel;
+    EXPECT_EQ(Showing(g), c.sample ? "TAP & HOLD TO CONTROL" : "-");
+    for (const char* name : {"HintHand", "HintText"}) {
+      engine::Node* hint = g.Stick()->GetNode().FindChild(name);
+      ASSERT_NE(hint, nullptr) << name;
+      EXPECT_EQ(hint->ActiveInHierarchy(), !c.sample) << name;
+    }
+    StartGame(g);
+    g.RunFor(1.5);  // the first instruction is up
+    EXPECT_EQ(Showing(g), kFirst);
+    EXPECT_FALSE(p.hand->GetNode().ActiveInHierarchy());
+    EXPECT_EQ(g.Stick()->GetNode().FindChild("HintHand"), nullptr);
+    EXPECT_EQ(g.Stick()->GetNode().FindChild("HintText"), nullptr);
+  }
 }
 
 // --- the arrow and the pointer ---

@@ -102,7 +102,8 @@ class BlinkingText : public testing::TestWithParam<Blink> {};
 
 TEST_P(BlinkingText, PulsesOneSecondEachWayForEver) {
   const Blink c = GetParam();
-  GameWorld g;
+  // A later start: the first one shows the tap-and-hold sample instead of the hints.
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"tutorial-sample", 1}})));
   g.Frame();
   engine::Node& n = *g.Find(c.node);
   ASSERT_EQ(n.GetComponent<BlinkText>()->fadeOut, c.fadeOut);

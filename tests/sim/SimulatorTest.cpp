@@ -25,7 +25,8 @@ TEST_P(QuarterHour, NoPromiseBreaksAndTheNurseryGrows) {
   // Every ordinary site is either built or the report says why not.
   for (const auto& s : r.sites) EXPECT_TRUE(s.builtAt || !s.why.empty()) << s.key;
   EXPECT_GE(r.familiesPaid, 1);
-  EXPECT_GT(r.visitsHappy, 0);
+  // The autopilot keeps the seats fed: most visits end happy.
+  EXPECT_GT(r.visitsHappy, r.visitsAngry + r.visitsUnfed);
   EXPECT_LE(r.banknotesPlaced, r.banknotesSent);
   EXPECT_LE(r.banknotesCollected, r.banknotesThrown - r.banknotesRefused);
   EXPECT_NEAR(r.simulatedSeconds, 900.0, 0.05);
@@ -47,6 +48,8 @@ TEST(Simulator, TheAllUnlockedNurseryRunsCleanForFiveMinutes) {
   EXPECT_TRUE(r.AllHeld());
   for (const auto& s : r.sites) EXPECT_TRUE(s.builtAt) << s.key << " was stored as built";
   EXPECT_GE(r.familiesPaid, 4);
+  // Six seats at once are within one player's reach.
+  EXPECT_GT(r.visitsHappy, 3 * (r.visitsAngry + r.visitsUnfed));
   EXPECT_GT(r.maxNodes, 0u);
 }
 

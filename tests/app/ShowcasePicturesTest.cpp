@@ -1,0 +1,391 @@
+// The showcase: the game's five faces (the start screen, the first minute, a
+// busy nursery with everything unlocked, the upgrade panel, the settings
+// pop-out), drawn off screen at a portrait phone's size and in a landscape
+// window, written as showcase-<scene>-<size>.png to look at. Each picture is
+// checked for what a person would see fail: HUD pieces cut by the window
+// edge, labels too wide or too small for their boxes, HUD pieces over one
+// another, over the joystick's resting place or over the nanny.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "content/NurseryScene.h"
+#include "economy/BuildingSite.h"
+#include "families/Playground.h"
+#include "nursery/Baby.h"
+#include "nursery/BabySeat.h"
+#include "platform/core/Store.h"
+#include "platform/desktop/GlAtlasTexture.h"
+#include "platform/desktop/TextAtlas.h"
+#include "platform/headless/MemoryStoreBackend.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "player/PlayerManager.h"
+#include "shell/LevelManager.h"
+#include "shell/UIManager.h"
+#include "tests/app/PictureKit.h"
+#include "tests/support/GameWorld.h"
+#include "tests/support/Walking.h"
+
+using engine::Vec2;
+using engine::Vec3;
+using nursery_test::GameWorld;
+using nursery_test::GameWorldOptions;
+using nursery_test::SavedData;
+
+namespace {
+
+struct WindowSize {
+  const char* name;
+  int width, height;
+};
+
+void PrintTo(const WindowSize& s, std::ostream* os) {
+  *os << s.name;
+}
+
+struct Box {
+  Vec2 min{1e9f}, max{-1e9f};
+  bool Empty() const { return min.x > max.x; }
+  void Add(Vec2 p) {
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+  }
+  bool Overlaps(const Box& o, float slack) const {
+    return min.x + slack < o.max.x && o.min.x + slack < max.x && min.y + slack < o.max.y &&
+           o.min.y + slack < max.y;
+  }
+  bool Holds(Vec2 p) const { return p.x > min.x && p.x < max.x && p.y > min.y && p.y < max.y; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+  return os << "(" << b.min.x << "," << b.min.y << ")-(" << b.max.x << "," << b.max.y << ")";
+}
+
+// The pieces of the HUD a person reads one by one, as paths below the screen
+// canvas. Each must stand clear of the others wherever it shows.
+const char* const kHudPieces[] = {
+    "Wallet",
+    "Settings/SettingsButton",
+    "Settings/SoundButton",
+    "Settings/VibrationButton",
+    "GamePanel/RestartButton",
+    "GamePanel/CoinPanel",
+    "MainPanel/LevelText",
+    "MainPanel/Money",
+    "MainPanel/StartButton",
+    "TutorialPanel/Instruction",
+    "TutorialPanel/Hand",
+    "Joystick/HintHand",
+    "Joystick/HintText",
+    "CharacterUpgradePanel",
+};
+
+class ShowcasePictures : public nursery_test::PictureTest,
+                         public testing::WithParamInterface<WindowSize> {
+ protected:
+  void SetUp() override {
+    PictureTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    atlas_ = std::make_unique<engine::GlAtlasTexture>();
+    text_ = std::make_unique<engine::TextAtlas>(*atlas_);
+    ASSERT_TRUE(text_->Ok());
+  }
+  void TearDown() override {
+    text_.reset();
+    atlas_.reset();
+    PictureTest::TearDown();
+  }
+
+  // Played without drawing, so the scenes run at headless speed.
+  void Attach(GameWorld& g) {
+    g.World().GetInput().SetWindowSize({float(GetParam().width), float(GetParam().height)});
+  }
+
+  // Shoots the scene and checks what shows on the screen canvas.
+  engine::Bitmap Shoot(GameWorld& g, const std::string& scene) {
+    const WindowSize s = GetParam();
+    g.World().GetUi().Layout();
+    CheckHud(g);
+    g.World().SetRenderBackend(renderer_.get());
+    const engine::Bitmap b =
+        nursery_test::ShootPicture(g,
+                                   "showcase-" + scene + "-" + std::to_string(s.width) + "x" +
+                                       std::to_string(s.height) + ".png",
+                                   s.width, s.height);
+    EXPECT_GT(nursery_test::Colours(b), 40) << scene;
+    g.World().SetRenderBackend(nullptr);
+    return b;
+  }
+
+  engine::Canvas& Screen(GameWorld& g) { return *g.Ui()->GetNode().GetComponent<engine::Canvas>(); }
+
+  // Where an element's paint lies: a picture's whole box, a line of text
+  // only as wide and tall as its letters (shrunk to the box as the painter
+  // shrinks it).
+  Box Ink(const engine::UiDrawItem& item) {
+    Box box;
+    for (const Vec3& c : item.corners) box.Add(Vec2(c));
+    if (item.kind != engine::Graphic::Kind::Text) return box;
+    const engine::Text& t = *item.text;
+    const float room = box.max.x - box.min.x;
+    float px = t.fontSize * item.unitScale;
+    float width = text_->LayOut(t.text, px, 1).size.x;
+    if (t.shrinkToFit && width > room) {
+      px *= room / width;
+      width = room;
+    }
+    const int align = static_cast<int>(t.alignment);
+    const float spareX = std::max(0.0f, room - width);
+    box.min.x += align % 3 == 0 ? 0 : align % 3 == 1 ? spareX / 2 : spareX;
+    box.max.x = box.min.x + std::min(width, room);
+    const float spareY = std::max(0.0f, box.max.y - box.min.y - px);
+    box.min.y += align / 3 == 0 ? 0 : align / 3 == 1 ? spareY / 2 : spareY;
+    box.max.y = box.min.y + px;
+    return box;
+  }
+
+  // The paint of every drawn element of the screen canvas under `n` (itself included).
+  Box Drawn(GameWorld& g, const engine::Node& n) {
+    Box box;
+    for (const engine::UiDrawItem& item : g.World().GetUi().DrawList(Screen(g))) {
+      if (item.color.w < 0.05f || (item.text && item.text->text.empty())) continue;
+      for (const engine::Node* a = &item.graphic->GetNode(); a; a = a->Parent())
+        if (a == &n) {
+          const Box ink = Ink(item);
+          box.Add(ink.min);
+          box.Add(ink.max);
+          break;
+        }
+    }
+    return box;
+  }
+
+  // Where a world point shows in the window (pixels, origin top left).
+  Vec2 OnScreen(GameWorld& g, const Vec3& p) {
+    const engine::Camera& cam = *engine::Camera::Main(g.World());
+    const WindowSize s = GetParam();
+    const engine::Vec4 clip = cam.ProjectionMatrix(float(s.width) / float(s.height)) *
+                              cam.ViewMatrix() * engine::Vec4(p, 1);
+    const Vec2 ndc = Vec2(clip) / clip.w;
+    return {(ndc.x * 0.5f + 0.5f) * s.width, (0.5f - ndc.y * 0.5f) * s.height};
+  }
+
+  void CheckHud(GameWorld& g) {
+    const WindowSize s = GetParam();
+    const float slack = 1;
+    // Every element lies inside the window, and every line of text fits its
+    // box at its own size (no shrinking) and is big enough to read.
+    for (const engine::UiDrawItem& item : g.World().GetUi().DrawList(Screen(g))) {
+      if (item.color.w < 0.05f) continue;
+      const std::string name = item.graphic->GetNode().Name();
+      Box b;
+      for (const Vec3& c : item.corners) b.Add(Vec2(c));
+      EXPECT_GE(b.min.x, -slack) << name << " " << b;
+      EXPECT_GE(b.min.y, -slack) << name << " " << b;
+      EXPECT_LE(b.max.x, s.width + slack) << name << " " << b;
+      EXPECT_LE(b.max.y, s.height + slack) << name << " " << b;
+      if (item.kind != engine::Graphic::Kind::Text || item.text->text.empty()) continue;
+      const engine::Text& t = *item.text;
+      float px = t.fontSize * item.unitScale;
+      const float outline = t.outlineColor.w > 0 ? 2 * t.outlineWidth * item.unitScale : 0;
+      const float width = text_->LayOut(t.text, px, 1).size.x + outline;
+      const float boxWidth = glm::length(item.corners[3] - item.corners[0]);
+      const float boxHeight = glm::length(item.corners[1] - item.corners[0]);
+      // Too wide spills over its neighbours, unless the label shrinks to
+      // its box; then it is read at the shrunk size.
+      if (width > boxWidth + slack) {
+        EXPECT_TRUE(t.shrinkToFit) << "\"" << t.text << "\" is wider than its box";
+        px *= boxWidth / width;
+      }
+      EXPECT_LE(px, boxHeight + slack) << "\"" << t.text << "\" is taller than its box";
+      // Bold letters under about 16 pixels stop reading over a busy scene.
+      EXPECT_GE(px, 16) << "\"" << t.text << "\"";
+    }
+
+    // The HUD pieces that show, each clear of the others.
+    engine::Node& canvas = Screen(g).GetNode();
+    std::vector<std::pair<std::string, Box>> shown;
+    for (const char* path : kHudPieces) {
+      engine::Node* n = canvas.Find(path);
+      if (!n || !n->ActiveInHierarchy()) continue;
+      const Box b = Drawn(g, *n);
+      if (!b.Empty()) shown.emplace_back(path, b);
+    }
+    // The upgrade panel draws over the rest: what lies wholly under its face
+    // is covered while it is open, not crowded.
+    Box face;
+    if (engine::Node* n = canvas.Find("CharacterUpgradePanel/Face"); n && n->ActiveInHierarchy())
+      face = Drawn(g, *n);
+    const auto covered = [&](const std::string& path, const Box& b) {
+      return path != "CharacterUpgradePanel" && !face.Empty() && b.min.x >= face.min.x &&
+             b.max.x <= face.max.x && b.min.y >= face.min.y && b.max.y <= face.max.y;
+    };
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t j = i + 1; j < shown.size(); ++j)
+        if (!covered(shown[i].first, shown[i].second) &&
+            !covered(shown[j].first, shown[j].second)) {
+          EXPECT_FALSE(shown[i].second.Overlaps(shown[j].second, slack))
+              << shown[i].first << " " << shown[i].second << " overlaps " << shown[j].first << " "
+              << shown[j].second;
+        }
+
+    // The joystick's resting place, where the thumb goes, is clear of them.
+    if (engine::Node* base = canvas.Find("Joystick/Base")) {
+      Box rest;
+      for (const Vec2& c : base->GetComponent<engine::RectTransform>()->ScreenCorners())
+        rest.Add(c);
+      for (const auto& [path, b] : shown) {
+        // Its own hints, and the hand that shows where to tap and hold.
+        // The upgrade panel is opened over the play, the stick's place too.
+        if (path.rfind("Joystick/", 0) == 0 || path == "TutorialPanel/Hand" ||
+            path == "CharacterUpgradePanel")
+          continue;
+        EXPECT_FALSE(rest.Overlaps(b, slack)) << "the joystick " << rest << " is under " << path;
+      }
+    }
+
+    // The nanny, from her feet to the top of her head, shows clear of the
+    // HUD, the upgrade panel opened beside her too.
+    if (PlayerManager* p = g.Player()) {
+      const Vec3 feet = p->GetNode().Position();
+      for (float up : {0.2f, 1.0f, 1.8f}) {
+        const Vec2 at = OnScreen(g, feet + Vec3(0, up, 0));
+        EXPECT_TRUE(at.x > 0 && at.x < s.width && at.y > 0 && at.y < s.height)
+            << "the nanny is off the screen at " << at.x << "," << at.y;
+        for (const auto& [path, b] : shown)
+          EXPECT_FALSE(b.Holds(at))
+              << path << " " << b << " hides the nanny at " << at.x << "," << at.y;
+      }
+    }
+  }
+
+  // A short step to the right, so the camera sees her stack from the side.
+  static void TurnSideways(GameWorld& g) {
+    g.Steer({1, 0});
+    g.Frames(8);
+    g.Release();
+    g.RunFor(0.5);
+  }
+
+  std::unique_ptr<engine::GlAtlasTexture> atlas_;
+  std::unique_ptr<engine::TextAtlas> text_;
+};
+
+TEST_P(ShowcasePictures, TheFirstStartScreen) {
+  GameWorld g;
+  Attach(g);
+  g.RunFor(0.8);
+  ASSERT_FALSE(VrellTemplate::LevelManager::instance->isGameActive);
+  Shoot(g, "start");
+}
+
+// The first minute, played with real drags: a stack in her arms, walking up
+// to a seat whose baby shows what it needs.
+TEST_P(ShowcasePictures, TheFirstMinute) {
+  GameWorld g;
+  Attach(g);
+  g.RunFor(0.3);
+  nursery_test::StartWithADrag(g);
+  ASSERT_TRUE(nursery_test::CollectInOrder(g, {"milk", "cookie", "milk", "cookie"}));
+  BabySeat* seat = nullptr;
+  ASSERT_TRUE(g.RunUntil(
+      [&] {
+        for (BabySeat* s : g.Find("Hall")->GetComponentsInChildren<BabySeat>())
+          if (s->baby) seat = s;
+        return seat != nullptr;
+      },
+      40));
+  const Vec3 pad = seat->GetNode().Position() * Vec3(1, 0, 1);
+  ASSERT_TRUE(nursery_test::WalkTo(g, pad + Vec3(-1.2f, 0, -4.5f), 0.3f));
+  TurnSideways(g);
+  ASSERT_GE(g.Player()->stackedAmount, 4);
+  ASSERT_GT(seat->requiredCookie + seat->requiredMilk, 0);
+  Shoot(g, "first-minute");
+}
+
+// Everything built and bought, families everywhere, banknotes waiting on
+// the floor; then the same nursery one level short on playground B, its
+// upgrade site being paid.
+TEST_P(ShowcasePictures, TheBusyNurseryWithEverythingUnlocked) {
+  for (const bool paying : {false, true}) {
+    SCOPED_TRACE(paying ? "paying" : "busy");
+    auto data = std::make_shared<engine::MemoryStoreBackend::Data>();
+    {
+      engine::Store store(std::make_unique<engine::MemoryStoreBackend>(data));
+      content::NurseryScene::SaveAllUnlocked(store);
+      store.SetInt("money", 60);
+      store.SetInt("tutorial-sample", 1);
+      store.SetInt("isTutorialShown", 1);
+      if (paying) store.SetInt("playground-b", Playground::kMaxLevel - 1);
+    }
+    GameWorld g(GameWorldOptions().WithStore(data).WithSeed(7));
+    Attach(g);
+    g.RunFor(0.3);
+    nursery_test::StartWithADrag(g);
+    ASSERT_TRUE(
+        nursery_test::CollectInOrder(g, {"milk", "cookie", "milk", "cookie", "milk", "cookie"}));
+    // Families come and go; some pay at the checkout.
+    engine::Node* floor = g.Player()->paymentPoint->Child(1);
+    const auto seats = g.Find("Hall")->GetComponentsInChildren<BabySeat>();
+    auto babies = [&] {
+      int n = 0;
+      for (BabySeat* s : seats) n += s->requiredCookie > 0;  // a baby sits there
+      return n;
+    };
+    ASSERT_TRUE(g.RunUntil([&] { return floor->ChildCount() >= 4 && babies() >= 4; }, 240));
+    int open = 0;
+    for (BabySeat* s : seats) open += s->GetNode().ActiveInHierarchy();
+    EXPECT_EQ(open, 6);
+    if (!paying) {
+      // Below the left seats, the banknotes on the floor in view beyond them.
+      ASSERT_TRUE(nursery_test::WalkTo(g, {-4.5f, 0, 13}, 0.3f));
+      TurnSideways(g);
+      Shoot(g, "busy");
+      continue;
+    }
+    BuildingSite* site = g.Find("upgrade-playground-b")->GetComponent<BuildingSite>();
+    ASSERT_NE(site, nullptr);
+    ASSERT_TRUE(site->GetNode().ActiveInHierarchy());
+    // On the far side of the pad, so the price in front of her reads.
+    ASSERT_TRUE(nursery_test::WalkTo(g, site->GetNode().Position() + Vec3(0, 0, 0.8f), 0.2f));
+    ASSERT_TRUE(g.RunUntil([&] { return site->sentMoney >= 6; }, 10));
+    Shoot(g, "busy-paying");
+  }
+}
+
+TEST_P(ShowcasePictures, TheUpgradePanelOpen) {
+  GameWorld g(GameWorldOptions().WithStore(
+      SavedData({{"money", 140}, {"stackAmountLevel", 3}, {"tutorial-sample", 1}})));
+  Attach(g);
+  g.RunFor(0.3);
+  nursery_test::StartWithADrag(g);
+  ASSERT_TRUE(nursery_test::WalkTo(g, {-9, 0, 2}, 0.2f));
+  g.RunFor(1.0);
+  ASSERT_TRUE(g.Ui()->characterUpgradePanel->GetNode().ActiveSelf());
+  Shoot(g, "upgrade-panel");
+}
+
+TEST_P(ShowcasePictures, TheSettingsPopOutOpen) {
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 35}, {"tutorial-sample", 1}})));
+  Attach(g);
+  g.RunFor(0.3);
+  nursery_test::StartWithADrag(g);
+  g.RunFor(0.6);
+  g.ClickNow(*g.Find("SettingsButton"));
+  g.RunFor(0.6);
+  Shoot(g, "settings");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ShowcasePictures,
+                         testing::Values(WindowSize{"Portrait", 540, 960},
+                                         WindowSize{"Landscape", 1920, 1080}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

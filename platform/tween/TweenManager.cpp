@@ -622,12 +622,84 @@ void TweenManager::ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forw
 
 // ---------------------------------------------------------------- the frame
 
+// Most tweens keep the default curve: that one is worked out in line, not through the switch.
+static inline float Curve(Ease ease, float t) {
+  return ease == kDefaultEase ? EvaluateEase(kDefaultEase, t) : EvaluateEase(ease, t);
+}
+
+inline TweenManager::FastStep TweenManager::StepFast(Slot& s, float dt, float& e) {
+  float elapsed = s.elapsed + dt;
+  if (elapsed + kEps < s.duration) [[likely]] {
+    float u = elapsed / s.duration;
+    if ((s.flags & kPingPong) && (s.pass & 1)) u = 1.0f - u;
+    e = Curve(s.ease, u);
+    s.elapsed = elapsed;
+    return FastStep::Inside;
+  }
+  // A pass ends and the next begins: StepTween's restart, without the path
+  // bookkeeping (position and number tweens have none). The last pass ends there.
+  int16_t pass = s.pass;
+  for (;;) {
+    if (s.duration <= kEps || (s.loops >= 0 && pass + 1 >= s.loops)) return FastStep::Slow;
+    elapsed = std::max(0.0f, elapsed - s.duration);
+    pass = static_cast<int16_t>(s.loops < 0 ? (pass + 1) & 1 : pass + 1);
+    if (elapsed + kEps < s.duration) break;
+  }
+  s.elapsed = elapsed;
+  s.pass = pass;
+  float p = std::clamp(elapsed / s.duration, 0.0f, 1.0f);
+  if ((s.flags & kPingPong) && (pass & 1)) p = 1.0f - p;
+  e = Curve(s.ease, p);
+  return FastStep::Restarted;
+}
+
+size_t TweenManager::AdvanceMoves(size_t k, size_t count, float dt) {
+  const ObjectTable& table = ObjectTable::Get();
+  const uint32_t* order = active_.data();
+  const std::unique_ptr<Slot[]>* chunks = hot_.data();
+  // Nothing below runs game code or reads a node, so each write can wait
+  // kAhead tweens while its node's line is on the way; the rest are written,
+  // in order, when the run ends.
+  Node* nodes[kAhead];
+  Vec3 positions[kAhead];
+  size_t n = 0;
+  for (; k < count; ++k) {
+    const uint32_t i = order[k];
+    Slot& s = chunks[i >> kChunkBits][i & (kChunkSize - 1)];
+    if ((s.flags & (kDead | kNested | kStarted | kHasUpdate | kPaused)) != kStarted ||
+        s.kind != Kind::Move)
+      break;
+    Object* target = table.Resolve(s.target);
+    if (!target) break;  // the general step kills it
+    float e;
+    const FastStep step = StepFast(s, dt, e);
+    if (step == FastStep::Slow) break;
+    __builtin_prefetch(target, 1);
+    const size_t at = n++ & (kAhead - 1);
+    if (n > kAhead) nodes[at]->SetPosition(positions[at]);
+    const Vec3 from(s.from), to(s.to);
+    nodes[at] = static_cast<Node*>(target);
+    // A restart renders as StepTween does, the same sum to the last bit.
+    positions[at] = step == FastStep::Inside ? from + (to - from) * e : glm::mix(from, to, e);
+  }
+  for (size_t j = n > kAhead ? n - kAhead : 0; j < n; ++j) {
+    const size_t at = j & (kAhead - 1);
+    nodes[at]->SetPosition(positions[at]);
+  }
+  return k;
+}
+
 void TweenManager::Advance(float dt) {
   advancing_ = true;
   ObjectTable& table = ObjectTable::Get();
   // Tweens made by callbacks below land past `count` and wait for the next frame.
   const size_t count = active_.size();
   for (size_t k = 0; k < count; ++k) {
+    // Runs of plain position tweens go by in batches; the rest one at a time.
+    if (const size_t next = AdvanceMoves(k, count, dt); next != k) {
+      k = next - 1;
+      continue;
+    }
     const uint32_t i = active_[k];
     Slot& s = At(i);
     if (s.flags & (kDead | kNested)) continue;
@@ -639,20 +711,11 @@ void TweenManager::Advance(float dt) {
         continue;
       }
     }
-    // Fast path: a running position or number tween inside a pass, no callbacks due.
-    if ((s.flags & (kStarted | kHasUpdate | kPaused)) == kStarted &&
-        (s.kind == Kind::Move || s.kind == Kind::Float)) {
-      const float elapsed = s.elapsed + dt;
-      if (elapsed + kEps < s.duration) {
-        s.elapsed = elapsed;
-        float u = elapsed / s.duration;
-        if ((s.flags & kPingPong) && (s.pass & 1)) u = 1.0f - u;
-        const float e = EvaluateEase(s.ease, u);
-        if (s.kind == Kind::Move) {
-          static_cast<Node*>(target)->SetPosition(Vec3(s.from) + (Vec3(s.to) - Vec3(s.from)) * e);
-        } else if (const auto& fn = FloatAt(i)) {
-          fn(s.from.x + (s.to.x - s.from.x) * e);
-        }
+    // A running number tween inside a pass or restarting, no callbacks due.
+    if ((s.flags & (kStarted | kHasUpdate | kPaused)) == kStarted && s.kind == Kind::Float) {
+      float e;
+      if (StepFast(s, dt, e) != FastStep::Slow) {
+        if (const auto& fn = FloatAt(i)) fn(s.from.x + (s.to.x - s.from.x) * e);
         continue;
       }
     }

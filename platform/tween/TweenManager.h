@@ -5,9 +5,11 @@
 // Layout for speed: each tween is one line-aligned 64-byte hot record (target,
 // from/to, timing, curve, flags) in chunked storage that never moves, plus a
 // cold record (callbacks, path tables, sequence items) touched only when a
-// flag says so. The frame loop walks records, handle slots and (mostly) nodes
-// in creation order; the hardware prefetcher follows those streams, and
-// software prefetching measured slower. Slots, path tables and item lists are
+// flag says so. The frame loop walks records and handle slots in creation
+// order, which the hardware prefetcher follows. The nodes are the cost: runs
+// of plain position tweens are worked out ahead of their writes, each node's
+// line asked for when its value is known and written kAhead tweens later, so
+// many lines are on their way at once. Slots, path tables and item lists are
 // reused, so a steady game allocates nothing per tween (callbacks whose
 // captures exceed std::function's small buffer aside).
 //
@@ -151,6 +153,8 @@ class TweenManager {
   };
 
   static constexpr int kPathResolution = 10;
+  // Fast position writes held back while their nodes are fetched (a power of two).
+  static constexpr size_t kAhead = 32;
   static constexpr uint32_t kChunkBits = 10;
   static constexpr uint32_t kChunkSize = 1u << kChunkBits;
 
@@ -199,6 +203,13 @@ class TweenManager {
   void ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forward);
   void BuildPath(Cold& c);
   Vec3 PathPoint(const Cold& c, float length) const;
+  // A started position or number tween with no update callback, one frame on.
+  // Slow when its last pass ends: that takes StepTween, the slot untouched.
+  enum class FastStep : uint8_t { Inside, Restarted, Slow };
+  static FastStep StepFast(Slot& s, float dt, float& e);
+  // Steps the run of fast position tweens from active_[k] on and writes their
+  // nodes, in order. Returns where the run stopped.
+  size_t AdvanceMoves(size_t k, size_t count, float dt);
   void StepTween(uint32_t i, Object* target, float dt);
   void Finish(uint32_t i, Object* target);
   void StepSequence(uint32_t i, float dt);

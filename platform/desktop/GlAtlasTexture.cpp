@@ -1,24 +1,34 @@
 #include "platform/desktop/GlAtlasTexture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
 
 namespace {
 constexpr int kPad = 4;  // keeps neighbours from bleeding into the smaller mip levels
+
+constexpr int LevelSize(int level) {
+  return GlAtlasTexture::kSize >> level;
 }
+}  // namespace
 
 GlAtlasTexture::GlAtlasTexture() {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  std::vector<uint8_t> clear(static_cast<size_t>(kSize) * kSize * 4, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               clear.data());
+  // Texels never written are never sampled: each picture is uploaded with a
+  // clear border and every smaller level with a texel to spare round it.
+  for (int l = 0; l < kLevels; ++l) {
+    const size_t n = static_cast<size_t>(LevelSize(l)) * LevelSize(l) * 4;
+    levels_[l].reset(static_cast<uint8_t*>(std::calloc(n, 1)));
+    glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, LevelSize(l), LevelSize(l), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kLevels - 1);
   std::vector<uint8_t> white(16 * 16 * 4, 255);
   Region r;
   Add(16, 16, white.data(), 16 * 4, r);
@@ -33,6 +43,10 @@ GlAtlasTexture::~GlAtlasTexture() {
   glDeleteTextures(1, &texture_);
 }
 
+const uint8_t* GlAtlasTexture::Texel(int level, int x, int y) const {
+  return levels_[level].get() + (static_cast<size_t>(y) * LevelSize(level) + x) * 4;
+}
+
 bool GlAtlasTexture::Add(int width, int height, const uint8_t* rgba, int pitch, Region& out) {
   if (width <= 0 || height <= 0 || width + kPad > kSize) return false;
   if (shelfX_ + width + kPad > kSize) {
@@ -41,28 +55,54 @@ bool GlAtlasTexture::Add(int width, int height, const uint8_t* rgba, int pitch, 
     shelfH_ = 0;
   }
   if (shelfY_ + height + kPad > kSize) return false;
-  std::vector<uint8_t> premul(static_cast<size_t>(width) * height * 4);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* src = rgba + static_cast<size_t>(y) * pitch;
-    uint8_t* dst = &premul[static_cast<size_t>(y) * width * 4];
-    for (int x = 0; x < width; ++x) {
-      const unsigned a = src[x * 4 + 3];
+  const int x = shelfX_ + kPad / 2, y = shelfY_ + kPad / 2;
+  uint8_t* base = levels_[0].get();
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* src = rgba + static_cast<size_t>(row) * pitch;
+    uint8_t* dst = base + (static_cast<size_t>(y + row) * kSize + x) * 4;
+    for (int col = 0; col < width; ++col) {
+      const unsigned a = src[col * 4 + 3];
       for (int k = 0; k < 3; ++k)
-        dst[x * 4 + k] = static_cast<uint8_t>((src[x * 4 + k] * a + 127) / 255);
-      dst[x * 4 + 3] = static_cast<uint8_t>(a);
+        dst[col * 4 + k] = static_cast<uint8_t>((src[col * 4 + k] * a + 127) / 255);
+      dst[col * 4 + 3] = static_cast<uint8_t>(a);
     }
   }
-  const int x = shelfX_ + kPad / 2, y = shelfY_ + kPad / 2;
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, premul.data());
+  // The picture with its clear border; then each smaller level over the
+  // texels it touches, one to spare on every side for the filter.
+  int x0 = x - kPad / 2, y0 = y - kPad / 2, x1 = x + width + kPad / 2, y1 = y + height + kPad / 2;
+  for (int l = 0; l < kLevels; ++l) {
+    const int size = LevelSize(l);
+    if (l > 0) {
+      x0 = std::max(x0 / 2 - 1, 0);
+      y0 = std::max(y0 / 2 - 1, 0);
+      x1 = std::min((x1 + 1) / 2 + 1, size);
+      y1 = std::min((y1 + 1) / 2 + 1, size);
+      // A 2x2 box of the level above, rounded.
+      const uint8_t* up = levels_[l - 1].get();
+      uint8_t* here = levels_[l].get();
+      const size_t upRow = static_cast<size_t>(size) * 2 * 4;
+      for (int ty = y0; ty < y1; ++ty)
+        for (int tx = x0; tx < x1; ++tx) {
+          const uint8_t* a = up + static_cast<size_t>(ty) * 2 * upRow + static_cast<size_t>(tx) * 8;
+          uint8_t* d = here + (static_cast<size_t>(ty) * size + tx) * 4;
+          for (int k = 0; k < 4; ++k)
+            d[k] =
+                static_cast<uint8_t>((a[k] + a[4 + k] + a[upRow + k] + a[upRow + 4 + k] + 2) / 4);
+        }
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, size);
+    glTexSubImage2D(GL_TEXTURE_2D, l, x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                    levels_[l].get() + (static_cast<size_t>(y0) * size + x0) * 4);
+  }
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   shelfX_ += width + kPad;
   if (height > shelfH_) shelfH_ = height;
   out.width = width;
   out.height = height;
   out.uvMin = Vec2(x, y) / static_cast<float>(kSize);
   out.uvMax = Vec2(x + width, y + height) / static_cast<float>(kSize);
-  dirty_ = true;
   ++uploads_;
   return true;
 }
@@ -70,10 +110,6 @@ bool GlAtlasTexture::Add(int width, int height, const uint8_t* rgba, int pitch, 
 void GlAtlasTexture::Bind() {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  if (dirty_) {
-    glGenerateMipmap(GL_TEXTURE_2D);
-    dirty_ = false;
-  }
 }
 
 }  // namespace engine

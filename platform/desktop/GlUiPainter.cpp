@@ -240,7 +240,7 @@ void GlUiPainter::DrawText(Layer layer, const Corners& c, const std::string& tex
   }
 }
 
-void GlUiPainter::Flush(std::vector<Vertex>& verts, const Mat4& viewProj, bool depthTest) {
+void GlUiPainter::Flush(std::vector<Vertex>& verts, const Mat4& viewProj) {
   if (verts.empty()) return;
   shader_.Use();
   glUniformMatrix4fv(shader_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -249,10 +249,10 @@ void GlUiPainter::Flush(std::vector<Vertex>& verts, const Mat4& viewProj, bool d
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, verts.size() * sizeof(Vertex), verts.data(), GL_STREAM_DRAW);
-  if (depthTest)
-    glEnable(GL_DEPTH_TEST);
-  else
-    glDisable(GL_DEPTH_TEST);
+  // One depth state for both layers: a software rasterizer compiles the
+  // shader once per state, and this one is the costliest to compile.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -402,7 +402,7 @@ void GlUiPainter::DrawWorld(World& world, const Camera& camera, const Mat4& view
       DrawText3D(*f.text, camera);
   }
   world_.insert(world_.end(), queued.begin(), queued.end());
-  Flush(world_, viewProj, true);
+  Flush(world_, viewProj);
 }
 
 void GlUiPainter::DrawScreen(World& world, int width, int height) {
@@ -422,9 +422,9 @@ void GlUiPainter::DrawScreen(World& world, int width, int height) {
     world.GetUi().Layout();
   }
   screen_.insert(screen_.end(), queued.begin(), queued.end());
-  // Window pixels, origin top left.
-  const Mat4 ortho = glm::ortho(0.0f, target.x, target.y, 0.0f, -1.0f, 1.0f);
-  Flush(screen_, ortho, false);
+  // Window pixels, origin top left, on the near plane: in front of any depth.
+  const Mat4 ortho = glm::ortho(0.0f, target.x, target.y, 0.0f, 0.0f, 2.0f);
+  Flush(screen_, ortho);
   lastQuads_ = quads_;
   lastDraws_ = draws_;
   quads_ = draws_ = 0;

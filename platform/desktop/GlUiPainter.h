@@ -90,7 +90,7 @@ class GlUiPainter {
                     const Vec4& shadow, Vec2 shadowOffset);
   void Emit(Layer layer, const Corners& c, const std::vector<Vec2>& st, Vec2 uvMin, Vec2 uvMax,
             const Vec4& color, Shape shape, float radius, float thickness);
-  void Flush(std::vector<Vertex>& verts, const Mat4& viewProj, bool depthTest);
+  void Flush(std::vector<Vertex>& verts, const Mat4& viewProj);
 
   std::string error_;
   std::unique_ptr<GlAtlasTexture> atlas_;

@@ -660,12 +660,13 @@ size_t TweenManager::AdvanceMoves(size_t k, size_t count, float dt) {
   // Working a block out runs no game code and reads no node, so each block's
   // writes wait until the next block is worked out while their nodes' lines
   // are on the way; the last block is written when the run ends.
+  // Four lanes (the fourth unused) so that each sum is one vector sum.
   struct Block {
     Node* nodes[kBlock];
-    Vec3 positions[kBlock];
+    Vec4 positions[kBlock];
     size_t size = 0;
     void Write() {
-      for (size_t j = 0; j < size; ++j) nodes[j]->SetPosition(positions[j]);
+      for (size_t j = 0; j < size; ++j) nodes[j]->SetPosition(Vec3(positions[j]));
     }
   };
   Block blocks[2];
@@ -692,11 +693,10 @@ size_t TweenManager::AdvanceMoves(size_t k, size_t count, float dt) {
         break;
       }
       __builtin_prefetch(target, 1);
-      const Vec3 from(s.from), to(s.to);
       block.nodes[n] = static_cast<Node*>(target);
       // A restart renders as StepTween does, the same sum to the last bit.
       block.positions[n] =
-          step == FastStep::Inside ? from + (to - from) * e : glm::mix(from, to, e);
+          step == FastStep::Inside ? s.from + (s.to - s.from) * e : glm::mix(s.from, s.to, e);
       ++n;
     }
     block.size = n;

@@ -1,6 +1,9 @@
 #include "platform/tween/TweenManager.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
@@ -622,6 +625,20 @@ void TweenManager::ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forw
 
 // ---------------------------------------------------------------- the frame
 
+inline bool TweenManager::PlainMove(const Slot& s) {
+  static_assert(offsetof(Slot, flags) == offsetof(Slot, kind) + 1);
+  constexpr unsigned kFlags = kDead | kNested | kStarted | kHasUpdate | kPaused;
+  if constexpr (std::endian::native == std::endian::little) {
+    uint16_t both;
+    std::memcpy(&both, &s.kind, sizeof both);
+    constexpr uint16_t mask = 0xff | kFlags << 8;
+    constexpr uint16_t want = static_cast<uint16_t>(Kind::Move) | kStarted << 8;
+    return (both & mask) == want;
+  } else {
+    return s.kind == Kind::Move && (s.flags & kFlags) == kStarted;
+  }
+}
+
 // Most tweens keep the default curve: that one is worked out in line, not through the switch.
 static inline float Curve(Ease ease, float t) {
   return ease == kDefaultEase ? EvaluateEase(kDefaultEase, t) : EvaluateEase(ease, t);
@@ -685,9 +702,7 @@ size_t TweenManager::AdvanceMoves(size_t k, size_t count, float dt) {
       Object* target = table.Resolve(s.target);
       float e;
       FastStep step = FastStep::Slow;
-      if (target && (s.flags & (kDead | kNested | kStarted | kHasUpdate | kPaused)) == kStarted &&
-          s.kind == Kind::Move)
-        step = StepFast(s, dt, e);
+      if (target && PlainMove(s)) step = StepFast(s, dt, e);
       if (step == FastStep::Slow) {
         stopped = true;
         break;

@@ -57,9 +57,9 @@ TutorialPanel& TutorialBuilder::Screen(World& w, Node& canvas) {
   TutorialPanel& p = r.GetNode().AddComponent<TutorialPanel>();
   Node& n = p.GetNode();
   // Below the character, clear of the wallet; the sample puts them here too.
-  // Sized so the longest instruction fits the canvas width on one line, with
-  // a margin at both edges of a portrait phone.
-  p.instruction = UiKit::Label(n, "Instruction", "", kCentre, {0, -250}, {960, 100}, 36);
+  // Short lines show large; the longest shrinks to the box, which keeps a
+  // margin at both edges of a portrait phone and lies under the upgrade panel.
+  p.instruction = UiKit::Label(n, "Instruction", "", kCentre, {0, -250}, {900, 100}, 56);
   engine::Image& hand = UiKit::Picture(n, "Hand", kCentre, {0, -500}, {190, 190},
                                        UiKit::Icon(w, "icons/hand", "\U0001F446"), Palette::kWhite);
   hand.GetNode().SetLocalEulerAngles({0, 0, 30});

@@ -44,21 +44,36 @@ Node& UpgradeBuilder::Board(World& w, Node* parent) {
   Node& pad = Shapes::Pad(w, &board, "Pad", {2.0f, 2.0f}, Palette::kPadPurple, Vec3(0));
   pad.AddComponent<engine::BoxCollider>(Vec3(2.0f, 2.0f, 2.0f), Vec3(0, 1, 0), true);
   pad.AddComponent<UpgradeBoard>();
-  // The arrow-up sign stands beside the pad, where the character never hides it.
-  Node& sign = Shapes::Part(w, &board, "Arrow", engine::Mesh::Cone(0.45f, 0.6f), Palette::kWhite,
-                            {-1.5f, 1.4f, 0.4f});
-  Shapes::Part(w, &sign, "Shaft", engine::Mesh::Box({0.3f, 0.6f, 0.3f}), Palette::kWhite,
-               {0, -0.55f, 0});
+  // The arrow-up sign stands beside the pad, where the character never hides
+  // it: a flat green arrow (a chevron on a shaft) on a white one a size
+  // larger, leaning back to face the camera, so it reads as "up" from above.
+  Node& sign = Shapes::Empty(w, &board, "Arrow", {-1.5f, 1.5f, 0.4f}, {40, 0, 0});
+  sign.SetLocalScale(Vec3(1.35f));
+  const struct {
+    const char* name;
+    float width, z;
+    engine::Vec4 colour;
+  } layers[] = {{"Rim", 0.3f, 0.05f, Palette::kWhite}, {"Face", 0.18f, 0, Palette::kButtonGreen}};
+  for (const auto& l : layers) {
+    const float rim = l.width - 0.18f;
+    Shapes::Box(w, &sign, std::string("Shaft") + l.name, {l.width, 0.75f + rim, 0.08f}, l.colour,
+                {0, -0.1f, l.z}, 0.03f);
+    for (float side : {-1.0f, 1.0f})
+      Shapes::Box(w, &sign, std::string("Barb") + l.name, {l.width, 0.5f + rim, 0.08f}, l.colour,
+                  {side * 0.15f, 0.12f, l.z}, 0.03f)
+          .SetLocalEulerAngles({0, 0, side * 45});
+  }
   Shapes::Part(w, &board, "Post", engine::Mesh::Cylinder(0.08f, 0.9f), Palette::kPadPurple,
-               {-1.5f, 0.45f, 0.4f});
+               {-1.5f, 0.45f, 0.5f});
   return board;
 }
 
 void UpgradeBuilder::Panel(World& w, Node& canvas, UIManager& ui) {
-  // In the lower half of the screen, so the character on the board (at the
-  // screen's centre) stays in sight above it.
+  // Low on the screen, so the character on the board (a little below the
+  // screen's centre) stays in sight above it; its face covers the tutorial's
+  // line.
   engine::RectTransform& panel =
-      UiKit::Rect(canvas, "CharacterUpgradePanel", kCentre, {0, -500}, {920, 760});
+      UiKit::Rect(canvas, "CharacterUpgradePanel", kCentre, {0, -570}, {920, 700});
   Node& n = panel.GetNode();
   // The panel's own picture is its drop shadow; the face lies on it.
   engine::Image& shadow = n.AddComponent<engine::Image>();
@@ -67,13 +82,13 @@ void UpgradeBuilder::Panel(World& w, Node& canvas, UIManager& ui) {
   // Only its buttons take presses: a drag over the rest still steers, so the
   // character can walk off the board with the panel open.
   shadow.raycastTarget = false;
-  Node& face = UiKit::Picture(n, "Face", kCentre, {0, 14}, {920, 760}, UiKit::Rounded(80),
+  Node& face = UiKit::Picture(n, "Face", kCentre, {0, 14}, {920, 700}, UiKit::Rounded(80),
                               Palette::kPanelCream)
                    .GetNode();
   // The purple header: rounded at the top, square where it meets the face.
-  UiKit::Picture(face, "Header", kTop, {0, -90}, {920, 180}, UiKit::Rounded(80), kHeader);
-  UiKit::Picture(face, "HeaderBase", kTop, {0, -140}, {920, 80}, nullptr, kHeader);
-  UiKit::Label(face, "Title", "UPGRADES", kTop, {0, -92}, {700, 140}, 96);
+  UiKit::Picture(face, "Header", kTop, {0, -80}, {920, 160}, UiKit::Rounded(80), kHeader);
+  UiKit::Picture(face, "HeaderBase", kTop, {0, -120}, {920, 80}, nullptr, kHeader);
+  UiKit::Label(face, "Title", "UPGRADES", kTop, {0, -82}, {700, 140}, 96);
 
   struct Row {
     const char* name;
@@ -85,14 +100,14 @@ void UpgradeBuilder::Panel(World& w, Node& canvas, UIManager& ui) {
     engine::Handle<engine::Text>* cost;
     void (LevelManager::*buy)();
   };
-  for (const Row& r :
-       {Row{"StackAmount", "CARRY MORE", "icons/stack", "\U0001F4E6", 50,
-            &ui.stackAmountProgressImage, &ui.stackAmountUpgradeCost,
-            &LevelManager::UpgradeStackAmount},
-        Row{"CollectSpeed", "FASTER", "icons/speed", "\u26A1", -222, &ui.collectSpeedProgressImage,
-            &ui.collectSpeedUpgradeCost, &LevelManager::UpgradeStackCollectSpeed}}) {
-    Node& row = UiKit::Rect(face, r.name, kCentre, {0, r.y}, {850, 240}).GetNode();
-    UiKit::Picture(row, "Card", kCentre, {0, 0}, {850, 240}, UiKit::Rounded(50), kCard);
+  for (const Row& r : {Row{"StackAmount", "CARRY MORE", "icons/stack", "\U0001F4E6", 47.5f,
+                           &ui.stackAmountProgressImage, &ui.stackAmountUpgradeCost,
+                           &LevelManager::UpgradeStackAmount},
+                       Row{"CollectSpeed", "FASTER", "icons/speed", "\u26A1", -207.5f,
+                           &ui.collectSpeedProgressImage, &ui.collectSpeedUpgradeCost,
+                           &LevelManager::UpgradeStackCollectSpeed}}) {
+    Node& row = UiKit::Rect(face, r.name, kCentre, {0, r.y}, {850, 225}).GetNode();
+    UiKit::Picture(row, "Card", kCentre, {0, 0}, {850, 225}, UiKit::Rounded(50), kCard);
     UiKit::Picture(row, "IconDisc", kLeft, {95, 0}, {140, 140},
                    engine::Sprite::Make("round", engine::Sprite::Shape::Circle), kIconDisc);
     UiKit::Picture(row, "Icon", kLeft, {95, 0}, {100, 100}, UiKit::Icon(w, r.path, r.glyph),

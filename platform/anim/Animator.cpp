@@ -109,6 +109,7 @@ void Animator::SetTrigger(const std::string& name) {
 void Animator::Enter(LayerRun& run, const AnimatorState* to, float blend) {
   if (!to) return;
   // Fade from wherever the joints are now, even in the middle of another fade.
+  CatchUp(run);
   run.fromRotation = run.lastRotation;
   run.fromOffset = run.lastOffset;
   run.state = to;
@@ -123,25 +124,47 @@ void Animator::OnUpdate() {
   Advance(GetWorld().GetTime().deltaTime);
 }
 
+void Animator::OnDestroy() {
+  WritePendingPose();  // the joints keep the last pose, as they would have had it
+}
+
+void Animator::Rebind() {
+  WritePendingPose();
+  bound_ = false;
+}
+
 void Animator::Advance(float dt) {
+  if (!bound_) Bind();
   for (LayerRun& run : layers_) {
     if (!run.state) continue;
-    run.time += dt * run.state->speed;
-    run.blendElapsed += dt;
+    const float time = run.time + dt * run.state->speed;
+    const float blendElapsed = run.blendElapsed + dt;
     // One exit-time transition per frame at most.
     const float length = run.clip ? run.clip->length : 0;
+    const AnimatorState* exitTo = nullptr;
+    const AnimatorTransition* exit = nullptr;
     for (const AnimatorTransition& t : run.layer->transitions) {
       if (!t.trigger.empty()) continue;
       if (!t.from.empty() &&
           std::find(t.from.begin(), t.from.end(), run.state->name) == t.from.end())
         continue;
-      if (t.to != run.state->name && run.time >= t.exitTime * length) {
-        Enter(run, controller_->FindState(*run.layer, t.to), t.blend);
+      if (t.to != run.state->name && time >= t.exitTime * length) {
+        exit = &t;
+        exitTo = controller_->FindState(*run.layer, t.to);
         break;
       }
     }
+    // The fade starts from the last frame's output, worked out before the clock moves.
+    if (exitTo) CatchUp(run);
+    run.time = time;
+    run.blendElapsed = blendElapsed;
+    if (exit) Enter(run, exitTo, exit->blend);
   }
-  Pose();
+  for (LayerRun& run : layers_) run.stale = true;
+  if (owed_) return;
+  owed_ = true;
+  for (const Joint& j : joints_)
+    if (Node* n = j.node.Get()) n->OwePose(*this);
 }
 
 void Animator::Bind() {
@@ -155,25 +178,34 @@ void Animator::Bind() {
   }
 }
 
-void Animator::Pose() {
-  if (!bound_) Bind();
+void Animator::Evaluate(LayerRun& run) const {
+  const float w = run.blend > 0 ? std::clamp(run.blendElapsed / run.blend, 0.0f, 1.0f) : 1.0f;
+  for (size_t i = 0; i < run.joints.size(); ++i) {
+    Quat rotation(1, 0, 0, 0);
+    Vec3 offset(0);
+    if (run.tracks[i]) run.clip->Sample(*run.tracks[i], run.time, rotation, offset);
+    if (w < 1) {
+      rotation = glm::slerp(run.fromRotation[i], rotation, w);
+      offset = glm::mix(run.fromOffset[i], offset, w);
+    }
+    run.lastRotation[i] = rotation;
+    run.lastOffset[i] = offset;
+  }
+}
+
+void Animator::WritePendingPose() {
+  if (!owed_) return;
+  owed_ = false;
+  for (const Joint& j : joints_)
+    if (Node* n = j.node.Get()) n->PoseSettled();
   for (LayerRun& run : layers_) {
-    const float w = run.blend > 0 ? std::clamp(run.blendElapsed / run.blend, 0.0f, 1.0f) : 1.0f;
+    CatchUp(run);
+    // Later layers write after earlier ones, so they win on shared joints.
     for (size_t i = 0; i < run.joints.size(); ++i) {
-      Quat rotation(1, 0, 0, 0);
-      Vec3 offset(0);
-      if (run.tracks[i]) run.clip->Sample(*run.tracks[i], run.time, rotation, offset);
-      if (w < 1) {
-        rotation = glm::slerp(run.fromRotation[i], rotation, w);
-        offset = glm::mix(run.fromOffset[i], offset, w);
-      }
-      run.lastRotation[i] = rotation;
-      run.lastOffset[i] = offset;
-      // Later layers write after earlier ones, so they win on shared joints.
       const Joint& joint = joints_[run.joints[i]];
       if (Node* n = joint.node.Get()) {
-        n->SetLocalRotation(joint.restRotation * rotation);
-        n->SetLocalPosition(joint.restPosition + offset);
+        n->SetLocalRotation(joint.restRotation * run.lastRotation[i]);
+        n->SetLocalPosition(joint.restPosition + run.lastOffset[i]);
       }
     }
   }

@@ -7,6 +7,10 @@
 // A trigger acts at once, in the call: every layer takes its first transition
 // that names it and leaves from the layer's current state (a transition to the
 // state it is in does nothing). Unknown triggers are recorded and change nothing.
+//
+// The joints are posed on demand: each frame only owes them the frame's pose,
+// and the first read or write of a joint's pose (drawing, a test, game code)
+// has it worked out and written, exactly as if it had been written each frame.
 #pragma once
 
 #include <memory>
@@ -15,10 +19,11 @@
 
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Component.h"
+#include "platform/core/PoseSource.h"
 
 namespace engine {
 
-class Animator : public Component {
+class Animator : public Component, public PoseSource {
  public:
   explicit Animator(std::shared_ptr<const AnimatorController> controller);
 
@@ -36,14 +41,18 @@ class Animator : public Component {
   const std::vector<std::string>& ReceivedTriggers() const { return received_; }
   void ClearReceivedTriggers() { received_.clear(); }
 
-  // Advances state times, exit-time transitions and cross-fades by dt seconds
-  // and poses the joints. Runs every frame with the frame time.
+  // Advances state times, exit-time transitions and cross-fades by dt seconds;
+  // the joints owe the new pose. Runs every frame with the frame time.
   void Advance(float dt);
   // Finds the joints again (after the model under the node was rebuilt).
-  void Rebind() { bound_ = false; }
+  void Rebind();
+
+  // Writes the owed pose into the joints (nodes ask for it themselves).
+  void WritePendingPose() override;
 
  protected:
   void OnUpdate() override;
+  void OnDestroy() override;
 
  private:
   struct Joint {
@@ -63,12 +72,18 @@ class Animator : public Component {
     std::vector<Quat> lastRotation,
         fromRotation;  // per joint: the layer's output, the fade's start
     std::vector<Vec3> lastOffset, fromOffset;
+    // last* do not hold the output of the last Advance yet (worked out when needed).
+    bool stale = false;
   };
 
   void Enter(LayerRun& run, const AnimatorState* to, float blend);
   void CacheTracks(LayerRun& run);
   void Bind();
-  void Pose();
+  // The layer's output for its current state into last*.
+  void Evaluate(LayerRun& run) const;
+  void CatchUp(LayerRun& run) const {
+    if (run.stale) Evaluate(run), run.stale = false;
+  }
   const LayerRun* FindLayer(const std::string& name) const;
 
   std::shared_ptr<const AnimatorController> controller_;
@@ -76,6 +91,7 @@ class Animator : public Component {
   std::vector<Joint> joints_;
   std::vector<std::string> received_;
   bool bound_ = false;
+  bool owed_ = false;  // the joints are marked as owing the last Advance's pose
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Component.h"
+#include "platform/core/PoseSource.h"
 #include "platform/core/World.h"
 
 namespace engine {
@@ -133,7 +134,14 @@ bool Node::IsChildOf(const Node& ancestor) const {
   return false;
 }
 
+void Node::SettleOwedPose() const {
+  posePending_ = false;  // asked once, even when the source is gone
+  if (Object* o = ObjectTable::Get().ResolveUndeleted(poseSource_))
+    if (auto* source = dynamic_cast<PoseSource*>(o)) source->WritePendingPose();
+}
+
 void Node::SetRotation(const Quat& q) {
+  Settle();
   localRotation_ =
       parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q);
   TouchPose();
@@ -146,6 +154,7 @@ Vec3 Node::LossyScale() const {
 }
 
 Mat4 Node::LocalMatrix() const {
+  Settle();
   Mat4 m = glm::mat4_cast(localRotation_);
   m[0] *= localScale_.x;
   m[1] *= localScale_.y;

@@ -53,13 +53,21 @@ class alignas(64) Node final : public Object {
   bool IsChildOf(const Node& ancestor) const;      // true for itself too
 
   // --- pose ---
-  const Vec3& LocalPosition() const { return localPosition_; }
+  const Vec3& LocalPosition() const {
+    Settle();
+    return localPosition_;
+  }
   void SetLocalPosition(const Vec3& p) {
+    Settle();
     localPosition_ = p;
     TouchPose();
   }
-  const Quat& LocalRotation() const { return localRotation_; }
+  const Quat& LocalRotation() const {
+    Settle();
+    return localRotation_;
+  }
   void SetLocalRotation(const Quat& q) {
+    Settle();
     localRotation_ = glm::normalize(q);
     TouchPose();
   }
@@ -68,17 +76,22 @@ class alignas(64) Node final : public Object {
     localScale_ = s;
     TouchPose();
   }
-  Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
+  Vec3 LocalEulerAngles() const { return EulerFromQuat(LocalRotation()); }
   void SetLocalEulerAngles(const Vec3& deg) { SetLocalRotation(QuatFromEuler(deg)); }
 
   Vec3 Position() const {
+    Settle();
     return parent_ ? Vec3(parent_->LocalToWorld() * Vec4(localPosition_, 1)) : localPosition_;
   }
   void SetPosition(const Vec3& p) {
+    Settle();
     localPosition_ = parent_ ? Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1)) : p;
     TouchPose();
   }
-  Quat Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+  Quat Rotation() const {
+    Settle();
+    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+  }
   void SetRotation(const Quat& q);
   Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
   void SetEulerAngles(const Vec3& deg) { SetRotation(QuatFromEuler(deg)); }
@@ -97,10 +110,24 @@ class alignas(64) Node final : public Object {
   // stamps only itself when moved (moving a parent of a deep model must not
   // walk the model); the newest stamp on the way up is the answer.
   uint64_t PoseStamp() const {
+    Settle();
     uint64_t s = poseStamp_;
-    for (const Node* p = parent_; p; p = p->parent_) s = p->poseStamp_ > s ? p->poseStamp_ : s;
+    for (const Node* p = parent_; p; p = p->parent_) {
+      p->Settle();
+      s = p->poseStamp_ > s ? p->poseStamp_ : s;
+    }
     return s;
   }
+
+  // --- poses worked out on demand ---
+  // Marks the local pose as owed by `source` (an Object that is a PoseSource):
+  // the first read or write of this node's pose asks it to write the pose.
+  void OwePose(const Object& source) {
+    poseSource_ = source.Id();
+    posePending_ = true;
+  }
+  // Called by the source as it writes (or gives up) the owed pose.
+  void PoseSettled() { posePending_ = false; }
 
   // Changes whenever a node or a component is added to, removed from or
   // moved within the tree of this node (itself included), so caches built
@@ -181,6 +208,11 @@ class alignas(64) Node final : public Object {
   }
   void DetachFromParent();
   void TouchPose() { poseStamp_ = ++poseClock_; }
+  void Settle() const {
+    if (posePending_) [[unlikely]]
+      SettleOwedPose();
+  }
+  void SettleOwedPose() const;
   void TouchStructure() {
     const uint64_t stamp = ++structureClock_;
     for (Node* n = this; n; n = n->parent_) n->structureStamp_ = stamp;
@@ -196,8 +228,9 @@ class alignas(64) Node final : public Object {
   uint64_t poseStamp_ = ++poseClock_;
   Vec3 localPosition_{0};
   bool activeSelf_ = true;
-  bool born_ = false;        // creation steps have run (or are running)
-  bool persistent_ = false;  // root kept across scene loads
+  bool born_ = false;                 // creation steps have run (or are running)
+  bool persistent_ = false;           // root kept across scene loads
+  mutable bool posePending_ = false;  // the local pose is owed by poseSource_
   World* world_;
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
@@ -208,6 +241,7 @@ class alignas(64) Node final : public Object {
   std::string tag_;
   static inline uint64_t poseClock_ = 0;
   uint64_t structureStamp_ = 0;
+  ObjectId poseSource_{};
   static inline uint64_t structureClock_ = 0;
   // ActiveInHierarchy is asked for every component every frame: the answer is
   // kept until any node's activity or parent changes (activeClock_ moves on).

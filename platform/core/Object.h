@@ -31,6 +31,12 @@ class ObjectTable {
     const Slot& s = slots_[id.index];
     return (s.generation == id.generation && s.alive) ? s.object : nullptr;
   }
+  // Like Resolve, but also while destruction is pending, until the object is deleted.
+  Object* ResolveUndeleted(ObjectId id) const {
+    if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+  }
   size_t LiveCount() const { return live_; }
 
  private:

@@ -127,17 +127,27 @@ class ShowcasePictures : public nursery_test::PictureTest,
   engine::Canvas& Screen(GameWorld& g) { return *g.Ui()->GetNode().GetComponent<engine::Canvas>(); }
 
   // Where an element's paint lies: a picture's whole box, a line of text
-  // only as wide as its letters.
+  // only as wide and tall as its letters (shrunk to the box as the painter
+  // shrinks it).
   Box Ink(const engine::UiDrawItem& item) {
     Box box;
     for (const Vec3& c : item.corners) box.Add(Vec2(c));
     if (item.kind != engine::Graphic::Kind::Text) return box;
     const engine::Text& t = *item.text;
-    const float width = text_->LayOut(t.text, t.fontSize * item.unitScale, 1).size.x;
-    const int align = static_cast<int>(t.alignment) % 3;
-    const float spare = std::max(0.0f, box.max.x - box.min.x - width);
-    box.min.x += align == 0 ? 0 : align == 1 ? spare / 2 : spare;
-    box.max.x = box.min.x + std::min(width, box.max.x - box.min.x);
+    const float room = box.max.x - box.min.x;
+    float px = t.fontSize * item.unitScale;
+    float width = text_->LayOut(t.text, px, 1).size.x;
+    if (t.shrinkToFit && width > room) {
+      px *= room / width;
+      width = room;
+    }
+    const int align = static_cast<int>(t.alignment);
+    const float spareX = std::max(0.0f, room - width);
+    box.min.x += align % 3 == 0 ? 0 : align % 3 == 1 ? spareX / 2 : spareX;
+    box.max.x = box.min.x + std::min(width, room);
+    const float spareY = std::max(0.0f, box.max.y - box.min.y - px);
+    box.min.y += align / 3 == 0 ? 0 : align / 3 == 1 ? spareY / 2 : spareY;
+    box.max.y = box.min.y + px;
     return box;
   }
 
@@ -183,12 +193,17 @@ class ShowcasePictures : public nursery_test::PictureTest,
       EXPECT_LE(b.max.y, s.height + slack) << name << " " << b;
       if (item.kind != engine::Graphic::Kind::Text || item.text->text.empty()) continue;
       const engine::Text& t = *item.text;
-      const float px = t.fontSize * item.unitScale;
+      float px = t.fontSize * item.unitScale;
       const float outline = t.outlineColor.w > 0 ? 2 * t.outlineWidth * item.unitScale : 0;
-      const Vec2 laid = text_->LayOut(t.text, px, 1).size;
+      const float width = text_->LayOut(t.text, px, 1).size.x + outline;
       const float boxWidth = glm::length(item.corners[3] - item.corners[0]);
       const float boxHeight = glm::length(item.corners[1] - item.corners[0]);
-      EXPECT_LE(laid.x + outline, boxWidth + slack) << "\"" << t.text << "\" is wider than its box";
+      // Too wide spills over its neighbours, unless the label shrinks to
+      // its box; then it is read at the shrunk size.
+      if (width > boxWidth + slack) {
+        EXPECT_TRUE(t.shrinkToFit) << "\"" << t.text << "\" is wider than its box";
+        px *= boxWidth / width;
+      }
       EXPECT_LE(px, boxHeight + slack) << "\"" << t.text << "\" is taller than its box";
       // Bold letters under about 16 pixels stop reading over a busy scene.
       EXPECT_GE(px, 16) << "\"" << t.text << "\"";
@@ -203,14 +218,14 @@ class ShowcasePictures : public nursery_test::PictureTest,
       const Box b = Drawn(g, *n);
       if (!b.Empty()) shown.emplace_back(path, b);
     }
-    // The upgrade panel draws over the rest: what lies wholly under it is
-    // covered while it is open, not crowded.
+    // The upgrade panel draws over the rest: what lies wholly under its face
+    // is covered while it is open, not crowded.
+    Box face;
+    if (engine::Node* n = canvas.Find("CharacterUpgradePanel/Face"); n && n->ActiveInHierarchy())
+      face = Drawn(g, *n);
     const auto covered = [&](const std::string& path, const Box& b) {
-      for (const auto& [other, o] : shown)
-        if (other == "CharacterUpgradePanel" && other != path && b.min.x >= o.min.x &&
-            b.max.x <= o.max.x && b.min.y >= o.min.y && b.max.y <= o.max.y)
-          return true;
-      return false;
+      return path != "CharacterUpgradePanel" && !face.Empty() && b.min.x >= face.min.x &&
+             b.max.x <= face.max.x && b.min.y >= face.min.y && b.max.y <= face.max.y;
     };
     for (size_t i = 0; i < shown.size(); ++i)
       for (size_t j = i + 1; j < shown.size(); ++j)
@@ -237,17 +252,16 @@ class ShowcasePictures : public nursery_test::PictureTest,
     }
 
     // The nanny, from her feet to the top of her head, shows clear of the
-    // HUD; the upgrade panel is the one piece opened over the play.
+    // HUD, the upgrade panel opened beside her too.
     if (PlayerManager* p = g.Player()) {
       const Vec3 feet = p->GetNode().Position();
       for (float up : {0.2f, 1.0f, 1.8f}) {
         const Vec2 at = OnScreen(g, feet + Vec3(0, up, 0));
         EXPECT_TRUE(at.x > 0 && at.x < s.width && at.y > 0 && at.y < s.height)
             << "the nanny is off the screen at " << at.x << "," << at.y;
-        for (const auto& [path, b] : shown) {
-          if (path == std::string("CharacterUpgradePanel")) continue;
-          EXPECT_FALSE(b.Holds(at)) << path << " " << b << " hides the nanny";
-        }
+        for (const auto& [path, b] : shown)
+          EXPECT_FALSE(b.Holds(at))
+              << path << " " << b << " hides the nanny at " << at.x << "," << at.y;
       }
     }
   }
@@ -315,7 +329,8 @@ TEST_P(ShowcasePictures, TheBusyNurseryWithEverythingUnlocked) {
     Attach(g);
     g.RunFor(0.3);
     nursery_test::StartWithADrag(g);
-    ASSERT_TRUE(nursery_test::CollectInOrder(g, {"milk", "cookie", "milk"}));
+    ASSERT_TRUE(
+        nursery_test::CollectInOrder(g, {"milk", "cookie", "milk", "cookie", "milk", "cookie"}));
     // Families come and go; some pay at the checkout.
     engine::Node* floor = g.Player()->paymentPoint->Child(1);
     const auto seats = g.Find("Hall")->GetComponentsInChildren<BabySeat>();
@@ -329,7 +344,8 @@ TEST_P(ShowcasePictures, TheBusyNurseryWithEverythingUnlocked) {
     for (BabySeat* s : seats) open += s->GetNode().ActiveInHierarchy();
     EXPECT_EQ(open, 6);
     if (!paying) {
-      ASSERT_TRUE(nursery_test::WalkTo(g, {-2.5f, 0, 13}, 0.3f));
+      // Below the left seats, the banknotes on the floor in view beyond them.
+      ASSERT_TRUE(nursery_test::WalkTo(g, {-4.5f, 0, 13}, 0.3f));
       TurnSideways(g);
       Shoot(g, "busy");
       continue;
@@ -337,7 +353,8 @@ TEST_P(ShowcasePictures, TheBusyNurseryWithEverythingUnlocked) {
     BuildingSite* site = g.Find("upgrade-playground-b")->GetComponent<BuildingSite>();
     ASSERT_NE(site, nullptr);
     ASSERT_TRUE(site->GetNode().ActiveInHierarchy());
-    ASSERT_TRUE(nursery_test::WalkTo(g, site->GetNode().Position(), 0.2f));
+    // On the far side of the pad, so the price in front of her reads.
+    ASSERT_TRUE(nursery_test::WalkTo(g, site->GetNode().Position() + Vec3(0, 0, 0.8f), 0.2f));
     ASSERT_TRUE(g.RunUntil([&] { return site->sentMoney >= 6; }, 10));
     Shoot(g, "busy-paying");
   }

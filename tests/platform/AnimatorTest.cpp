@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
@@ -34,6 +36,7 @@ std::shared_ptr<AnimatorController> CharacterController() {
       .Key("armL", 0, {-80, 0, 0})
       .Key("armR", 0, {-80, 0, 0});
   c->AddClip(AnimationClip("UpperRun", 0.6f, true)).Swing("armL", {40, 0, 0});
+  c->AddClip(AnimationClip("Nod", 0.6f, true)).Swing("armL", {50, 0, 0});
   c->AddClip(AnimationClip("Wave", 1, false))
       .Key("armR", 0, {0, 0, 0})
       .Key("armR", 0.5f, {0, 0, 150});
@@ -43,15 +46,13 @@ std::shared_ptr<AnimatorController> CharacterController() {
   lower.transitions = {{"Idle", "LowerIdle"}, {"Run", "LowerRun"}, {"Walk", "LowerWalk"}};
 
   auto& upper = c->AddLayer("Upper", "Idle", {"torso", "armL", "armR", "head"});
-  upper.states = {{"Idle", ""},
-                  {"Run", "UpperRun"},
-                  {"Hold", "UpperHold"},
-                  {"Wave", "Wave"},
-                  {"Eat", "UpperHold"}};
+  upper.states = {{"Idle", ""},     {"Run", "UpperRun"},  {"Hold", "UpperHold"},
+                  {"Wave", "Wave"}, {"Eat", "UpperHold"}, {"Nod", "Nod"}};
   upper.transitions = {
       {"Idle", "UpperIdle"},    {"Run", "UpperRun"},
       {"Hold", "UpperHold"},    {"Wave", "Wave", {"Idle", "Run"}},
-      {"Eat", "Eat", {"Hold"}}, {"Idle", "", {"Wave"}, 0.12f, 1.0f}};  // back to idle once waved
+      {"Eat", "Eat", {"Hold"}}, {"Idle", "", {"Wave"}, 0.12f, 1.0f},  // back to idle once waved
+      {"Nod", "Nod", {"Idle"}}, {"Idle", "", {"Nod"}, 0.2f, 0.5f}};   // half a nod, mid-swing
   return c;
 }
 
@@ -204,6 +205,113 @@ TEST_F(AnimatorTest, LayersPoseOnlyTheirJoints) {
   anim->SetTrigger("UpperRun");
   EXPECT_FLOAT_EQ(anim->StateTime("Lower"), legTime);
   EXPECT_EQ(anim->CurrentState("Lower"), "Run");
+}
+
+// Joints are posed only when their pose is read or written. A twin whose
+// joints are read every frame is posed exactly as before; the other must show
+// the very same pose whenever it is finally looked at, whatever happened in
+// between: triggers between frames, two in one frame, one in the middle of a
+// fade, an exit-time return, frames with no trigger.
+class AnimatorOnDemand : public ::testing::Test {
+ protected:
+  struct Twin {
+    engine::Node* root;
+    std::vector<engine::Node*> joints;
+    engine::Node* shoe;  // below a joint: its world pose follows the joint's
+    Animator* anim;
+  };
+  Twin Make(const char* name) {
+    Twin t;
+    t.root = &world.CreateNode(name);
+    engine::Node& hips = world.CreateNode("hips", t.root);
+    hips.SetLocalPosition({0, 1, 0});
+    engine::Node& legL = world.CreateNode("legL", &hips);
+    legL.SetLocalEulerAngles({0, 10, 0});
+    engine::Node& torso = world.CreateNode("torso", &hips);
+    t.joints = {&hips,
+                &legL,
+                &world.CreateNode("legR", &hips),
+                &torso,
+                &world.CreateNode("armL", &torso),
+                &world.CreateNode("armR", &torso)};
+    t.shoe = &world.CreateNode("shoe", &legL);
+    t.shoe->SetLocalPosition({0, -0.6f, 0.1f});
+    t.anim = &t.root->AddComponent<Animator>(CharacterController());
+    return t;
+  }
+  static void Look(const Twin& t) {
+    for (engine::Node* j : t.joints) (void)j->LocalRotation();
+  }
+  static void ExpectSamePose(const Twin& read, const Twin& unread, const std::string& when) {
+    for (size_t i = 0; i < read.joints.size(); ++i) {
+      EXPECT_EQ(unread.joints[i]->LocalRotation(), read.joints[i]->LocalRotation())
+          << read.joints[i]->Name() << " " << when;
+      EXPECT_EQ(unread.joints[i]->LocalPosition(), read.joints[i]->LocalPosition())
+          << read.joints[i]->Name() << " " << when;
+    }
+    EXPECT_EQ(unread.shoe->Position(), read.shoe->Position()) << when;
+  }
+  void Play(Twin& a, Twin& b, const std::vector<std::string>& triggers, int frames) {
+    for (const std::string& t : triggers) a.anim->SetTrigger(t), b.anim->SetTrigger(t);
+    for (int i = 0; i < frames; ++i) {
+      run.Frame();
+      Look(a);
+    }
+  }
+
+  engine::Engine world;
+  engine::HeadlessRunner run{world};
+};
+
+TEST_F(AnimatorOnDemand, AJointReadLateShowsThePoseOfThatFrame) {
+  Twin a = Make("read"), b = Make("unread");  // side by side at the origin
+  struct Step {
+    std::vector<std::string> triggers;
+    int frames;
+  };
+  const Step script[] = {
+      {{}, 5},
+      {{"LowerRun", "UpperHold"}, 4},  // into two fades at once
+      {{"UpperIdle"}, 3},              // in the middle of the hold's fade
+      {{"UpperHold", "Eat"}, 20},      // two changes before one frame
+      {{"UpperIdle", "Wave"}, 75},     // waves, then returns to idle by exit time
+      {{"LowerIdle"}, 1},
+      {{"LowerRun"}, 40},
+      {{"Nod"}, 24},  // leaves by exit time while the arm swings, and fades
+  };
+  int step = 0;
+  for (const Step& s : script) {
+    Play(a, b, s.triggers, s.frames);
+    if (step++ % 2) ExpectSamePose(a, b, "after step " + std::to_string(step));
+  }
+  EXPECT_EQ(b.anim->CurrentState("Upper"), "Idle");  // the wave has ended
+
+  // Caches of world shapes compare pose stamps: an unread joint still moves them.
+  const uint64_t stamp = b.shoe->PoseStamp();
+  run.Frame();
+  EXPECT_NE(b.shoe->PoseStamp(), stamp);
+}
+
+TEST_F(AnimatorOnDemand, WritesByOthersAndTheAnimatorsEndKeepTheirOrder) {
+  Twin a = Make("read"), b = Make("unread");
+  Play(a, b, {"LowerRun"}, 10);
+  // A joint turned by hand after the frame keeps the hand's turn until the next frame ...
+  engine::Node& leg = *b.joints[1];
+  leg.SetLocalEulerAngles({0, 0, 45});
+  EXPECT_LT(AngleBetween(leg.LocalRotation(), QuatFromEuler({0, 0, 45})), 0.01f);
+  EXPECT_EQ(b.joints[0]->LocalPosition(), a.joints[0]->LocalPosition());  // the rest is posed
+  // ... and the animator's again after it.
+  Play(a, b, {}, 1);
+  ExpectSamePose(a, b, "a frame after the hand's turn");
+
+  // An animator going away leaves its joints in its last pose.
+  Play(a, b, {}, 7);
+  std::vector<Quat> last;
+  for (engine::Node* j : a.joints) last.push_back(j->LocalRotation());
+  b.anim->Destroy();
+  Play(a, b, {}, 2);
+  for (size_t i = 0; i < last.size(); ++i)
+    EXPECT_EQ(b.joints[i]->LocalRotation(), last[i]) << b.joints[i]->Name();
 }
 
 TEST(AnimationClip, SwingSamplesASine) {

@@ -60,11 +60,17 @@ layout(location = 0) out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   vec3 v = normalize(uEye - vWorld);
-  if (dot(n, v) < 0.0) n = -n;  // quads are seen from both sides
+  float nv = dot(n, v);
+  if (nv < 0.0) {  // quads are seen from both sides
+    n = -n;
+    nv = -nv;
+  }
   // Wrapped diffuse keeps the shaded side soft and toy-like.
   float diff = clamp(dot(n, -uLightDir) * 0.8 + 0.2, 0.0, 1.0);
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-  float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+  // Cubed by hand: a software rasterizer's pow() costs more than the rest of the shader.
+  float r = 1.0 - min(nv, 1.0);
+  float rim = r * r * r;
   vec3 c = vColor.rgb * (ambient + uLightColor * diff * 0.6);
   c += (vColor.rgb * 0.3 + vec3(0.12)) * rim + vEmission;
   fragColor = vec4(min(c, vec3(1.0)), vColor.a);
@@ -99,6 +105,10 @@ void main() {
 // A ring of quads around the centre: inside its inner edge the vignette adds
 // nothing, so those pixels (most of the screen) are never shaded.
 constexpr int kVignetteSides = 32;
+// From about a phone's full resolution up, the edge pass looks as good as 4x
+// multisampling; below it, details thinner than a pixel (the machines' slats)
+// need the samples.
+constexpr long kSmoothFromPixels = 1500000;
 // Pieces the opaque pass is handed to a software rasterizer in.
 constexpr int kSubmitChunks = 6;
 const char* kVignetteVs = R"(
@@ -140,10 +150,13 @@ GlRenderer::GlRenderer(GlslDialect dialect) {
   if (!vignetteShader_.Build(kVignetteVs, kVignetteFs, dialect)) error_ += vignetteShader_.Log();
   depthOfField_ = std::make_unique<GlDepthOfField>(dialect);
   if (!depthOfField_->Ok()) error_ += depthOfField_->Log();
+  edges_ = std::make_unique<GlEdgeSmoothing>(dialect);
+  if (!edges_->Ok()) error_ += edges_->Log();
   glGenBuffers(1, &instanceBuffer_);
   const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   chunkedSubmit_ = rendererName &&
                    (std::strstr(rendererName, "llvmpipe") || std::strstr(rendererName, "softpipe"));
+  smoothEdges_ = chunkedSubmit_;
 
   const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
   glGenVertexArrays(1, &shadowVao_);
@@ -174,6 +187,10 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &emptyVao_);
 }
 
+int GlRenderer::TargetSamples(int width, int height) const {
+  return smoothEdges_ && static_cast<long>(width) * height >= kSmoothFromPixels ? 0 : 4;
+}
+
 void GlRenderer::SetScreenSize(int width, int height) {
   screenW_ = width;
   screenH_ = height;
@@ -197,7 +214,7 @@ void GlRenderer::Render(World& world) {
     DrawFrame(world, cam, w, h);
     return;
   }
-  screenTarget_.Ensure(w, h, 4);
+  screenTarget_.Ensure(w, h, TargetSamples(w, h));
   screenTarget_.Bind();
   DrawFrame(world, cam, w, h);
   screenTarget_.BlitTo(0, w, h);
@@ -205,7 +222,9 @@ void GlRenderer::Render(World& world) {
 
 bool GlRenderer::RenderCamera(World& world, Camera& camera, RenderTexture& target) {
   if (!Ok() || target.Width() <= 0 || target.Height() <= 0) return false;
-  if (!imageTarget_.Ensure(target.Width(), target.Height(), 4)) return false;
+  if (!imageTarget_.Ensure(target.Width(), target.Height(),
+                           TargetSamples(target.Width(), target.Height())))
+    return false;
   imageTarget_.Bind();
   DrawFrame(world, &camera, target.Width(), target.Height());
   imageTarget_.Read(target.GetBitmap());
@@ -270,6 +289,11 @@ void GlRenderer::Collect(Node& node, const Mat4& parent, const Vec3& eye) {
 void GlRenderer::DrawFrame(World& world, Camera* camera, int width, int height) {
   stats_ = {};
   const Vec4 clear = camera ? camera->ClearColor() : Vec4(0, 0, 0, 1);
+  GLint out = 0, samples = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &out);
+  glGetIntegerv(GL_SAMPLES, &samples);
+  // A multisampled target smooths its own edges.
+  const bool smooth = camera && smoothEdges_ && samples == 0 && edges_->Begin(width, height);
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glClearColor(clear.x, clear.y, clear.z, clear.w);
@@ -296,6 +320,8 @@ void GlRenderer::DrawFrame(World& world, Camera* camera, int width, int height) 
     // Before the world-space labels, which stay sharp to be read.
     DrawDepthOfField(camera, width, height);
     ui_->DrawWorld(world, *camera, viewProj, width, height);
+    // Like a resolve, not counted among the draws.
+    if (smooth) edges_->Finish(static_cast<GLuint>(out), emptyVao_);
     DrawVignette(camera, width, height);
   }
   ui_->DrawScreen(world, width, height);

@@ -657,36 +657,56 @@ size_t TweenManager::AdvanceMoves(size_t k, size_t count, float dt) {
   const ObjectTable& table = ObjectTable::Get();
   const uint32_t* order = active_.data();
   const std::unique_ptr<Slot[]>* chunks = hot_.data();
-  // Nothing below runs game code or reads a node, so each write can wait
-  // kAhead tweens while its node's line is on the way; the rest are written,
-  // in order, when the run ends.
-  Node* nodes[kAhead];
-  Vec3 positions[kAhead];
-  size_t n = 0;
-  for (; k < count; ++k) {
-    const uint32_t i = order[k];
-    Slot& s = chunks[i >> kChunkBits][i & (kChunkSize - 1)];
-    if ((s.flags & (kDead | kNested | kStarted | kHasUpdate | kPaused)) != kStarted ||
-        s.kind != Kind::Move)
-      break;
-    Object* target = table.Resolve(s.target);
-    if (!target) break;  // the general step kills it
-    float e;
-    const FastStep step = StepFast(s, dt, e);
-    if (step == FastStep::Slow) break;
-    __builtin_prefetch(target, 1);
-    const size_t at = n++ & (kAhead - 1);
-    if (n > kAhead) nodes[at]->SetPosition(positions[at]);
-    const Vec3 from(s.from), to(s.to);
-    nodes[at] = static_cast<Node*>(target);
-    // A restart renders as StepTween does, the same sum to the last bit.
-    positions[at] = step == FastStep::Inside ? from + (to - from) * e : glm::mix(from, to, e);
+  // Working a block out runs no game code and reads no node, so each block's
+  // writes wait until the next block is worked out while their nodes' lines
+  // are on the way; the last block is written when the run ends.
+  struct Block {
+    Node* nodes[kBlock];
+    Vec3 positions[kBlock];
+    size_t size = 0;
+    void Write() {
+      for (size_t j = 0; j < size; ++j) nodes[j]->SetPosition(positions[j]);
+    }
+  };
+  Block blocks[2];
+  for (int b = 0;; b ^= 1) {
+    Block& block = blocks[b];
+    size_t n = 0;
+    bool stopped = false;
+    for (; n < kBlock; ++k) {
+      if (k == count) {
+        stopped = true;
+        break;
+      }
+      const uint32_t i = order[k];
+      Slot& s = chunks[i >> kChunkBits][i & (kChunkSize - 1)];
+      // When gone, the general step kills it.
+      Object* target = table.Resolve(s.target);
+      float e;
+      FastStep step = FastStep::Slow;
+      if (target && (s.flags & (kDead | kNested | kStarted | kHasUpdate | kPaused)) == kStarted &&
+          s.kind == Kind::Move)
+        step = StepFast(s, dt, e);
+      if (step == FastStep::Slow) {
+        stopped = true;
+        break;
+      }
+      __builtin_prefetch(target, 1);
+      const Vec3 from(s.from), to(s.to);
+      block.nodes[n] = static_cast<Node*>(target);
+      // A restart renders as StepTween does, the same sum to the last bit.
+      block.positions[n] =
+          step == FastStep::Inside ? from + (to - from) * e : glm::mix(from, to, e);
+      ++n;
+    }
+    block.size = n;
+    blocks[b ^ 1].Write();
+    blocks[b ^ 1].size = 0;
+    if (stopped) {
+      block.Write();
+      return k;
+    }
   }
-  for (size_t j = n > kAhead ? n - kAhead : 0; j < n; ++j) {
-    const size_t at = j & (kAhead - 1);
-    nodes[at]->SetPosition(positions[at]);
-  }
-  return k;
 }
 
 void TweenManager::Advance(float dt) {
@@ -695,13 +715,15 @@ void TweenManager::Advance(float dt) {
   // Tweens made by callbacks below land past `count` and wait for the next frame.
   const size_t count = active_.size();
   for (size_t k = 0; k < count; ++k) {
-    // Runs of plain position tweens go by in batches; the rest one at a time.
-    if (const size_t next = AdvanceMoves(k, count, dt); next != k) {
-      k = next - 1;
-      continue;
-    }
     const uint32_t i = active_[k];
     Slot& s = At(i);
+    // Runs of plain position tweens go by in blocks; the rest one at a time.
+    if (s.kind == Kind::Move) {
+      if (const size_t next = AdvanceMoves(k, count, dt); next != k) {
+        k = next - 1;
+        continue;
+      }
+    }
     if (s.flags & (kDead | kNested)) continue;
     Object* target = nullptr;
     if (s.target) {

@@ -39,7 +39,7 @@ class Animator : public Component, public PoseSource {
   bool InTransition(const std::string& layer) const;
   // The triggers received, in order, known or not: at least the last
   // kKeptTriggers (older ones are let go, so a long session does not grow).
-  static constexpr size_t kKeptTriggers = 256;
+  static constexpr size_t kKeptTriggers = 64;
   const std::vector<std::string>& ReceivedTriggers() const { return received_; }
   void ClearReceivedTriggers() { received_.clear(); }
 

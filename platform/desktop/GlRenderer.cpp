@@ -7,6 +7,7 @@
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/DebugLog.h"
 #include "platform/core/World.h"
 #include "platform/desktop/GlUiPainter.h"
 #include "platform/render/Camera.h"
@@ -77,31 +78,6 @@ void main() {
 }
 )";
 
-const char* kShadowVs = R"(
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aShadow;  // x, z, radius, alpha
-uniform mat4 uViewProj;
-out vec2 vLocal;
-out float vAlpha;
-void main() {
-  vLocal = aCorner;
-  vAlpha = aShadow.w;
-  vec3 p = vec3(aShadow.x + aCorner.x * aShadow.z, 0.004, aShadow.y + aCorner.y * aShadow.z);
-  gl_Position = uViewProj * vec4(p, 1.0);
-}
-)";
-
-const char* kShadowFs = R"(
-in vec2 vLocal;
-in float vAlpha;
-layout(location = 0) out vec4 fragColor;
-void main() {
-  float d = length(vLocal);
-  float a = vAlpha * (1.0 - smoothstep(0.35, 1.0, d));
-  fragColor = vec4(0.22, 0.16, 0.24, a);
-}
-)";
-
 // A ring of quads around the centre: inside its inner edge the vignette adds
 // nothing, so those pixels (most of the screen) are never shaded.
 constexpr int kVignetteSides = 32;
@@ -111,45 +87,12 @@ constexpr int kVignetteSides = 32;
 constexpr long kSmoothFromPixels = 1500000;
 // Pieces the opaque pass is handed to a software rasterizer in.
 constexpr int kSubmitChunks = 6;
-const char* kVignetteVs = R"(
-uniform vec2 uViewport;
-uniform int uSides;
-uniform float uInner;  // pixels; the inner polygon lies inside the untouched circle
-uniform float uOuter;  // pixels; the outer polygon covers the whole viewport
-void main() {
-  int side = gl_VertexID / 6;
-  int corner = gl_VertexID - side * 6;
-  // Two triangles per side: (in0, out0, out1) and (in0, out1, in1).
-  bool outer = corner == 1 || corner == 2 || corner == 4;
-  int step = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
-  float angle = float(side + step) * (6.28318531 / float(uSides));
-  vec2 p = uViewport * 0.5 + vec2(cos(angle), sin(angle)) * (outer ? uOuter : uInner);
-  gl_Position = vec4(p / uViewport * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kVignetteFs = R"(
-uniform vec2 uViewport;
-uniform float uIntensity;
-uniform float uSmoothness;
-layout(location = 0) out vec4 fragColor;
-void main() {
-  vec2 uv = gl_FragCoord.xy / uViewport - 0.5;
-  uv.x *= uViewport.x / uViewport.y;
-  float d = length(uv) * 1.2;
-  float a = uIntensity * smoothstep(0.65 - uSmoothness * 0.5, 1.05, d);
-  fragColor = vec4(0.0, 0.0, 0.0, clamp(a, 0.0, 1.0));
-}
-)";
-
 }  // namespace
 
-GlRenderer::GlRenderer(GlslDialect dialect) {
+GlRenderer::GlRenderer(GlslDialect dialect) : dialect_(dialect) {
+  // Only what the first frame draws is built here; the depth of field when
+  // it is first switched on.
   if (!meshShader_.Build(kMeshVs, kMeshFs, dialect)) error_ += meshShader_.Log();
-  if (!shadowShader_.Build(kShadowVs, kShadowFs, dialect)) error_ += shadowShader_.Log();
-  if (!vignetteShader_.Build(kVignetteVs, kVignetteFs, dialect)) error_ += vignetteShader_.Log();
-  depthOfField_ = std::make_unique<GlDepthOfField>(dialect);
-  if (!depthOfField_->Ok()) error_ += depthOfField_->Log();
   edges_ = std::make_unique<GlEdgeSmoothing>(dialect);
   if (!edges_->Ok()) error_ += edges_->Log();
   glGenBuffers(1, &instanceBuffer_);
@@ -157,33 +100,15 @@ GlRenderer::GlRenderer(GlslDialect dialect) {
   chunkedSubmit_ = rendererName &&
                    (std::strstr(rendererName, "llvmpipe") || std::strstr(rendererName, "softpipe"));
   smoothEdges_ = chunkedSubmit_;
-
-  const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-  glGenVertexArrays(1, &shadowVao_);
-  glBindVertexArray(shadowVao_);
-  glGenBuffers(1, &shadowQuad_);
-  glBindBuffer(GL_ARRAY_BUFFER, shadowQuad_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glGenBuffers(1, &shadowBuffer_);
-  glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), nullptr);
-  glVertexAttribDivisor(1, 1);
   glGenVertexArrays(1, &emptyVao_);
-
-  glBindVertexArray(0);
   ui_ = std::make_unique<GlUiPainter>(dialect);
   if (!ui_->Ok()) error_ += ui_->Error();
 }
 
 GlRenderer::~GlRenderer() {
   ui_.reset();
+  depthOfField_.reset();
   glDeleteBuffers(1, &instanceBuffer_);
-  glDeleteBuffers(1, &shadowQuad_);
-  glDeleteBuffers(1, &shadowBuffer_);
-  glDeleteVertexArrays(1, &shadowVao_);
   glDeleteVertexArrays(1, &emptyVao_);
 }
 
@@ -429,21 +354,7 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye, World&) {
 
 void GlRenderer::DrawShadows(const Mat4& viewProj) {
   stats_.shadows = static_cast<int>(shadows_.size());
-  if (shadows_.empty()) return;
-  shadowShader_.Use();
-  glUniformMatrix4fv(shadowShader_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glBindVertexArray(shadowVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, shadows_.size() * sizeof(ShadowInstance), shadows_.data(),
-               GL_STREAM_DRAW);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows_.size()));
-  ++stats_.drawCalls;
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+  ui_->DrawBlobShadows(shadows_, viewProj);  // its draw is counted with the UI's
   glEnable(GL_CULL_FACE);
 }
 
@@ -451,8 +362,12 @@ void GlRenderer::DrawDepthOfField(Camera* camera, int width, int height) {
   PostProcessVolume* volume = camera ? PostProcessVolume::For(*camera) : nullptr;
   DepthOfField* d = volume && volume->Profile() ? volume->Profile()->Get<DepthOfField>() : nullptr;
   if (!d || !d->IsActive() || d->FocusDistance() <= 0) return;
-  if (depthOfField_->Apply(width, height, d->FocusDistance(), camera->NearClip(), camera->FarClip(),
-                           emptyVao_))
+  if (!depthOfField_) {
+    depthOfField_ = std::make_unique<GlDepthOfField>(dialect_);
+    if (!depthOfField_->Ok()) DebugLog::Write("depth of field: " + depthOfField_->Log());
+  }
+  if (depthOfField_->Ok() && depthOfField_->Apply(width, height, d->FocusDistance(),
+                                                  camera->NearClip(), camera->FarClip(), emptyVao_))
     ++stats_.drawCalls;
 }
 
@@ -467,21 +382,7 @@ void GlRenderer::DrawVignette(Camera* camera, int width, int height) {
   const float inner = start > 0 && start < 1.05f ? start * h / 1.2f * 0.995f : 0.0f;
   const float outer =
       std::sqrt(w * w + h * h) * 0.5f / std::cos(3.14159265f / kVignetteSides) + 2.0f;
-  vignetteShader_.Use();
-  glUniform2f(vignetteShader_.Uniform("uViewport"), w, h);
-  glUniform1f(vignetteShader_.Uniform("uIntensity"), v->Intensity());
-  glUniform1f(vignetteShader_.Uniform("uSmoothness"), v->Smoothness());
-  glUniform1i(vignetteShader_.Uniform("uSides"), kVignetteSides);
-  glUniform1f(vignetteShader_.Uniform("uInner"), inner);
-  glUniform1f(vignetteShader_.Uniform("uOuter"), outer);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, kVignetteSides * 6);
-  ++stats_.drawCalls;
-  glDisable(GL_BLEND);
+  ui_->DrawVignette(width, height, v->Intensity(), v->Smoothness(), inner, outer, kVignetteSides);
 }
 
 }  // namespace engine

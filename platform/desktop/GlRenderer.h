@@ -20,6 +20,7 @@
 #include "platform/desktop/GlEdgeSmoothing.h"
 #include "platform/desktop/GlMeshCache.h"
 #include "platform/desktop/GlShader.h"
+#include "platform/desktop/GlUiPainter.h"
 #include "platform/desktop/OffscreenTarget.h"
 #include "platform/render/RenderBackend.h"
 
@@ -27,7 +28,6 @@ namespace engine {
 
 class Camera;
 class Node;
-class GlUiPainter;
 class Light;
 
 class GlRenderer : public RenderBackend {
@@ -67,9 +67,6 @@ class GlRenderer : public RenderBackend {
   GlUiPainter& Ui() { return *ui_; }
 
  private:
-  struct ShadowInstance {
-    float x, z, radius, alpha;
-  };
   struct Bucket {
     const GlMeshCache::Entry* entry = nullptr;
     std::vector<GlMeshCache::Instance> instances;
@@ -87,13 +84,13 @@ class GlRenderer : public RenderBackend {
   void DrawDepthOfField(Camera* camera, int width, int height);
 
   std::string error_;
-  GlShader meshShader_, shadowShader_, vignetteShader_;
+  GlslDialect dialect_;
+  GlShader meshShader_;
   GlMeshCache meshes_;
-  std::unique_ptr<GlDepthOfField> depthOfField_;
+  std::unique_ptr<GlDepthOfField> depthOfField_;  // built when first switched on
   std::unique_ptr<GlEdgeSmoothing> edges_;
   OffscreenTarget screenTarget_, imageTarget_;
   GLuint instanceBuffer_ = 0;
-  GLuint shadowVao_ = 0, shadowQuad_ = 0, shadowBuffer_ = 0;
   GLuint emptyVao_ = 0;
   // llvmpipe bins a whole submission before its threads start drawing, so the
   // opaque pass is handed over in chunks: they raster one while we bin the next.
@@ -108,7 +105,7 @@ class GlRenderer : public RenderBackend {
   std::vector<Bucket*> opaqueOrder_;  // the non-empty buckets, drawn in this order
   std::vector<Sorted> transparent_;
   std::vector<GlMeshCache::Instance> upload_;
-  std::vector<ShadowInstance> shadows_;
+  std::vector<GlUiPainter::Blob> shadows_;
 
   Light* light_ = nullptr;
   Vec4 frustum_[6];  // planes of the camera being drawn, inside positive

@@ -1,6 +1,9 @@
 #include "platform/tween/TweenManager.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
@@ -622,6 +625,20 @@ void TweenManager::ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forw
 
 // ---------------------------------------------------------------- the frame
 
+inline bool TweenManager::PlainMove(const Slot& s) {
+  static_assert(offsetof(Slot, flags) == offsetof(Slot, kind) + 1);
+  constexpr unsigned kFlags = kDead | kNested | kStarted | kHasUpdate | kPaused;
+  if constexpr (std::endian::native == std::endian::little) {
+    uint16_t both;
+    std::memcpy(&both, &s.kind, sizeof both);
+    constexpr uint16_t mask = 0xff | kFlags << 8;
+    constexpr uint16_t want = static_cast<uint16_t>(Kind::Move) | kStarted << 8;
+    return (both & mask) == want;
+  } else {
+    return s.kind == Kind::Move && (s.flags & kFlags) == kStarted;
+  }
+}
+
 // Most tweens keep the default curve: that one is worked out in line, not through the switch.
 static inline float Curve(Ease ease, float t) {
   return ease == kDefaultEase ? EvaluateEase(kDefaultEase, t) : EvaluateEase(ease, t);
@@ -660,12 +677,13 @@ size_t TweenManager::AdvanceMoves(size_t k, size_t count, float dt) {
   // Working a block out runs no game code and reads no node, so each block's
   // writes wait until the next block is worked out while their nodes' lines
   // are on the way; the last block is written when the run ends.
+  // Four lanes (the fourth unused) so that each sum is one vector sum.
   struct Block {
     Node* nodes[kBlock];
-    Vec3 positions[kBlock];
+    Vec4 positions[kBlock];
     size_t size = 0;
     void Write() {
-      for (size_t j = 0; j < size; ++j) nodes[j]->SetPosition(positions[j]);
+      for (size_t j = 0; j < size; ++j) nodes[j]->SetPosition(Vec3(positions[j]));
     }
   };
   Block blocks[2];
@@ -684,19 +702,16 @@ size_t TweenManager::AdvanceMoves(size_t k, size_t count, float dt) {
       Object* target = table.Resolve(s.target);
       float e;
       FastStep step = FastStep::Slow;
-      if (target && (s.flags & (kDead | kNested | kStarted | kHasUpdate | kPaused)) == kStarted &&
-          s.kind == Kind::Move)
-        step = StepFast(s, dt, e);
+      if (target && PlainMove(s)) step = StepFast(s, dt, e);
       if (step == FastStep::Slow) {
         stopped = true;
         break;
       }
       __builtin_prefetch(target, 1);
-      const Vec3 from(s.from), to(s.to);
       block.nodes[n] = static_cast<Node*>(target);
       // A restart renders as StepTween does, the same sum to the last bit.
       block.positions[n] =
-          step == FastStep::Inside ? from + (to - from) * e : glm::mix(from, to, e);
+          step == FastStep::Inside ? s.from + (s.to - s.from) * e : glm::mix(s.from, s.to, e);
       ++n;
     }
     block.size = n;

@@ -117,9 +117,9 @@ class TweenManager {
     int16_t loops = 1;  // passes in all, -1 for ever
     int16_t pass = 0;   // passes finished (only its parity when for ever)
     Kind kind = Kind::Move;
+    uint8_t flags = 0;  // beside the kind: the frame loop tests both at once
     Ease ease = kDefaultEase;
     uint8_t axis = 0;
-    uint8_t flags = 0;
   };
 
   struct Item {  // one entry of a sequence's time line
@@ -203,6 +203,9 @@ class TweenManager {
   void ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forward);
   void BuildPath(Cold& c);
   Vec3 PathPoint(const Cold& c, float length) const;
+  // A started position tween with no update callback, not dead, nested or
+  // paused: the kind and the flags side by side, tested as one number.
+  static bool PlainMove(const Slot& s);
   // A started position or number tween with no update callback, one frame on.
   // Slow when its last pass ends: that takes StepTween, the slot untouched.
   enum class FastStep : uint8_t { Inside, Restarted, Slow };

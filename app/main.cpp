@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "content/NurseryScene.h"
+#include "content/SoundTable.h"
 #include "platform/Engine.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/DebugLog.h"
@@ -20,6 +22,7 @@
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/InstanceLock.h"
+#include "platform/desktop/OpenAlAudioDevice.h"
 #include "platform/desktop/SqliteStoreBackend.h"
 #include "platform/desktop/StartupClock.h"
 
@@ -67,8 +70,18 @@ int main(int argc, char** argv) {
   }
   startup.Mark("lock");
 
+  // What needs no window is done meanwhile the window and GL context are
+  // made: the sound output opened and the sounds synthesized (once a run;
+  // the scene takes them from there).
+  std::unique_ptr<engine::OpenAlAudioDevice> audio;
+  std::jthread early([&audio] {
+    audio = std::make_unique<engine::OpenAlAudioDevice>();
+    content::SoundTable::Build();
+  });
+
   engine::Engine world;
   engine::DesktopAppConfig config;
+  config.openAudio = false;  // the one opened meanwhile
   if (reportStartup) config.startup = &startup;
   double firstFrameMs = 0;
   engine::DesktopApp* running = nullptr;
@@ -87,6 +100,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   running = app.get();
+  early.join();
+  world.GetAudio().SetDevice(std::move(audio));
+  startup.Mark("audio and sounds");
   // Without a writable data folder the game still runs, on memory only.
   world.SetStore(std::make_unique<engine::SqliteStoreBackend>(storePath));
   startup.Mark("store");

@@ -4,7 +4,9 @@
 // simulator's autopilot) with its HUD, at phone and double phone size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -74,7 +76,7 @@ void BM_Frame2000Meshes(benchmark::State& state) {
     GlRenderer renderer;
     Scene scene(static_cast<int>(state.range(0)));
     OffscreenTarget target;
-    target.Ensure(540, 960, 4);
+    target.Ensure(540, 960, renderer.TargetSamples(540, 960));
     const GlUiPainter::Corners hud = {Vec3(20, 160, 0), Vec3(20, 20, 0), Vec3(520, 20, 0),
                                       Vec3(520, 160, 0)};
     for (auto _ : state) {
@@ -122,6 +124,12 @@ BENCHMARK(BM_RenderToImage540x960)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 // The simulator's busiest state: every site built, playgrounds and upgrades at
 // the top, then five minutes and a bit of autopilot play so mothers, kids, babies,
 // banknotes and a carried stack are about. Built once for every size.
@@ -159,13 +167,24 @@ void BM_FrameBusyNursery(benchmark::State& state) {
     world.GetInput().SetWindowSize(Vec2(static_cast<float>(width), static_cast<float>(height)));
     world.GetUi().Layout();
     OffscreenTarget target;
-    target.Ensure(width, height, 4);
+    target.Ensure(width, height, renderer.TargetSamples(width, height));
+    // llvmpipe compiles its state variants over the first frames: they are not the figure.
+    for (int i = 0; i < 10; ++i) {
+      target.Bind();
+      renderer.DrawFrame(world, camera, width, height);
+      glFinish();
+    }
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
       target.Bind();
       renderer.DrawFrame(world, camera, width, height);
       target.BlitTo(0, width, height);  // the resolve a window frame pays
       glFinish();
     }
+    // Every thread's CPU, the rasterizer's included: steadier than the wall
+    // clock on a shared machine.
+    state.counters["cpu_all_ms"] =
+        (ProcessCpuMs() - cpuStart) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["instances"] = renderer.LastStats().instances;
     state.counters["draws"] = renderer.LastStats().drawCalls;
     state.counters["shadows"] = renderer.LastStats().shadows;

@@ -45,11 +45,13 @@ std::shared_ptr<const engine::AnimatorController> NannyBuilder::Controller() {
         .Swing("ArmR", {45, 0, 0}, 0)
         .Key("Torso", 0, {8, 0, 0})
         .Key("Torso", stride, {8, 0, 0});
+    // The hands under the stack's foot, the arms sloping down to it: level
+    // arms at her chin read as a long nose from the side.
     c->AddClip({"upper-hold", 1.0f, true})
-        .Key("ArmL", 0, {-80, 0, 6})
-        .Key("ArmR", 0, {-80, 0, -6})
-        .Key("ArmL", 1, {-80, 0, 6})
-        .Key("ArmR", 1, {-80, 0, -6})
+        .Key("ArmL", 0, {-55, 0, 8})
+        .Key("ArmR", 0, {-55, 0, -8})
+        .Key("ArmL", 1, {-55, 0, 8})
+        .Key("ArmR", 1, {-55, 0, -8})
         .Key("Torso", 0, {-4, 0, 0})
         .Key("Torso", 1, {-4, 0, 0});
 

@@ -163,13 +163,15 @@ BabySeat& NurseryBuilder::Seat(World& w, Node& hall, int index, float x) {
     const char* glyph;
     float x;
   };
-  for (const Need& n : {Need{"MilkIcon", "icons/milk", "\xF0\x9F\x8D\xBC", -72},
-                        Need{"CookieIcon", "icons/cookie", "\xF0\x9F\x8D\xAA", 72}}) {
+  // Apart enough that the milk's count, poking out of its bubble's corner,
+  // stays clear of the cookie's bubble.
+  for (const Need& n : {Need{"MilkIcon", "icons/milk", "\xF0\x9F\x8D\xBC", -80},
+                        Need{"CookieIcon", "icons/cookie", "\xF0\x9F\x8D\xAA", 80}}) {
     engine::Image& bubble = UiKit::Picture(canvas.GetNode(), n.name, {0.5f, 0.5f}, {n.x, 0},
                                            {136, 136}, UiKit::Rounded(40), kBubble);
     UiKit::Picture(bubble.GetNode(), "Icon", {0.5f, 0.5f}, {0, 8}, {100, 100},
                    UiKit::Icon(w, n.icon, n.glyph), Palette::kWhite);
-    UiKit::Label(bubble.GetNode(), "Count", "", {1, 0}, {-8, 22}, {64, 56}, 52);
+    UiKit::Label(bubble.GetNode(), "Count", "", {1, 0}, {-14, 22}, {64, 56}, 52);
   }
   // Nothing sits in the seat yet.
   canvas.GetNode().SetActive(false);

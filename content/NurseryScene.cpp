@@ -12,6 +12,7 @@
 #include "content/SuppliesBuilder.h"
 #include "content/TutorialBuilder.h"
 #include "content/UpgradeBuilder.h"
+#include "content/WideFraming.h"
 #include "families/Playground.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DepthOfField.h"
@@ -89,6 +90,7 @@ void NurseryScene::Build(engine::World& w) {
   follow.target = player.GetNode().GetHandle();
   cam.SetPosition(follow.Goal(player.GetNode().Position()));
   cam.SetEulerAngles({45, 0, 0});
+  cam.AddComponent<WideFraming>();
   // Soft corners. The depth of field is focused on the character (the camera's
   // distance to her) but left off: on a software rasterizer its pass costs
   // more than the rest of the frame. Switch it on to see the far end soften.

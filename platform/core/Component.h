@@ -78,6 +78,8 @@ class Component : public Object {
   bool noUpdate_ = false;       // OnUpdate is the plain one
   bool noFixedUpdate_ = false;  // OnFixedUpdate is the plain one
   size_t listIndex_ = 0;        // slot in the World's component list
+  size_t updateSlot_ = 0;       // slot in its list of per-frame steps
+  size_t fixedSlot_ = 0;        // slot in its list of physics steps
   std::vector<uint32_t> routineSlots_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -17,17 +18,29 @@ template <class T, class C>
 T* ComponentCast(C* c) {
   if (!c) return nullptr;
   constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+  // A small direct-mapped table in front of the map: a walk over a scene
+  // meets a few dozen concrete types, and the map's hashing and chains cost
+  // more than the cast they save.
+  struct Recent {
+    const std::type_info* type;
+    std::ptrdiff_t offset;
+  };
+  static thread_local Recent recent[64];
   static thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
   const std::type_info* type = &typeid(*c);
-  auto it = offsets.find(type);
-  if (it == offsets.end()) {
-    T* t = dynamic_cast<T*>(c);
-    const std::ptrdiff_t offset =
-        t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kNotOne;
-    it = offsets.emplace(type, offset).first;
+  Recent& r = recent[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58];
+  if (r.type != type) {
+    auto it = offsets.find(type);
+    if (it == offsets.end()) {
+      T* t = dynamic_cast<T*>(c);
+      const std::ptrdiff_t offset =
+          t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kNotOne;
+      it = offsets.emplace(type, offset).first;
+    }
+    r = {type, it->second};
   }
-  if (it->second == kNotOne) return nullptr;
-  return reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(c)) + it->second);
+  if (r.offset == kNotOne) return nullptr;
+  return reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(c)) + r.offset);
 }
 
 }  // namespace engine

@@ -27,7 +27,9 @@ class ObjectTable {
   void MarkDead(ObjectId id);  // handles read empty from now on
   void Release(ObjectId id);   // the slot may be reused
   Object* Resolve(ObjectId id) const {
-    if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+    // Slot 0 (none) is never alive: no test of its own, so that a loop of
+    // look-ups reads the table's bounds once.
+    if (id.index >= slots_.size()) return nullptr;
     const Slot& s = slots_[id.index];
     return (s.generation == id.generation && s.alive) ? s.object : nullptr;
   }

@@ -36,6 +36,8 @@ void World::DestroyEverything() {
     n->MarkDestroyed();
   }
   components_.clear();
+  updates_.list.clear();
+  fixedUpdates_.list.clear();
   roots_.clear();
   for (auto& n : nodes_) n->ClearChildren();
   nodes_.clear();
@@ -134,6 +136,10 @@ void World::CreateComponent(Component& c) {
   c.created_ = true;
   c.listIndex_ = components_.size();
   components_.push_back(&c);
+  for (StepList* steps : {&updates_, &fixedUpdates_}) {
+    c.*steps->slot = steps->list.size();
+    steps->list.push_back(&c);
+  }
   Handle<Component> h(c);
   c.OnCreate();
   if (!h || !c.node_->ActiveInHierarchy()) return;
@@ -205,6 +211,10 @@ void World::RemoveFromList(Component& c) {
   if (c.listIndex_ < components_.size() && components_[c.listIndex_] == &c) {
     components_[c.listIndex_] = nullptr;
     ++removedComponents_;
+  }
+  for (StepList* steps : {&updates_, &fixedUpdates_}) {
+    const size_t slot = c.*steps->slot;
+    if (slot < steps->list.size() && steps->list[slot] == &c) steps->list[slot] = nullptr;
   }
 }
 
@@ -380,7 +390,7 @@ void World::RunPhysics(float dt) {
       break;
     }
     time_.deltaTime = step;
-    ForEachLive([](Component& c) { c.OnFixedUpdate(); }, &Component::noFixedUpdate_);
+    WalkSteps(fixedUpdates_, [](Component& c) { c.OnFixedUpdate(); });
     StepServices(step);
   }
   if (time_.physicsAccumulator < 0) time_.physicsAccumulator = 0;
@@ -399,7 +409,7 @@ void World::RunStartPhase() {
 }
 
 void World::RunUpdate() {
-  ForEachLive([](Component& c) { c.OnUpdate(); }, &Component::noUpdate_);
+  WalkSteps(updates_, [](Component& c) { c.OnUpdate(); });
 }
 
 // The one walk over the components while the steps it runs add and remove
@@ -412,18 +422,43 @@ void World::RunUpdate() {
 //   the walk is skipped, one enabled again earlier in the walk is visited;
 // - destruction is deferred, and the list is not compacted while a walk is
 //   running (a scene load outside a frame flushes destruction at once), so
-//   no slot moves under it;
-// - with `idle` given, a component that flagged itself as having only the
-//   plain step (see Component) is passed by.
+//   no slot moves under it.
 template <class Step>
-void World::ForEachLive(Step&& step, bool Component::*idle) {
+void World::ForEachLive(Step&& step) {
   ++walkDepth_;
   const size_t count = components_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && !(idle && c->*idle) && c->IsActiveAndEnabled()) step(*c);
+    if (c && c->started_ && c->IsActiveAndEnabled()) step(*c);
   }
   --walkDepth_;
+}
+
+// The same walk over a step's own list (the physics and per-frame steps),
+// which sheds the components that turned out to have only the plain step (see
+// Component) and the removed ones once no walk runs, so the frame's walks
+// visit only components with a step of their own.
+template <class Step>
+void World::WalkSteps(StepList& steps, Step&& step) {
+  ++walkDepth_;
+  std::vector<Component*>& list = steps.list;
+  const size_t count = list.size();
+  size_t shed = 0;
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = list[i];
+    if (!c || c->*steps.idle) {
+      ++shed;
+      continue;
+    }
+    if (!c->started_ || !c->IsActiveAndEnabled()) continue;
+    step(*c);
+    // Read again: a scene load outside a frame may have removed it meanwhile.
+    if (!list[i] || list[i]->*steps.idle) ++shed;
+  }
+  --walkDepth_;
+  if (shed == 0 || walkDepth_ > 0) return;
+  std::erase_if(list, [&](Component* c) { return !c || c->*steps.idle; });
+  for (size_t i = 0; i < list.size(); ++i) list[i]->*steps.slot = i;
 }
 
 void World::SendTriggerEnter(Node& self, Node& other) {

@@ -18,7 +18,7 @@
 //   then the frame's key-downs are forgotten (held keys stay), the frame
 //   ends (InFrame() false), and audio hands the sources' state to the device
 //   8. render
-// Steps 1 and 4 walk the components as World.cpp's ForEachLive describes:
+// Steps 1 and 4 walk the components as World.cpp's ForEachLive and WalkSteps describe:
 // what is created during a walk waits for the next one, what is removed or
 // disabled before its turn is skipped.
 #pragma once
@@ -184,7 +184,16 @@ class World {
   void RunStartPhase();
   void RunUpdate();
   template <class Step>
-  void ForEachLive(Step&& step, bool Component::*idle = nullptr);
+  void ForEachLive(Step&& step);
+  // A step's walk over its own list: the components not yet known to have
+  // only the plain step, in creation order.
+  struct StepList {
+    std::vector<Component*> list;  // null = removed
+    bool Component::*idle;         // the component's flag for the plain step
+    size_t Component::*slot;       // its index in `list`
+  };
+  template <class Step>
+  void WalkSteps(StepList& steps, Step&& step);
 
   static World* current_;
   Time time_;
@@ -200,6 +209,8 @@ class World {
   std::vector<std::unique_ptr<Node>> nodes_;
   std::vector<Node*> roots_;
   std::vector<Component*> components_;  // created components, in creation order; null = removed
+  StepList updates_{{}, &Component::noUpdate_, &Component::updateSlot_};
+  StepList fixedUpdates_{{}, &Component::noFixedUpdate_, &Component::fixedSlot_};
   size_t removedComponents_ = 0;
   std::vector<Handle<Component>> startQueue_;
   std::vector<Node*> destroyNodes_;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/DebugLog.h"
 #include "platform/core/World.h"
 #include "platform/desktop/GlUiPainter.h"
 #include "platform/render/Camera.h"
@@ -60,118 +61,59 @@ layout(location = 0) out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   vec3 v = normalize(uEye - vWorld);
-  if (dot(n, v) < 0.0) n = -n;  // quads are seen from both sides
+  float nv = dot(n, v);
+  if (nv < 0.0) {  // quads are seen from both sides
+    n = -n;
+    nv = -nv;
+  }
   // Wrapped diffuse keeps the shaded side soft and toy-like.
   float diff = clamp(dot(n, -uLightDir) * 0.8 + 0.2, 0.0, 1.0);
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-  float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+  // Cubed by hand: a software rasterizer's pow() costs more than the rest of the shader.
+  float r = 1.0 - min(nv, 1.0);
+  float rim = r * r * r;
   vec3 c = vColor.rgb * (ambient + uLightColor * diff * 0.6);
   c += (vColor.rgb * 0.3 + vec3(0.12)) * rim + vEmission;
   fragColor = vec4(min(c, vec3(1.0)), vColor.a);
 }
 )";
 
-const char* kShadowVs = R"(
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aShadow;  // x, z, radius, alpha
-uniform mat4 uViewProj;
-out vec2 vLocal;
-out float vAlpha;
-void main() {
-  vLocal = aCorner;
-  vAlpha = aShadow.w;
-  vec3 p = vec3(aShadow.x + aCorner.x * aShadow.z, 0.004, aShadow.y + aCorner.y * aShadow.z);
-  gl_Position = uViewProj * vec4(p, 1.0);
-}
-)";
-
-const char* kShadowFs = R"(
-in vec2 vLocal;
-in float vAlpha;
-layout(location = 0) out vec4 fragColor;
-void main() {
-  float d = length(vLocal);
-  float a = vAlpha * (1.0 - smoothstep(0.35, 1.0, d));
-  fragColor = vec4(0.22, 0.16, 0.24, a);
-}
-)";
-
 // A ring of quads around the centre: inside its inner edge the vignette adds
 // nothing, so those pixels (most of the screen) are never shaded.
 constexpr int kVignetteSides = 32;
+// From about a phone's full resolution up, the edge pass looks as good as 4x
+// multisampling; below it, details thinner than a pixel (the machines' slats)
+// need the samples.
+constexpr long kSmoothFromPixels = 1500000;
 // Pieces the opaque pass is handed to a software rasterizer in.
 constexpr int kSubmitChunks = 6;
-const char* kVignetteVs = R"(
-uniform vec2 uViewport;
-uniform int uSides;
-uniform float uInner;  // pixels; the inner polygon lies inside the untouched circle
-uniform float uOuter;  // pixels; the outer polygon covers the whole viewport
-void main() {
-  int side = gl_VertexID / 6;
-  int corner = gl_VertexID - side * 6;
-  // Two triangles per side: (in0, out0, out1) and (in0, out1, in1).
-  bool outer = corner == 1 || corner == 2 || corner == 4;
-  int step = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
-  float angle = float(side + step) * (6.28318531 / float(uSides));
-  vec2 p = uViewport * 0.5 + vec2(cos(angle), sin(angle)) * (outer ? uOuter : uInner);
-  gl_Position = vec4(p / uViewport * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kVignetteFs = R"(
-uniform vec2 uViewport;
-uniform float uIntensity;
-uniform float uSmoothness;
-layout(location = 0) out vec4 fragColor;
-void main() {
-  vec2 uv = gl_FragCoord.xy / uViewport - 0.5;
-  uv.x *= uViewport.x / uViewport.y;
-  float d = length(uv) * 1.2;
-  float a = uIntensity * smoothstep(0.65 - uSmoothness * 0.5, 1.05, d);
-  fragColor = vec4(0.0, 0.0, 0.0, clamp(a, 0.0, 1.0));
-}
-)";
-
 }  // namespace
 
-GlRenderer::GlRenderer(GlslDialect dialect) {
+GlRenderer::GlRenderer(GlslDialect dialect) : dialect_(dialect) {
+  // Only what the first frame draws is built here; the depth of field when
+  // it is first switched on.
   if (!meshShader_.Build(kMeshVs, kMeshFs, dialect)) error_ += meshShader_.Log();
-  if (!shadowShader_.Build(kShadowVs, kShadowFs, dialect)) error_ += shadowShader_.Log();
-  if (!vignetteShader_.Build(kVignetteVs, kVignetteFs, dialect)) error_ += vignetteShader_.Log();
-  depthOfField_ = std::make_unique<GlDepthOfField>(dialect);
-  if (!depthOfField_->Ok()) error_ += depthOfField_->Log();
+  edges_ = std::make_unique<GlEdgeSmoothing>(dialect);
+  if (!edges_->Ok()) error_ += edges_->Log();
   glGenBuffers(1, &instanceBuffer_);
   const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   chunkedSubmit_ = rendererName &&
                    (std::strstr(rendererName, "llvmpipe") || std::strstr(rendererName, "softpipe"));
-
-  const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-  glGenVertexArrays(1, &shadowVao_);
-  glBindVertexArray(shadowVao_);
-  glGenBuffers(1, &shadowQuad_);
-  glBindBuffer(GL_ARRAY_BUFFER, shadowQuad_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glGenBuffers(1, &shadowBuffer_);
-  glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), nullptr);
-  glVertexAttribDivisor(1, 1);
+  smoothEdges_ = chunkedSubmit_;
   glGenVertexArrays(1, &emptyVao_);
-
-  glBindVertexArray(0);
   ui_ = std::make_unique<GlUiPainter>(dialect);
   if (!ui_->Ok()) error_ += ui_->Error();
 }
 
 GlRenderer::~GlRenderer() {
   ui_.reset();
+  depthOfField_.reset();
   glDeleteBuffers(1, &instanceBuffer_);
-  glDeleteBuffers(1, &shadowQuad_);
-  glDeleteBuffers(1, &shadowBuffer_);
-  glDeleteVertexArrays(1, &shadowVao_);
   glDeleteVertexArrays(1, &emptyVao_);
+}
+
+int GlRenderer::TargetSamples(int width, int height) const {
+  return smoothEdges_ && static_cast<long>(width) * height >= kSmoothFromPixels ? 0 : 4;
 }
 
 void GlRenderer::SetScreenSize(int width, int height) {
@@ -197,7 +139,7 @@ void GlRenderer::Render(World& world) {
     DrawFrame(world, cam, w, h);
     return;
   }
-  screenTarget_.Ensure(w, h, 4);
+  screenTarget_.Ensure(w, h, TargetSamples(w, h));
   screenTarget_.Bind();
   DrawFrame(world, cam, w, h);
   screenTarget_.BlitTo(0, w, h);
@@ -205,7 +147,9 @@ void GlRenderer::Render(World& world) {
 
 bool GlRenderer::RenderCamera(World& world, Camera& camera, RenderTexture& target) {
   if (!Ok() || target.Width() <= 0 || target.Height() <= 0) return false;
-  if (!imageTarget_.Ensure(target.Width(), target.Height(), 4)) return false;
+  if (!imageTarget_.Ensure(target.Width(), target.Height(),
+                           TargetSamples(target.Width(), target.Height())))
+    return false;
   imageTarget_.Bind();
   DrawFrame(world, &camera, target.Width(), target.Height());
   imageTarget_.Read(target.GetBitmap());
@@ -270,6 +214,11 @@ void GlRenderer::Collect(Node& node, const Mat4& parent, const Vec3& eye) {
 void GlRenderer::DrawFrame(World& world, Camera* camera, int width, int height) {
   stats_ = {};
   const Vec4 clear = camera ? camera->ClearColor() : Vec4(0, 0, 0, 1);
+  GLint out = 0, samples = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &out);
+  glGetIntegerv(GL_SAMPLES, &samples);
+  // A multisampled target smooths its own edges.
+  const bool smooth = camera && smoothEdges_ && samples == 0 && edges_->Begin(width, height);
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glClearColor(clear.x, clear.y, clear.z, clear.w);
@@ -296,6 +245,8 @@ void GlRenderer::DrawFrame(World& world, Camera* camera, int width, int height) 
     // Before the world-space labels, which stay sharp to be read.
     DrawDepthOfField(camera, width, height);
     ui_->DrawWorld(world, *camera, viewProj, width, height);
+    // Like a resolve, not counted among the draws.
+    if (smooth) edges_->Finish(static_cast<GLuint>(out), emptyVao_);
     DrawVignette(camera, width, height);
   }
   ui_->DrawScreen(world, width, height);
@@ -402,21 +353,7 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye, World&) {
 
 void GlRenderer::DrawShadows(const Mat4& viewProj) {
   stats_.shadows = static_cast<int>(shadows_.size());
-  if (shadows_.empty()) return;
-  shadowShader_.Use();
-  glUniformMatrix4fv(shadowShader_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glBindVertexArray(shadowVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, shadows_.size() * sizeof(ShadowInstance), shadows_.data(),
-               GL_STREAM_DRAW);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows_.size()));
-  ++stats_.drawCalls;
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+  ui_->DrawBlobShadows(shadows_, viewProj);  // its draw is counted with the UI's
   glEnable(GL_CULL_FACE);
 }
 
@@ -424,8 +361,12 @@ void GlRenderer::DrawDepthOfField(Camera* camera, int width, int height) {
   PostProcessVolume* volume = camera ? PostProcessVolume::For(*camera) : nullptr;
   DepthOfField* d = volume && volume->Profile() ? volume->Profile()->Get<DepthOfField>() : nullptr;
   if (!d || !d->IsActive() || d->FocusDistance() <= 0) return;
-  if (depthOfField_->Apply(width, height, d->FocusDistance(), camera->NearClip(), camera->FarClip(),
-                           emptyVao_))
+  if (!depthOfField_) {
+    depthOfField_ = std::make_unique<GlDepthOfField>(dialect_);
+    if (!depthOfField_->Ok()) DebugLog::Write("depth of field: " + depthOfField_->Log());
+  }
+  if (depthOfField_->Ok() && depthOfField_->Apply(width, height, d->FocusDistance(),
+                                                  camera->NearClip(), camera->FarClip(), emptyVao_))
     ++stats_.drawCalls;
 }
 
@@ -440,21 +381,7 @@ void GlRenderer::DrawVignette(Camera* camera, int width, int height) {
   const float inner = start > 0 && start < 1.05f ? start * h / 1.2f * 0.995f : 0.0f;
   const float outer =
       std::sqrt(w * w + h * h) * 0.5f / std::cos(3.14159265f / kVignetteSides) + 2.0f;
-  vignetteShader_.Use();
-  glUniform2f(vignetteShader_.Uniform("uViewport"), w, h);
-  glUniform1f(vignetteShader_.Uniform("uIntensity"), v->Intensity());
-  glUniform1f(vignetteShader_.Uniform("uSmoothness"), v->Smoothness());
-  glUniform1i(vignetteShader_.Uniform("uSides"), kVignetteSides);
-  glUniform1f(vignetteShader_.Uniform("uInner"), inner);
-  glUniform1f(vignetteShader_.Uniform("uOuter"), outer);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, kVignetteSides * 6);
-  ++stats_.drawCalls;
-  glDisable(GL_BLEND);
+  ui_->DrawVignette(width, height, v->Intensity(), v->Smoothness(), inner, outer, kVignetteSides);
 }
 
 }  // namespace engine

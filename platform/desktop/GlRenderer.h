@@ -4,8 +4,9 @@
 // fill and a rim light, soft blob shadows on the floor under shadow casters,
 // see-through materials back to front, the depth of field and the vignette of
 // the camera's post-process volume, world-space UI, then the screen canvas on top; 4x MSAA where
-// the driver offers it. Works on any current GL 3.3 core context: create,
-// use and destroy it with that context current.
+// the driver offers it, except on software rasterizers, which shade every sample: there a
+// single-sampled scene of a big picture is smoothed by one pass over its edges (GlEdgeSmoothing).
+// Works on any current GL 3.3 core context: create, use and destroy it with that context current.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -16,8 +17,10 @@
 #include <vector>
 
 #include "platform/desktop/GlDepthOfField.h"
+#include "platform/desktop/GlEdgeSmoothing.h"
 #include "platform/desktop/GlMeshCache.h"
 #include "platform/desktop/GlShader.h"
+#include "platform/desktop/GlUiPainter.h"
 #include "platform/desktop/OffscreenTarget.h"
 #include "platform/render/RenderBackend.h"
 
@@ -25,7 +28,6 @@ namespace engine {
 
 class Camera;
 class Node;
-class GlUiPainter;
 class Light;
 
 class GlRenderer : public RenderBackend {
@@ -54,13 +56,17 @@ class GlRenderer : public RenderBackend {
   // currently bound framebuffer of `width` x `height`.
   void DrawFrame(World& world, Camera* camera, int width, int height);
 
+  // Multisampling a `width` x `height` target of DrawFrame should have: none
+  // where the frame's edges are smoothed by a pass of their own (software
+  // rasterizers, on pictures dense enough that the pass loses nothing).
+  int TargetSamples(int width, int height) const;
+  // The edge pass instead of multisampling (on by default on software rasterizers).
+  void SetEdgeSmoothing(bool on) { smoothEdges_ = on; }
+
   const Stats& LastStats() const { return stats_; }
   GlUiPainter& Ui() { return *ui_; }
 
  private:
-  struct ShadowInstance {
-    float x, z, radius, alpha;
-  };
   struct Bucket {
     const GlMeshCache::Entry* entry = nullptr;
     std::vector<GlMeshCache::Instance> instances;
@@ -78,16 +84,18 @@ class GlRenderer : public RenderBackend {
   void DrawDepthOfField(Camera* camera, int width, int height);
 
   std::string error_;
-  GlShader meshShader_, shadowShader_, vignetteShader_;
+  GlslDialect dialect_;
+  GlShader meshShader_;
   GlMeshCache meshes_;
-  std::unique_ptr<GlDepthOfField> depthOfField_;
+  std::unique_ptr<GlDepthOfField> depthOfField_;  // built when first switched on
+  std::unique_ptr<GlEdgeSmoothing> edges_;
   OffscreenTarget screenTarget_, imageTarget_;
   GLuint instanceBuffer_ = 0;
-  GLuint shadowVao_ = 0, shadowQuad_ = 0, shadowBuffer_ = 0;
   GLuint emptyVao_ = 0;
   // llvmpipe bins a whole submission before its threads start drawing, so the
   // opaque pass is handed over in chunks: they raster one while we bin the next.
   bool chunkedSubmit_ = false;
+  bool smoothEdges_ = false;
 
   std::unique_ptr<GlUiPainter> ui_;
   int screenW_ = 0, screenH_ = 0;
@@ -97,7 +105,7 @@ class GlRenderer : public RenderBackend {
   std::vector<Bucket*> opaqueOrder_;  // the non-empty buckets, drawn in this order
   std::vector<Sorted> transparent_;
   std::vector<GlMeshCache::Instance> upload_;
-  std::vector<ShadowInstance> shadows_;
+  std::vector<GlUiPainter::Blob> shadows_;
 
   Light* light_ = nullptr;
   Vec4 frustum_[6];  // planes of the camera being drawn, inside positive

@@ -50,7 +50,15 @@ void main() {
   vec4 t = texture(uAtlas, vUv);
   float mask = 1.0;
   float kind = vShape2.z;
-  if (kind > 0.5) {
+  if (kind > 4.5) {
+    // Vignette: vShape.xy pixels from the centre, vShape.w half the height;
+    // vShape2.xy intensity and smoothness.
+    float d = length(vShape.xy) * 0.6 / max(vShape.w, 1e-6);
+    mask = clamp(vShape2.x * smoothstep(0.65 - vShape2.y * 0.5, 1.05, d), 0.0, 1.0);
+  } else if (kind > 3.5) {
+    // A soft blob shadow, fading out from a third of its radius.
+    mask = 1.0 - smoothstep(0.35, 1.0, length(vShape.xy / max(vShape.zw, vec2(1e-6))));
+  } else if (kind > 0.5) {
     vec2 p = vShape.xy;
     vec2 h = max(vShape.zw, vec2(1e-6));
     float d;
@@ -403,6 +411,69 @@ void GlUiPainter::DrawWorld(World& world, const Camera& camera, const Mat4& view
   }
   world_.insert(world_.end(), queued.begin(), queued.end());
   Flush(world_, viewProj);
+}
+
+void GlUiPainter::DrawBlobShadows(const std::vector<Blob>& blobs, const Mat4& viewProj) {
+  if (blobs.empty()) return;
+  std::vector<Vertex> verts;
+  verts.reserve(blobs.size() * 6);
+  const Vec2 white = (atlas_->White().uvMin + atlas_->White().uvMax) * 0.5f;
+  const Vec2 corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+  for (const Blob& b : blobs)
+    for (const Vec2& k : corners) {
+      Vertex v{};
+      v.pos[0] = b.x + k.x * b.radius;
+      v.pos[1] = 0.004f;  // just above the floor
+      v.pos[2] = b.z + k.y * b.radius;
+      v.uv[0] = white.x;
+      v.uv[1] = white.y;
+      const float shade[4] = {0.22f, 0.16f, 0.24f, b.alpha};
+      std::copy_n(shade, 4, v.color);
+      v.shape[0] = k.x * b.radius;
+      v.shape[1] = k.y * b.radius;
+      v.shape[2] = v.shape[3] = b.radius;
+      v.shape2[2] = static_cast<float>(Shape::Blob);
+      verts.push_back(v);
+    }
+  Flush(verts, viewProj);
+}
+
+void GlUiPainter::DrawVignette(int width, int height, float intensity, float smoothness,
+                               float inner, float outer, int sides) {
+  const Vec2 size(static_cast<float>(width), static_cast<float>(height));
+  const Vec2 centre = size * 0.5f;
+  const Vec2 white = (atlas_->White().uvMin + atlas_->White().uvMax) * 0.5f;
+  std::vector<Vertex> verts;
+  verts.reserve(static_cast<size_t>(sides) * 6);
+  auto vertex = [&](int step, bool out) {
+    const float angle = static_cast<float>(step) * (2 * kPi / static_cast<float>(sides));
+    const Vec2 d = Vec2(std::cos(angle), std::sin(angle)) * (out ? outer : inner);
+    Vertex v{};
+    v.pos[0] = centre.x + d.x;
+    v.pos[1] = centre.y + d.y;
+    v.uv[0] = white.x;
+    v.uv[1] = white.y;
+    v.color[3] = 1;
+    v.shape[0] = d.x;
+    v.shape[1] = d.y;
+    v.shape[2] = centre.x;
+    v.shape[3] = centre.y;
+    v.shape2[0] = intensity;
+    v.shape2[1] = smoothness;
+    v.shape2[2] = static_cast<float>(Shape::Vignette);
+    verts.push_back(v);
+  };
+  // Two triangles per side: (in0, out0, out1) and (in0, out1, in1).
+  for (int side = 0; side < sides; ++side) {
+    vertex(side, false);
+    vertex(side, true);
+    vertex(side + 1, true);
+    vertex(side, false);
+    vertex(side + 1, true);
+    vertex(side + 1, false);
+  }
+  // Screen pixels on the near plane, as the screen layer.
+  Flush(verts, glm::ortho(0.0f, size.x, size.y, 0.0f, 0.0f, 2.0f));
 }
 
 void GlUiPainter::DrawScreen(World& world, int width, int height) {

@@ -40,7 +40,7 @@ class GlUiPainter {
   // Bottom-left, top-left, top-right, bottom-right.
   using Corners = std::array<Vec3, 4>;
   enum class Layer { World, Screen };
-  enum class Shape { Rect = 0, RoundedRect = 1, Circle = 2, Ring = 3 };
+  enum class Shape { Rect = 0, RoundedRect = 1, Circle = 2, Ring = 3, Blob = 4, Vignette = 5 };
   using Fill = GlFill;
 
   explicit GlUiPainter(GlslDialect dialect = GlslDialect::Core330);
@@ -70,6 +70,19 @@ class GlUiPainter {
   // target's size), then draw and clear the layer.
   void DrawWorld(World& world, const Camera& camera, const Mat4& viewProj, int width, int height);
   void DrawScreen(World& world, int width, int height);
+
+  // The renderer's soft blob shadows and vignette, drawn at once with the UI
+  // program and state: on a software rasterizer each program and state costs
+  // a shader compile at start-up, and these are small enough to share.
+  struct Blob {
+    float x, z, radius, alpha;  // on the floor, world units
+  };
+  void DrawBlobShadows(const std::vector<Blob>& blobs, const Mat4& viewProj);
+  // Darkens towards the corners of a `width` x `height` target as a ring of
+  // `sides` quads from `inner` to `outer` pixels round the centre (nothing is
+  // shaded inside `inner`, where the vignette adds nothing).
+  void DrawVignette(int width, int height, float intensity, float smoothness, float inner,
+                    float outer, int sides);
 
   int LastQuadCount() const { return lastQuads_; }
   int LastDrawCalls() const { return lastDraws_; }

@@ -1,6 +1,9 @@
 #include "platform/tween/TweenManager.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
@@ -622,6 +625,20 @@ void TweenManager::ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forw
 
 // ---------------------------------------------------------------- the frame
 
+inline bool TweenManager::PlainMove(const Slot& s) {
+  static_assert(offsetof(Slot, flags) == offsetof(Slot, kind) + 1);
+  constexpr unsigned kFlags = kDead | kNested | kStarted | kHasUpdate | kPaused;
+  if constexpr (std::endian::native == std::endian::little) {
+    uint16_t both;
+    std::memcpy(&both, &s.kind, sizeof both);
+    constexpr uint16_t mask = 0xff | kFlags << 8;
+    constexpr uint16_t want = static_cast<uint16_t>(Kind::Move) | kStarted << 8;
+    return (both & mask) == want;
+  } else {
+    return s.kind == Kind::Move && (s.flags & kFlags) == kStarted;
+  }
+}
+
 // Most tweens keep the default curve: that one is worked out in line, not through the switch.
 static inline float Curve(Ease ease, float t) {
   return ease == kDefaultEase ? EvaluateEase(kDefaultEase, t) : EvaluateEase(ease, t);
@@ -657,36 +674,54 @@ size_t TweenManager::AdvanceMoves(size_t k, size_t count, float dt) {
   const ObjectTable& table = ObjectTable::Get();
   const uint32_t* order = active_.data();
   const std::unique_ptr<Slot[]>* chunks = hot_.data();
-  // Nothing below runs game code or reads a node, so each write can wait
-  // kAhead tweens while its node's line is on the way; the rest are written,
-  // in order, when the run ends.
-  Node* nodes[kAhead];
-  Vec3 positions[kAhead];
-  size_t n = 0;
-  for (; k < count; ++k) {
-    const uint32_t i = order[k];
-    Slot& s = chunks[i >> kChunkBits][i & (kChunkSize - 1)];
-    if ((s.flags & (kDead | kNested | kStarted | kHasUpdate | kPaused)) != kStarted ||
-        s.kind != Kind::Move)
-      break;
-    Object* target = table.Resolve(s.target);
-    if (!target) break;  // the general step kills it
-    float e;
-    const FastStep step = StepFast(s, dt, e);
-    if (step == FastStep::Slow) break;
-    __builtin_prefetch(target, 1);
-    const size_t at = n++ & (kAhead - 1);
-    if (n > kAhead) nodes[at]->SetPosition(positions[at]);
-    const Vec3 from(s.from), to(s.to);
-    nodes[at] = static_cast<Node*>(target);
-    // A restart renders as StepTween does, the same sum to the last bit.
-    positions[at] = step == FastStep::Inside ? from + (to - from) * e : glm::mix(from, to, e);
+  // Working a block out runs no game code and reads no node, so each block's
+  // writes wait until the next block is worked out while their nodes' lines
+  // are on the way; the last block is written when the run ends.
+  // Four lanes (the fourth unused) so that each sum is one vector sum.
+  struct Block {
+    Node* nodes[kBlock];
+    Vec4 positions[kBlock];
+    size_t size = 0;
+    void Write() {
+      for (size_t j = 0; j < size; ++j) nodes[j]->SetPosition(Vec3(positions[j]));
+    }
+  };
+  Block blocks[2];
+  for (int b = 0;; b ^= 1) {
+    Block& block = blocks[b];
+    size_t n = 0;
+    bool stopped = false;
+    for (; n < kBlock; ++k) {
+      if (k == count) {
+        stopped = true;
+        break;
+      }
+      const uint32_t i = order[k];
+      Slot& s = chunks[i >> kChunkBits][i & (kChunkSize - 1)];
+      // When gone, the general step kills it.
+      Object* target = table.Resolve(s.target);
+      float e;
+      FastStep step = FastStep::Slow;
+      if (target && PlainMove(s)) step = StepFast(s, dt, e);
+      if (step == FastStep::Slow) {
+        stopped = true;
+        break;
+      }
+      __builtin_prefetch(target, 1);
+      block.nodes[n] = static_cast<Node*>(target);
+      // A restart renders as StepTween does, the same sum to the last bit.
+      block.positions[n] =
+          step == FastStep::Inside ? s.from + (s.to - s.from) * e : glm::mix(s.from, s.to, e);
+      ++n;
+    }
+    block.size = n;
+    blocks[b ^ 1].Write();
+    blocks[b ^ 1].size = 0;
+    if (stopped) {
+      block.Write();
+      return k;
+    }
   }
-  for (size_t j = n > kAhead ? n - kAhead : 0; j < n; ++j) {
-    const size_t at = j & (kAhead - 1);
-    nodes[at]->SetPosition(positions[at]);
-  }
-  return k;
 }
 
 void TweenManager::Advance(float dt) {
@@ -695,13 +730,15 @@ void TweenManager::Advance(float dt) {
   // Tweens made by callbacks below land past `count` and wait for the next frame.
   const size_t count = active_.size();
   for (size_t k = 0; k < count; ++k) {
-    // Runs of plain position tweens go by in batches; the rest one at a time.
-    if (const size_t next = AdvanceMoves(k, count, dt); next != k) {
-      k = next - 1;
-      continue;
-    }
     const uint32_t i = active_[k];
     Slot& s = At(i);
+    // Runs of plain position tweens go by in blocks; the rest one at a time.
+    if (s.kind == Kind::Move) {
+      if (const size_t next = AdvanceMoves(k, count, dt); next != k) {
+        k = next - 1;
+        continue;
+      }
+    }
     if (s.flags & (kDead | kNested)) continue;
     Object* target = nullptr;
     if (s.target) {

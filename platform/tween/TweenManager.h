@@ -7,9 +7,9 @@
 // cold record (callbacks, path tables, sequence items) touched only when a
 // flag says so. The frame loop walks records and handle slots in creation
 // order, which the hardware prefetcher follows. The nodes are the cost: runs
-// of plain position tweens are worked out ahead of their writes, each node's
-// line asked for when its value is known and written kAhead tweens later, so
-// many lines are on their way at once. Slots, path tables and item lists are
+// of plain position tweens are worked out a block at a time, each node's line
+// asked for when its value is known and written once the next block is worked
+// out, so many lines are on their way at once. Slots, path tables and item lists are
 // reused, so a steady game allocates nothing per tween (callbacks whose
 // captures exceed std::function's small buffer aside).
 //
@@ -117,9 +117,9 @@ class TweenManager {
     int16_t loops = 1;  // passes in all, -1 for ever
     int16_t pass = 0;   // passes finished (only its parity when for ever)
     Kind kind = Kind::Move;
+    uint8_t flags = 0;  // beside the kind: the frame loop tests both at once
     Ease ease = kDefaultEase;
     uint8_t axis = 0;
-    uint8_t flags = 0;
   };
 
   struct Item {  // one entry of a sequence's time line
@@ -153,8 +153,8 @@ class TweenManager {
   };
 
   static constexpr int kPathResolution = 10;
-  // Fast position writes held back while their nodes are fetched (a power of two).
-  static constexpr size_t kAhead = 32;
+  // Fast position tweens worked out at a time, their writes held back meanwhile.
+  static constexpr size_t kBlock = 32;
   static constexpr uint32_t kChunkBits = 10;
   static constexpr uint32_t kChunkSize = 1u << kChunkBits;
 
@@ -203,6 +203,9 @@ class TweenManager {
   void ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forward);
   void BuildPath(Cold& c);
   Vec3 PathPoint(const Cold& c, float length) const;
+  // A started position tween with no update callback, not dead, nested or
+  // paused: the kind and the flags side by side, tested as one number.
+  static bool PlainMove(const Slot& s);
   // A started position or number tween with no update callback, one frame on.
   // Slow when its last pass ends: that takes StepTween, the slot untouched.
   enum class FastStep : uint8_t { Inside, Restarted, Slow };

@@ -82,8 +82,13 @@ void RectTransform::Sync() {
 
 void RectTransform::SyncIn(const UiRect& parentRect) {
   // The caller has checked that this node holds no canvas.
+  const Node& n = GetNode();
+  const Vec2 ref = n.Parent() ? ReferenceIn(parentRect) : Vec2(0);
+  // Most elements sit still: same reference, not moved from outside, same
+  // parent. Then the write below would leave everything as it is.
+  if (synced_ && ref == lastRef_ && Vec2(n.LocalPosition()) == lastLocal_ && !Reparented()) return;
   anchored_ = AnchoredPosition();
-  Write(GetNode().Parent() ? ReferenceIn(parentRect) : Vec2(0));
+  Write(ref);
 }
 
 void RectTransform::Set(Vec2 aMin, Vec2 aMax, Vec2 piv, Vec2 pos, Vec2 size) {

@@ -104,11 +104,11 @@ TEST(GoldenReplay, TheScriptedFirstMinutePlaysTheSameFrameByFrame) {
   Fnv f;
   for (const engine::Node* root : g.World().Roots()) HashTree(*root, f);
   for (const std::string& line : log) f.Text(line);
-  // Last set when the screen's layout moved (the joystick's resting place,
-  // the start screen's band, the first start's hints, the upgrade panel) and
-  // the upgrade board's sign was redrawn; the nanny's walk and the trigger
-  // log were unchanged by it.
-  const uint64_t golden = 0xd432031dc8df1f82ull;
+  // Last set when the nanny's carrying arms were lowered under the stack
+  // and the seats' need bubbles moved apart, after the screen's layout moved
+  // and the upgrade board's sign was redrawn; the nanny's walk and the
+  // trigger log were unchanged by them.
+  const uint64_t golden = 0x731cdc33178332bfull;
   EXPECT_FALSE(log.empty()) << "the script walks over pads";
   EXPECT_EQ(f.h, golden) << "the replay changed; if that is meant, update the value (0x" << std::hex
                          << f.h << ") and say why in the commit\n"

@@ -294,6 +294,8 @@ TEST_F(RenderFixture, ShadersAlsoBuildAsGlslEs) {
     GTEST_SKIP() << "driver cannot compile GLSL ES here";
   GlRenderer es(GlslDialect::Es300);
   EXPECT_TRUE(es.Ok()) << es.Error();
+  GlDepthOfField focus(GlslDialect::Es300);  // built by the renderer only once switched on
+  EXPECT_TRUE(focus.Ok()) << focus.Log();
 }
 
 // Glyphs and icons are baked once: drawing the same text again adds nothing.

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -97,6 +98,52 @@ TEST(CoreWalk, ASceneLoadDuringAWalkOutsideAFrameSkipsNobody) {
   run.Frame();  // the next frame walks the compacted list as usual
   EXPECT_EQ(loaderVisits, 2);
   EXPECT_EQ(keeperVisits, 2);
+}
+
+// Components with only the plain steps drop out of the frame's walks after
+// their first visit; the walks must still reach the others in creation order,
+// and removals after the lists have shrunk must leave no trace behind.
+TEST(CoreWalk, WalksShedComponentsWithoutStepsAndKeepTheOrder) {
+  struct Quiet : Component {};  // neither step of its own
+  World world;
+  HeadlessRunner run(world);
+  std::vector<std::string> order;
+  std::vector<Stepper*> steppers;
+  for (int i = 0; i < 6; ++i) {
+    Node& n = world.CreateNode("n" + std::to_string(i));
+    n.AddComponent<Quiet>();
+    Stepper& s = n.AddComponent<Stepper>();
+    s.onUpdate = [&order, i] { order.push_back("u" + std::to_string(i)); };
+    s.onFixed = [&order, i] { order.push_back("f" + std::to_string(i)); };
+    steppers.push_back(&s);
+    n.AddComponent<Quiet>();
+  }
+  run.Frame();  // the first visits find out who has steps
+  run.Frame();
+
+  // Gone after the lists shrank: a stepper, and nodes with quiet ones around steppers.
+  steppers[1]->Destroy();
+  world.FindNode("n3")->Destroy();
+  run.Frame();
+  world.CreateNode("late").AddComponent<Stepper>().onUpdate = [&order] { order.push_back("late"); };
+  run.Frame();
+  order.clear();
+  run.Frame();
+  run.Frame();
+  const std::vector<std::string> frame = {"u0", "u2", "u4", "u5", "late"};
+  std::vector<std::string> updates;
+  for (const std::string& o : order)
+    if (o[0] != 'f') updates.push_back(o);
+  std::vector<std::string> twice = frame;
+  twice.insert(twice.end(), frame.begin(), frame.end());
+  EXPECT_EQ(updates, twice);
+  // The physics steps (0.02 s against 1/60 s frames) visit the same ones in the same order.
+  std::vector<std::string> fixed;
+  for (const std::string& o : order)
+    if (o[0] == 'f') fixed.push_back(o);
+  ASSERT_FALSE(fixed.empty());
+  for (size_t i = 0; i < fixed.size(); ++i)
+    EXPECT_EQ(fixed[i], (std::vector<std::string>{"f0", "f2", "f4", "f5"})[i % 4]);
 }
 
 }  // namespace

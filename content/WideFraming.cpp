@@ -1,0 +1,34 @@
+#include "content/WideFraming.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "shell/CameraManager.h"
+
+namespace content {
+
+float WideFraming::FieldOfViewFor(float aspect) const {
+  const float t = std::clamp((aspect - 1) / (16.0f / 9.0f - 1), 0.0f, 1.0f);
+  return fieldOfView + (wideFieldOfView - fieldOfView) * t;
+}
+
+void WideFraming::Frame(bool force) {
+  const engine::Vec2 window = GetWorld().GetInput().WindowSize();
+  if (!force && window == framedFor_) return;
+  framedFor_ = window;
+  engine::Camera* cam = GetNode().GetComponent<engine::Camera>();
+  VrellTemplate::CameraManager* follow = GetNode().GetComponent<VrellTemplate::CameraManager>();
+  if (!cam || !follow || window.y <= 0) return;
+  const float fov = FieldOfViewFor(window.x / window.y);
+  // The same height of ground at the nanny's distance, seen through the narrower field.
+  const float k = std::tan(glm::radians(fieldOfView) / 2) / std::tan(glm::radians(fov) / 2);
+  cam->SetFieldOfView(fov);
+  follow->height = height * k;
+  follow->distance = distance * k;
+  if (engine::Node* target = follow->target.Get())
+    GetNode().SetPosition(follow->Goal(target->Position()));
+}
+
+}  // namespace content

@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
   engine::Engine world;
   engine::DesktopAppConfig config;
   config.openAudio = false;  // the one opened meanwhile
+  // The renderer multisamples into a target of its own; a multisampled window
+  // costs a software rasterizer a shader compile (100 ms and more) as its
+  // context is made, on every start.
+  config.window.samples = 0;
   if (reportStartup) config.startup = &startup;
   double firstFrameMs = 0;
   engine::DesktopApp* running = nullptr;

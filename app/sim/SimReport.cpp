@@ -37,6 +37,11 @@ std::string SimReport::ToJson() const {
                     {"collected", banknotesCollected}, {"sent", banknotesSent},
                     {"placed", banknotesPlaced},       {"lost_at_reload", banknotesLostAtReload}};
   j["max_nodes"] = maxNodes;
+  if (!residentKbPerMinute.empty()) {
+    j["resident_kb_per_minute"] = residentKbPerMinute;
+    j["peak_resident_kb"] = peakResidentKb;
+    j["nodes_per_minute"] = nodesPerMinute;
+  }
   j["invariants"] = Json::array();
   for (const Invariant& i : invariants) {
     Json o{{"name", i.name}, {"held", !i.firstFailedFrame}};
@@ -77,6 +82,13 @@ std::string SimReport::ToText() const {
     << banknotesCollected << " collected, " << banknotesSent << " sent, " << banknotesPlaced
     << " placed, " << banknotesLostAtReload << " lost at a reload\n";
   o << "most nodes alive: " << maxNodes << '\n';
+  if (!residentKbPerMinute.empty()) {
+    o << "resident KiB per minute:";
+    for (int64_t kb : residentKbPerMinute) o << ' ' << kb;
+    o << " (peak " << peakResidentKb << ")\nnodes per minute:";
+    for (size_t n : nodesPerMinute) o << ' ' << n;
+    o << '\n';
+  }
   o << "invariants:\n";
   for (const Invariant& i : invariants) {
     o << "  " << (i.firstFailedFrame ? "FAILED " : "held   ") << i.name;

@@ -38,6 +38,11 @@ struct SimReport {
   int banknotesThrown = 0, banknotesRefused = 0, banknotesCollected = 0;
   int banknotesSent = 0, banknotesPlaced = 0, banknotesLostAtReload = 0;
   size_t maxNodes = 0;
+  // With memory sampling on: the process's resident size (KiB) at the start
+  // and after every simulated minute, and its peak; empty otherwise.
+  std::vector<int64_t> residentKbPerMinute;
+  int64_t peakResidentKb = 0;
+  std::vector<size_t> nodesPerMinute;  // nodes alive at the same moments
 
   struct Invariant {
     std::string name;

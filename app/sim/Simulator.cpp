@@ -1,6 +1,11 @@
 #include "app/sim/Simulator.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <sstream>
 #include <vector>
@@ -13,8 +18,12 @@
 #include "nursery/Baby.h"
 #include "nursery/BabySeat.h"
 #include "platform/Engine.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/desktop/SqliteStoreBackend.h"
+#include "platform/haptics/VibratorBridge.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "platform/headless/RecordingAudioDevice.h"
+#include "platform/headless/RecordingVibratorBackend.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
@@ -27,6 +36,21 @@ namespace sim {
 using VrellTemplate::GameStatistics;
 
 namespace {
+
+// The process's resident size and its peak so far, in KiB (0 where unknown).
+int64_t ResidentKb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return int64_t(resident) * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+int64_t PeakResidentKb() {
+  rusage usage{};
+  return getrusage(RUSAGE_SELF, &usage) == 0 ? int64_t(usage.ru_maxrss) : 0;  // KiB on Linux
+}
 
 engine::WorldConfig Config(const SimOptions& o) {
   engine::WorldConfig c;
@@ -258,6 +282,11 @@ SimReport Simulator::Run() {
   Finger finger(*world_);
   engine::HeadlessRunner runner(*world_);
   const int64_t frames = int64_t(options_.minutes * 60 * 60 + 0.5);
+  constexpr int64_t kFramesPerMinute = 60 * 60;
+  if (options_.sampleMemory) {
+    report.residentKbPerMinute.push_back(ResidentKb());
+    report.nodesPerMinute.push_back(world_->NodeCount());
+  }
   const auto wallStart = std::chrono::steady_clock::now();
   for (int64_t i = 0; i < frames; ++i) {
     const Autopilot::Move move = pilot.Decide();
@@ -265,6 +294,20 @@ SimReport Simulator::Run() {
     if (engine::Node* tap = move.tap.Get()) finger.Tap(*tap);
     runner.Frame();
     watch.AfterFrame(world_->GetTime().time);
+    if ((i + 1) % kFramesPerMinute != 0) continue;
+    // Nothing listens to the headless devices' logs here; they must not grow with the run.
+    if (engine::RecordingAudioDevice* r = world_->GetAudio().Recorder()) r->ClearHistory();
+    if (engine::RecordingVibratorBackend* r = world_->GetVibrator().Recorder()) r->Clear();
+    if (options_.sampleMemory) {
+      report.residentKbPerMinute.push_back(ResidentKb());
+      report.nodesPerMinute.push_back(world_->NodeCount());
+    }
+  }
+  if (options_.sampleMemory) {
+    // The kernel's high-water mark may lag the last sample.
+    report.peakResidentKb = PeakResidentKb();
+    for (int64_t kb : report.residentKbPerMinute)
+      report.peakResidentKb = std::max(report.peakResidentKb, kb);
   }
   report.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -27,6 +27,7 @@ struct SimOptions {
   std::optional<int32_t> startMoney;  // written under "money" before the start
   bool allUnlocked = false;           // every site built, playgrounds at 4, upgrades at 5
   size_t nodeBound = 20000;           // more nodes alive than this fails the run
+  bool sampleMemory = false;          // the resident size at the start and every minute
 };
 
 class Simulator {

@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
   app.add_flag("--all-unlocked", o.allUnlocked,
                "every site built, playgrounds at level 4, upgrades at level 5");
   app.add_flag("--json", json, "print the report as one JSON object");
+  app.add_flag("--memory", o.sampleMemory,
+               "report the resident size at the start and after every simulated minute");
   CLI11_PARSE(app, argc, argv);
   if (*money) o.startMoney = startMoney;
 

@@ -93,6 +93,9 @@ bool Animator::InTransition(const std::string& layer) const {
 }
 
 void Animator::SetTrigger(const std::string& name) {
+  // Forgetting the older half at once keeps the trimming cheap.
+  if (received_.size() >= 2 * kKeptTriggers)
+    received_.erase(received_.begin(), received_.end() - kKeptTriggers);
   received_.push_back(name);
   for (LayerRun& run : layers_) {
     const std::string& current = run.state ? run.state->name : kNone;

@@ -37,7 +37,9 @@ class Animator : public Component, public PoseSource {
   const std::string& CurrentState(size_t layer) const;
   float StateTime(const std::string& layer) const;  // seconds in the current state
   bool InTransition(const std::string& layer) const;
-  // Every trigger received, in order, known or not.
+  // The triggers received, in order, known or not: at least the last
+  // kKeptTriggers (older ones are let go, so a long session does not grow).
+  static constexpr size_t kKeptTriggers = 64;
   const std::vector<std::string>& ReceivedTriggers() const { return received_; }
   void ClearReceivedTriggers() { received_.clear(); }
 

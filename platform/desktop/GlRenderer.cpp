@@ -78,6 +78,29 @@ void main() {
 }
 )";
 
+// Averages the samples of a multisampled picture into the window. Ours
+// rather than a framebuffer blit: a software rasterizer compiles its own blit
+// shader anew on every start, while this one comes from the shader cache.
+const char* kResolveVs = R"(
+void main() {
+  // One triangle over the whole viewport.
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID >> 1) * 4 - 1));
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kResolveFs = R"(
+uniform sampler2DMS uColor;
+uniform int uSamples;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec4 c = vec4(0.0);
+  for (int i = 0; i < uSamples; ++i) c += texelFetch(uColor, p, i);
+  fragColor = c / float(uSamples);
+}
+)";
+
 // A ring of quads around the centre: inside its inner edge the vignette adds
 // nothing, so those pixels (most of the screen) are never shaded.
 constexpr int kVignetteSides = 32;
@@ -101,6 +124,9 @@ GlRenderer::GlRenderer(GlslDialect dialect) : dialect_(dialect) {
                    (std::strstr(rendererName, "llvmpipe") || std::strstr(rendererName, "softpipe"));
   smoothEdges_ = chunkedSubmit_;
   glGenVertexArrays(1, &emptyVao_);
+  // GLSL ES 3.00 reads no multisampled texture: the blit resolves there.
+  if (dialect == GlslDialect::Core330 && !resolveShader_.Build(kResolveVs, kResolveFs, dialect))
+    error_ += resolveShader_.Log();
   ui_ = std::make_unique<GlUiPainter>(dialect);
   if (!ui_->Ok()) error_ += ui_->Error();
 }
@@ -142,7 +168,31 @@ void GlRenderer::Render(World& world) {
   screenTarget_.Ensure(w, h, TargetSamples(w, h));
   screenTarget_.Bind();
   DrawFrame(world, cam, w, h);
-  screenTarget_.BlitTo(0, w, h);
+  if (screenTarget_.ColorTexture() && resolveShader_.Program())
+    ResolveToWindow(w, h);
+  else
+    screenTarget_.BlitTo(0, w, h);
+}
+
+void GlRenderer::ResolveToWindow(int width, int height) {
+#ifndef __EMSCRIPTEN__
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  resolveShader_.Use();
+  glUniform1i(resolveShader_.Uniform("uColor"), 0);
+  glUniform1i(resolveShader_.Uniform("uSamples"), screenTarget_.Samples());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, screenTarget_.ColorTexture());
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+#else
+  screenTarget_.BlitTo(0, width, height);
+#endif
 }
 
 bool GlRenderer::RenderCamera(World& world, Camera& camera, RenderTexture& target) {

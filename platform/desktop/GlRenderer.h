@@ -81,11 +81,13 @@ class GlRenderer : public RenderBackend {
   void DrawMeshes(const Mat4& viewProj, const Vec3& eye, World& world);
   void DrawShadows(const Mat4& viewProj);
   void DrawVignette(Camera* camera, int width, int height);
+  void ResolveToWindow(int width, int height);
   void DrawDepthOfField(Camera* camera, int width, int height);
 
   std::string error_;
   GlslDialect dialect_;
   GlShader meshShader_;
+  GlShader resolveShader_;  // the window's picture from the multisampled one
   GlMeshCache meshes_;
   std::unique_ptr<GlDepthOfField> depthOfField_;  // built when first switched on
   std::unique_ptr<GlEdgeSmoothing> edges_;

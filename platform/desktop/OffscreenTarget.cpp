@@ -16,7 +16,8 @@ void OffscreenTarget::Release() {
   GLuint rbs[] = {color_, depth_, resolveColor_};
   for (GLuint rb : rbs)
     if (rb) glDeleteRenderbuffers(1, &rb);
-  fbo_ = color_ = depth_ = resolveFbo_ = resolveColor_ = 0;
+  if (colorTexture_) glDeleteTextures(1, &colorTexture_);
+  fbo_ = color_ = depth_ = resolveFbo_ = resolveColor_ = colorTexture_ = 0;
   width_ = height_ = 0;
 }
 
@@ -32,15 +33,32 @@ bool OffscreenTarget::Ensure(int width, int height, int samples) {
   width_ = width;
   height_ = height;
 
-  glGenRenderbuffers(1, &color_);
-  glBindRenderbuffer(GL_RENDERBUFFER, color_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+#ifndef __EMSCRIPTEN__
+  GLint maxTextureSamples = 0;
+  glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &maxTextureSamples);
+  samples_ = std::min(samples_, static_cast<int>(maxTextureSamples));
+  if (samples_ > 0) {
+    glGenTextures(1, &colorTexture_);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, colorTexture_);
+    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, GL_RGBA8, width, height, GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+  }
+#endif
+  if (!colorTexture_) {
+    glGenRenderbuffers(1, &color_);
+    glBindRenderbuffer(GL_RENDERBUFFER, color_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+  }
   glGenRenderbuffers(1, &depth_);
   glBindRenderbuffer(GL_RENDERBUFFER, depth_);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
   glGenFramebuffers(1, &fbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+  if (colorTexture_)
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
+                           colorTexture_, 0);
+  else
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 

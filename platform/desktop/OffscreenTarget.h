@@ -1,7 +1,9 @@
 // OffscreenTarget: a framebuffer of any size to draw a frame into, with 4x
 // multisampling where the driver offers it, a 24-bit depth buffer, and a
 // single-sampled copy for reading the pixels back or showing them on screen.
-// Needs a current GL context for its whole life.
+// On desktop GL a multisampled colour buffer is a texture, so a shader of
+// ours can resolve it (see ColorTexture). Needs a current GL context for its
+// whole life.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -29,11 +31,14 @@ class OffscreenTarget {
   int Width() const { return width_; }
   int Height() const { return height_; }
   int Samples() const { return samples_; }
+  // The multisampled colour as a GL_TEXTURE_2D_MULTISAMPLE; 0 when the
+  // colour is single-sampled or a renderbuffer (GLSL ES 3.00 cannot read one).
+  GLuint ColorTexture() const { return colorTexture_; }
 
  private:
   void Release();
   int width_ = 0, height_ = 0, samples_ = 0, requested_ = -1;
-  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0, colorTexture_ = 0;
   GLuint resolveFbo_ = 0, resolveColor_ = 0;
 };
 

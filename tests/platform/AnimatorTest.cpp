@@ -123,6 +123,22 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerCase{"UnknownChangeNothing", {"LowerWalk", "Idle-3", "Jump"}, "Walk", "Idle"}),
     [](const auto& info) { return info.param.name; });
 
+// Characters take triggers all session long: the record keeps the recent
+// ones, in order, and does not grow without end.
+TEST(AnimatorRecord, AnHourOfTriggersKeepsTheRecentOnesOnly) {
+  engine::Engine world;
+  auto& anim = world.CreateNode("Busy").AddComponent<Animator>(CharacterController());
+  const size_t kept = Animator::kKeptTriggers;
+  for (size_t i = 0; i < 10 * kept + 3; ++i) anim.SetTrigger(i % 2 ? "LowerRun" : "LowerIdle");
+  anim.SetTrigger("UpperHold");
+  const auto& record = anim.ReceivedTriggers();
+  EXPECT_GE(record.size(), kept);
+  EXPECT_LT(record.size(), 2 * kept);
+  EXPECT_EQ(record.back(), "UpperHold");
+  EXPECT_EQ(record[record.size() - 2], "LowerIdle");  // the last of the run, 10 * kept + 2
+  EXPECT_EQ(anim.CurrentState("Upper"), "Hold");
+}
+
 TEST_F(AnimatorTest, ExitTimeReturnsAfterTheClip) {
   run.Frames(3);
   anim->SetTrigger("Wave");

@@ -78,6 +78,23 @@ TEST(SimReport, JsonCarriesTheNamedFields) {
   EXPECT_TRUE(j["invariants"][0]["held"].get<bool>());
   EXPECT_EQ(j["invariants"][1]["first_failed_frame"], 42);
   EXPECT_FALSE(r.AllHeld());
+  // A run without memory samples reports none: its report stays the same for a seed.
+  EXPECT_FALSE(j.contains("resident_kb_per_minute"));
+}
+
+// Memory samples: one at the start and one after each simulated minute.
+TEST(Simulator, MemorySamplesComeOncePerMinute) {
+  sim::SimOptions o;
+  o.minutes = 2;
+  o.seed = 5;
+  o.sampleMemory = true;
+  sim::Simulator simulator(o);
+  const sim::SimReport r = simulator.Run();
+  ASSERT_EQ(r.residentKbPerMinute.size(), 3u);
+  for (int64_t kb : r.residentKbPerMinute) EXPECT_GT(kb, 0);
+  EXPECT_GE(r.peakResidentKb, r.residentKbPerMinute.back());
+  const auto j = nlohmann::json::parse(r.ToJson());
+  EXPECT_EQ(j["resident_kb_per_minute"].size(), 3u);
 }
 
 }  // namespace

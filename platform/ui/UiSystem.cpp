@@ -79,7 +79,10 @@ std::vector<Text3D*> UiSystem::Texts3D() {
 // ---------------------------------------------------------------- layout and walk
 
 void UiSystem::Layout() {
-  for (Canvas* c : Canvases()) LayoutCanvas(*c);
+  // Each canvas's layout stands alone, so no draw order is needed here.
+  std::erase_if(canvases_, [](const Handle<Canvas>& h) { return h.IsEmpty(); });
+  for (size_t i = 0; i < canvases_.size(); ++i)
+    if (Canvas* c = canvases_[i].Get(); c && c->IsActiveAndEnabled()) LayoutCanvas(*c);
 }
 
 // Top down, inactive nodes too: each node's rectangle is worked out once from
@@ -91,6 +94,11 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
     plan.steps.clear();
     plan.rectCount = 1;
     for (Node* ch : root.Children()) Plan(*ch, 0, plan);
+    // Most elements are leaves: nobody needs their rectangle worked out.
+    std::vector<bool> needed(size_t(plan.rectCount), false);
+    for (const LayoutStep& step : plan.steps) needed[size_t(step.parent)] = true;
+    for (LayoutStep& step : plan.steps)
+      if (step.out >= 0 && !needed[size_t(step.out)]) step.out = -1;
     plan.stamp = root.StructureStamp();
     plan.built = true;
   }
@@ -99,7 +107,7 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
   for (const LayoutStep& step : plan.steps) {
     const UiRect parent = rects_[size_t(step.parent)];
     if (step.canvas) {
-      rects_[size_t(step.out)] = step.canvas->LocalRect();
+      if (step.out >= 0) rects_[size_t(step.out)] = step.canvas->LocalRect();
       continue;
     }
     if (step.out >= 0) rects_[size_t(step.out)] = step.rect->RectIn(parent);

@@ -68,16 +68,16 @@ void HudBuilder::Hints(World& w, Node& joystick) {
 }
 
 void HudBuilder::WalletLabel(World& w, Node& canvas, UIManager& ui) {
-  engine::RectTransform& box = UiKit::Rect(canvas, "Wallet", kTop, {0, -120}, {460, 130});
+  engine::RectTransform& box = UiKit::Rect(canvas, "Wallet", kTop, {0, -100}, {460, 116});
   engine::Image& back = box.GetNode().AddComponent<engine::Image>();
   back.sprite = UiKit::Rounded(60);
   back.color = Palette::kShade;
   back.raycastTarget = false;
-  UiKit::Picture(box.GetNode(), "Banknote", {0, 0.5f}, {75, 0}, {110, 110},
+  UiKit::Picture(box.GetNode(), "Banknote", {0, 0.5f}, {75, 0}, {106, 106},
                  UiKit::Icon(w, "icons/money", "\U0001F4B5"), Palette::kWhite);
   // The figure's box starts past the banknote (outline included): a long
   // figure shrinks inside it instead of reaching under the note.
-  engine::Text& t = UiKit::Label(box.GetNode(), "Amount", "0", {0, 0.5f}, {292, 0}, {296, 120}, 80);
+  engine::Text& t = UiKit::Label(box.GetNode(), "Amount", "0", {0, 0.5f}, {292, 0}, {296, 110}, 76);
   ui.txtCollectedMoney = t;
 }
 
@@ -129,7 +129,7 @@ GamePanel& HudBuilder::GameScreen(World& w, Node& canvas) {
   coin.GetNode().SetActive(false);
   engine::Button& restart =
       UiKit::IconButton(n, "RestartButton", UiKit::Icon(w, "icons/restart", "\U0001F504"),
-                        kTopRight, {-110, -120}, 140, Palette::kButtonOrange);
+                        kTopRight, {-105, -102}, 124, Palette::kButtonOrange);
   UiKit::Clicks(restart);
   p.restartButtonRect = restart.GetNode().GetComponent<engine::RectTransform>();
   return p;

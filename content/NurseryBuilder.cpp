@@ -155,7 +155,9 @@ BabySeat& NurseryBuilder::Seat(World& w, Node& hall, int index, float x) {
 
   // Need icons: child 0 milk, child 1 cookie, each a bubble with its count.
   engine::Canvas& canvas = engine::Canvas::CreateWorld(w, "BabyUI", {300, 150}, 0.0075f, &seat);
-  canvas.GetNode().SetLocalPosition({0, 1.95f, 0});
+  // Just over the baby's head: higher, they went under the top of the
+  // screen whenever the nanny stood a few steps in front of the row.
+  canvas.GetNode().SetLocalPosition({0, 1.6f, 0});
   canvas.GetNode().AddComponent<Billboard>();
   struct Need {
     const char* name;

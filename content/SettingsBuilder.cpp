@@ -13,20 +13,22 @@ using namespace VrellTemplate;
 namespace {
 constexpr Vec2 kTop{0.5f, 1};
 constexpr float kSize = 140;
+// The gear is a little smaller: the top band of the screen stays slim.
+constexpr float kGearSize = 124;
 constexpr engine::Vec4 kGearFace{0.16f, 0.13f, 0.24f, 0.75f};
 constexpr engine::Vec4 kToggleFace{1, 1, 1, 0.95f};
 
 // A round button anchored at the top of the column; its picture is child "Icon".
 engine::Button& RoundButton(Node& column, const char* name, Vec2 at, engine::Vec4 face,
-                            std::shared_ptr<engine::Sprite> icon, Vec2 pivot) {
-  engine::RectTransform& r = UiKit::Rect(column, name, kTop, at, {kSize, kSize}, pivot);
+                            std::shared_ptr<engine::Sprite> icon, Vec2 pivot, float size = kSize) {
+  engine::RectTransform& r = UiKit::Rect(column, name, kTop, at, {size, size}, pivot);
   Node& n = r.GetNode();
   // A soft shadow under the face reads over the light floor.
-  UiKit::Picture(n, "Shadow", {0.5f, 0.5f}, {0, -8}, {kSize, kSize},
+  UiKit::Picture(n, "Shadow", {0.5f, 0.5f}, {0, -8}, {size, size},
                  engine::Sprite::Make("round", engine::Sprite::Shape::Circle), {0, 0, 0, 0.22f});
-  UiKit::Picture(n, "Face", {0.5f, 0.5f}, {0, 0}, {kSize, kSize},
+  UiKit::Picture(n, "Face", {0.5f, 0.5f}, {0, 0}, {size, size},
                  engine::Sprite::Make("round", engine::Sprite::Shape::Circle), face);
-  UiKit::Picture(n, "Icon", {0.5f, 0.5f}, {0, 0}, {kSize * 0.62f, kSize * 0.62f}, std::move(icon),
+  UiKit::Picture(n, "Icon", {0.5f, 0.5f}, {0, 0}, {size * 0.62f, size * 0.62f}, std::move(icon),
                  Palette::kWhite);
   // The whole round face takes the press.
   n.AddComponent<engine::Graphic>();
@@ -40,7 +42,7 @@ engine::Button& RoundButton(Node& column, const char* name, Vec2 at, engine::Vec
 SettingsPanel& SettingsBuilder::Build(World& w, Node& canvas) {
   // The column the pop-out lives in: the gear at its top, the toggles below.
   engine::RectTransform& column =
-      UiKit::Rect(canvas, "Settings", {0, 1}, {110, -50}, {kSize, 560}, {0.5f, 1});
+      UiKit::Rect(canvas, "Settings", {0, 1}, {105, -40}, {kSize, 560}, {0.5f, 1});
   Node& c = column.GetNode();
   SettingsPanel& panel = c.AddComponent<SettingsPanel>();
   engine::Handle<SettingsPanel> h = panel;
@@ -61,8 +63,9 @@ SettingsPanel& SettingsBuilder::Build(World& w, Node& canvas) {
   vibration.onClick.AddListener([h] {
     if (h) h->OnPressVibrationButton();
   });
-  engine::Button& gear = RoundButton(c, "SettingsButton", {0, 0}, kGearFace,
-                                     UiKit::Icon(w, "icons/gear", "\u2699\uFE0F"), {0.5f, 1});
+  engine::Button& gear =
+      RoundButton(c, "SettingsButton", {0, 0}, kGearFace,
+                  UiKit::Icon(w, "icons/gear", "\u2699\uFE0F"), {0.5f, 1}, kGearSize);
   gear.onClick.AddListener([h] {
     if (h) h->OnPressSettingsButton();
   });

@@ -387,6 +387,50 @@ TEST_P(ShowcasePictures, TheSettingsPopOutOpen) {
   Shoot(g, "settings");
 }
 
+// Where a player stands to plan the feeding, a few steps in front of the
+// seat row: every seat's need bubbles show clear of the HUD.
+TEST_P(ShowcasePictures, TheNeedBubblesClearOfTheHud) {
+  auto data = std::make_shared<engine::MemoryStoreBackend::Data>();
+  {
+    engine::Store store(std::make_unique<engine::MemoryStoreBackend>(data));
+    content::NurseryScene::SaveAllUnlocked(store);
+    store.SetInt("money", 1003);
+    store.SetInt("tutorial-sample", 1);
+    store.SetInt("isTutorialShown", 1);
+  }
+  GameWorld g(GameWorldOptions().WithStore(data).WithSeed(7));
+  Attach(g);
+  g.RunFor(0.3);
+  nursery_test::StartWithADrag(g);
+  const auto seats = g.Find("Hall")->GetComponentsInChildren<BabySeat>();
+  auto babies = [&] {
+    int n = 0;
+    for (BabySeat* s : seats) n += s->requiredCookie + s->requiredMilk > 0;
+    return n;
+  };
+  ASSERT_TRUE(g.RunUntil([&] { return babies() >= 4; }, 240));
+  ASSERT_TRUE(nursery_test::WalkTo(g, {0, 0, 13}, 0.3f));
+  g.RunFor(0.5);
+  Shoot(g, "need-bubbles");
+  engine::Node& canvas = Screen(g).GetNode();
+  for (BabySeat* seat : seats) {
+    engine::RectTransform* bubbles = seat->babyUI.Get();
+    if (!bubbles || !bubbles->GetNode().ActiveInHierarchy()) continue;
+    Box on;
+    for (const Vec3& c : bubbles->WorldCorners()) on.Add(OnScreen(g, c));
+    // Only what shows in the window can be hidden.
+    if (on.max.x < 0 || on.min.x > GetParam().width) continue;
+    for (const char* path : {"Wallet", "Settings/SettingsButton", "GamePanel/RestartButton"}) {
+      engine::Node* n = canvas.Find(path);
+      if (!n || !n->ActiveInHierarchy()) continue;
+      const Box hud = Drawn(g, *n);
+      EXPECT_FALSE(hud.Overlaps(on, 1))
+          << path << " " << hud << " hides " << seat->GetNode().Name() << "'s needs " << on;
+    }
+    EXPECT_GE(on.min.y, 0) << seat->GetNode().Name() << "'s needs are cut by the top " << on;
+  }
+}
+
 // The wallet's figure reads whole beside its banknote, from four digits up
 // to the largest sum the wallet holds, shrunk to the pill if it must be.
 TEST_P(ShowcasePictures, TheWalletShowsItsWholeFigure) {

@@ -9,7 +9,10 @@
 // pass. At exit the run prints ours / tweeny from the ns_per_tween of every
 // repetition of both (median and min), so the ratio comes from one run.
 #include <benchmark/benchmark.h>
+// clang-format off
+#include <cstdint>  // first: tweeny's headers use uint16_t without including it
 #include <tweeny/tweeny.h>
+// clang-format on
 
 #include <algorithm>
 #include <chrono>

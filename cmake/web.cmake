@@ -32,7 +32,7 @@ nursery_sources(GAME_SRC shell player supplies nursery families economy content)
 add_library(game STATIC ${GAME_SRC} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
 target_link_libraries(game PUBLIC platform)
 
-set(WEB_FROM_DESKTOP GlRenderer GlShader GlMeshCache GlAtlasTexture GlDepthOfField GlUiPainter
+set(WEB_FROM_DESKTOP GlRenderer GlShader GlMeshCache GlAtlasTexture GlDepthOfField GlEdgeSmoothing GlUiPainter
   OffscreenTarget OpenAlAudioDevice Utf8)
 set(WEB_SRC)
 foreach(name IN LISTS WEB_FROM_DESKTOP)

@@ -52,6 +52,7 @@ void CarriedItem::Feed(const Vec3& babyPos) {
   // Its slide into the stack must not pull it back while it flies.
   FlyAway(GetNode(), babyPos, true, "feed");
   player->stackedAmount -= 1;
+  ++player->fedItems;
   VrellTemplate::GameStatistics::AddDesignEvent("item-fed");
   if (player->stackedAmount == 0) {
     if (engine::Animator* a = player->anim.Get()) {

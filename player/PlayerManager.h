@@ -55,6 +55,7 @@ class PlayerManager : public engine::Component {
   engine::Handle<engine::Node> stackPoint;
   engine::Handle<engine::RectTransform> worldCanvas;
   int32_t stackedAmount = 0;
+  int32_t fedItems = 0;  // handed from the stack to a baby, at any seat, this scene
   engine::Handle<engine::Animator> anim;
 
   // Reads the wallet and both upgrade levels and shows them.

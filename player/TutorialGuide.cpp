@@ -16,6 +16,7 @@ int32_t Carried(const PlayerManager& p) {
 void TutorialGuide::OnStart() {
   const PlayerManager* p = PlayerManager::instance.Get();
   lastStack = p ? Carried(*p) : 0;
+  lastFed = p ? p->fedItems : 0;
   moneyMark = p ? p->money : 0;
   GoTo(SiteBuilt() ? Step::Done : Step::Collect);
 }
@@ -64,8 +65,10 @@ void TutorialGuide::OnUpdate() {
   const PlayerManager* p = PlayerManager::instance.Get();
   if (!p) return;
   const int32_t carried = Carried(*p);
-  const bool fed = carried < lastStack && Near(seatPad);
+  // Either first seat may take the first baby: a feed anywhere counts.
+  const bool fed = p->fedItems > lastFed || (carried < lastStack && Near(seatPad));
   lastStack = carried;
+  lastFed = p->fedItems;
   switch (step) {
     case Step::Collect:
       if (p->money > moneyMark)

@@ -1,9 +1,10 @@
 // TutorialGuide: leads a new player once round the first loop of play with a
 // pointer over the floor: over the milk machine's pad until the stack holds
-// something, over a seat's pad until a baby there has been fed from it, over
-// the payment area until the wallet grows, then over the first building site
-// until that site is built. Then the pointer goes for good. It moves the
-// `arrow` node (the pointer's holder) and never touches the stations.
+// something, over a seat's pad until a baby has been fed from it (at that seat
+// or any other), over the payment area until the wallet grows, then over the
+// first building site until that site is built. Then the pointer goes for
+// good. It moves the `arrow` node (the pointer's holder) and never touches
+// the stations.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,7 @@ class TutorialGuide : public engine::Component {
 
   Step step = Step::Collect;
   int32_t lastStack = 0;
+  int32_t lastFed = 0;  // the player's fed items when last looked at
   int32_t moneyMark = 0;
   bool placed = false;  // the wallet when the pointer went to the payment area
 };

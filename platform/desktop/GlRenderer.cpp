@@ -159,8 +159,9 @@ void GlRenderer::Render(World& world) {
   GLint windowSamples = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glGetIntegerv(GL_SAMPLES, &windowSamples);
-  if (windowSamples > 0) {
-    // The window multisamples by itself: draw straight into it.
+  if (windowSamples > 0 || TargetSamples(w, h) == 0) {
+    // The window multisamples by itself, or the edge pass writes the finished
+    // picture: either way straight into it, with no copy.
     glViewport(0, 0, w, h);
     DrawFrame(world, cam, w, h);
     return;

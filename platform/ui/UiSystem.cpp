@@ -91,6 +91,11 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
     plan.steps.clear();
     plan.rectCount = 1;
     for (Node* ch : root.Children()) Plan(*ch, 0, plan);
+    // Most elements are leaves: nobody needs their rectangle worked out.
+    std::vector<bool> needed(size_t(plan.rectCount), false);
+    for (const LayoutStep& step : plan.steps) needed[size_t(step.parent)] = true;
+    for (LayoutStep& step : plan.steps)
+      if (step.out >= 0 && !needed[size_t(step.out)]) step.out = -1;
     plan.stamp = root.StructureStamp();
     plan.built = true;
   }
@@ -99,7 +104,7 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
   for (const LayoutStep& step : plan.steps) {
     const UiRect parent = rects_[size_t(step.parent)];
     if (step.canvas) {
-      rects_[size_t(step.out)] = step.canvas->LocalRect();
+      if (step.out >= 0) rects_[size_t(step.out)] = step.canvas->LocalRect();
       continue;
     }
     if (step.out >= 0) rects_[size_t(step.out)] = step.rect->RectIn(parent);

@@ -78,7 +78,7 @@ class UiSystem {
     const Canvas* canvas;  // a nested canvas: its own rectangle; else null
     RectTransform* rect;   // synced in the parent's rectangle (null for a canvas)
     int parent;            // index of the parent's rectangle
-    int out;               // index of the rectangle this step defines, or -1
+    int out;               // index of the rectangle this step defines, or -1 (none or unused)
   };
   struct LayoutPlan {
     uint64_t stamp = 0;

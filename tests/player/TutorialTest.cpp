@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "nursery/BabySeat.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
@@ -423,6 +424,28 @@ TEST_F(Pointer, FollowsARealFirstLoop) {
   EXPECT_EQ(g.Store().GetInt("site-seats-b", 0), 1);
   EXPECT_EQ(holder(), nullptr);
 }
+
+// Both seats open at the start take a new player's first baby; feeding at
+// either is the step done, not only at the seat the pointer hangs over.
+class PointerFeeding : public Pointer, public testing::WithParamInterface<const char*> {};
+
+TEST_P(PointerFeeding, MovesOnToThePaymentAreaAfterFeedingAtEitherFirstSeat) {
+  TutorialGuide& t = *guide();
+  StartGame(g);
+  g.PutCharacter(g.Find("MilkMachine")->Find("Pad")->Position());
+  g.RunFor(3);
+  g.PutCharacter(g.Find("CookieMachine")->Find("Pad")->Position());
+  g.RunFor(4);
+  ASSERT_EQ(t.CurrentStep(), TutorialGuide::Step::Feed);
+  engine::Node& seat = *g.Find(GetParam());
+  BabySeat& bs = *seat.GetComponent<BabySeat>();
+  g.PutCharacter(seat.FindChild("Pad")->Position());
+  EXPECT_TRUE(g.RunUntil([&] { return t.CurrentStep() == TutorialGuide::Step::Payment; }, 30));
+  EXPECT_GT(bs.fedMilk + bs.fedCookie, 0);  // the baby there was fed
+  EXPECT_EQ(g.Player()->money, 0);          // the step came from feeding, not from a payment
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstSeats, PointerFeeding, testing::Values("Seat-2", "Seat-3"));
 
 TEST_F(Pointer, MoneyEarlyJumpsToTheSite) {
   g.Player()->ChangeMoneyAmount(3);

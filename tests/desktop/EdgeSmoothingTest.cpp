@@ -1,0 +1,99 @@
+// The edge pass that stands in for multisampling on software rasterizers: a
+// straight edge at any slant comes out with blended pixels along it, and
+// nothing away from it changes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/Engine.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/OffscreenContext.h"
+#include "platform/desktop/OffscreenTarget.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace engine {
+namespace {
+
+constexpr int kW = 270, kH = 480;
+const Vec4 kSky(0.95f, 0.93f, 0.85f, 1);
+
+class EdgeSmoothing : public testing::TestWithParam<float> {
+ protected:
+  void SetUp() override {
+    if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
+    renderer_ = std::make_unique<GlRenderer>();
+    ASSERT_TRUE(renderer_->Ok()) << renderer_->Error();
+    Node& cam = world_.CreateNode("Camera");
+    cam.SetPosition({0, 10, 0});
+    cam.SetEulerAngles({90, 0, 0});  // straight down
+    camera_ = &cam.AddComponent<Camera>(50.0f);
+    camera_->SetClearColor(kSky);
+    // A dark slab over half the view, its edge through the middle at the given slant.
+    Node& slab = world_.CreateNode("Slab");
+    const float a = glm::radians(GetParam());
+    slab.SetPosition({-10 * std::cos(a), 0, 10 * std::sin(a)});
+    slab.SetEulerAngles({0, GetParam(), 0});
+    slab.AddComponent<MeshRenderer>(Mesh::Box({20, 0.1f, 40}),
+                                    Material::Make("Slab", {0.25f, 0.3f, 0.6f, 1}));
+    ASSERT_TRUE(target_.Ensure(kW, kH, 0));
+  }
+  void TearDown() override { renderer_.reset(); }
+
+  Bitmap Draw(bool smooth) {
+    renderer_->SetEdgeSmoothing(smooth);
+    target_.Bind();
+    renderer_->DrawFrame(world_, camera_, kW, kH);
+    Bitmap b;
+    target_.Read(b);
+    return b;
+  }
+
+  OffscreenContext context_;
+  Engine world_;
+  Camera* camera_ = nullptr;
+  std::unique_ptr<GlRenderer> renderer_;
+  OffscreenTarget target_;
+};
+
+Vec3 At(const Bitmap& b, int x, int y) {
+  const uint8_t* p = &b.Pixels()[(static_cast<size_t>(y) * b.Width() + x) * 4];
+  return Vec3(p[0], p[1], p[2]) / 255.0f;
+}
+float Apart(const Vec3& a, const Vec3& b) {
+  const Vec3 d = glm::abs(a - b);
+  return std::max(d.x, std::max(d.y, d.z));
+}
+
+TEST_P(EdgeSmoothing, BlendsAlongTheEdgeAndNowhereElse) {
+  const Bitmap hard = Draw(false), soft = Draw(true);
+  // The two sides: the clear colour, and the slab's flat colour (farthest from it).
+  const Vec3 sky(kSky);
+  Vec3 slab = sky;
+  for (int y = 0; y < kH; y += 4)
+    for (int x = 0; x < kW; x += 4)
+      if (Apart(At(hard, x, y), sky) > Apart(slab, sky)) slab = At(hard, x, y);
+  ASSERT_GT(Apart(sky, slab), 0.3f);
+  int hardBlends = 0, softBlends = 0, changed = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const Vec3 h = At(hard, x, y), s = At(soft, x, y);
+      hardBlends += Apart(h, sky) > 0.1f && Apart(h, slab) > 0.1f;
+      softBlends += Apart(s, sky) > 0.1f && Apart(s, slab) > 0.1f;
+      changed += Apart(h, s) > 0.02f;
+    }
+  // The edge crosses the whole picture: a few hundred pixels long.
+  EXPECT_LT(hardBlends, 20) << "single-sampled edges are hard";
+  EXPECT_GT(softBlends, 150) << "the pass blends along the edge";
+  // Only a band a few pixels wide is touched (half the picture is a flat colour).
+  EXPECT_LT(changed, 6 * kH);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slants, EdgeSmoothing, testing::Values(8.0f, 30.0f, 45.0f, 80.0f),
+                         [](const testing::TestParamInfo<float>& i) {
+                           return "Degrees" + std::to_string(static_cast<int>(i.param));
+                         });
+
+}  // namespace
+}  // namespace engine

@@ -18,7 +18,9 @@ void TutorialGuide::OnStart() {
   lastStack = p ? Carried(*p) : 0;
   lastFed = p ? p->fedItems : 0;
   moneyMark = p ? p->money : 0;
-  GoTo(SiteBuilt() ? Step::Done : Step::Collect);
+  // Banknotes kept from an earlier run: the loop is known, the site is next.
+  const bool paidBefore = moneyMark > 0;
+  GoTo(SiteBuilt() ? Step::Done : paidBefore ? Step::Build : Step::Collect);
 }
 
 bool TutorialGuide::SiteBuilt() const {

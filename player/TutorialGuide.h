@@ -2,9 +2,9 @@
 // pointer over the floor: over the milk machine's pad until the stack holds
 // something, over a seat's pad until a baby has been fed from it (at that seat
 // or any other), over the payment area until the wallet grows, then over the
-// first building site until that site is built. Then the pointer goes for
-// good. It moves the `arrow` node (the pointer's holder) and never touches
-// the stations.
+// first building site until that site is built (at once on a start with
+// banknotes kept from an earlier run). Then the pointer goes for good. It
+// moves the `arrow` node (the pointer's holder) and never touches the stations.
 #pragma once
 
 #include <cstdint>

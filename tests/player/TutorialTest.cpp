@@ -453,6 +453,19 @@ TEST_F(Pointer, MoneyEarlyJumpsToTheSite) {
   EXPECT_EQ(guide()->CurrentStep(), TutorialGuide::Step::Build);
 }
 
+// A player who quit with banknotes in the wallet has been round the loop: the
+// next start points at the site the money is for, not back at the milk.
+TEST(PointerWithMoneySaved, StartsAtTheSite) {
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 12}, {"isTutorialShown", 1}})));
+  g.Frames(2);
+  TutorialGuide* t = g.Find("TutorialPointer")->GetComponent<TutorialGuide>();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->CurrentStep(), TutorialGuide::Step::Build);
+  g.RunFor(0.7);
+  const Vec3 over = g.Find("Holder")->Position(), site = t->buildingSite->Position();
+  EXPECT_LT(std::hypot(over.x - site.x, over.z - site.z), 1e-3f);
+}
+
 TEST(PointerWithTheSiteBuilt, IsNeverShown) {
   GameWorld g(GameWorldOptions().WithStore(SavedData({{"site-seats-b", 1}})));
   g.Frames(2);

@@ -208,8 +208,8 @@ struct Simulator::Observer {
     int64_t owed = 0, flying = 0;
     for (const auto& h : sites)
       if (const BuildingSite* s = h.Get()) owed += s->sentMoney - s->placedMoney;
-    for (engine::Node* root : w.Roots())
-      if (const Money* m = root->GetComponent<Money>(); m && m->IsBuilding()) ++flying;
+    for (const Money* m : RootMoney())
+      if (m->IsBuilding()) ++flying;
     if (owed != flying)
       Fail(kInFlight, "sites wait for " + std::to_string(owed) + ", " + std::to_string(flying) +
                           " in the air");
@@ -233,6 +233,28 @@ struct Simulator::Observer {
                          " milk");
     if (w.NodeCount() > nodeBound) Fail(kNodes, std::to_string(w.NodeCount()) + " nodes");
   }
+
+  // The banknotes among the roots. Looked for again only when a root or the
+  // components below one changed (a new, gone or changed root changes its
+  // structure stamp), which most frames none does.
+  const std::vector<const Money*>& RootMoney() {
+    const std::vector<engine::Node*>& roots = w.Roots();
+    bool same = roots.size() == scannedRoots.size();
+    for (size_t i = 0; same && i < roots.size(); ++i)
+      same = roots[i] == scannedRoots[i] && roots[i]->StructureStamp() == scannedStamps[i];
+    if (same) return rootMoney;
+    scannedRoots.assign(roots.begin(), roots.end());
+    scannedStamps.clear();
+    rootMoney.clear();
+    for (const engine::Node* root : roots) {
+      scannedStamps.push_back(root->StructureStamp());
+      if (const Money* m = root->GetComponent<Money>()) rootMoney.push_back(m);
+    }
+    return rootMoney;
+  }
+  std::vector<const engine::Node*> scannedRoots;
+  std::vector<uint64_t> scannedStamps;
+  std::vector<const Money*> rootMoney;
 
   void Finish(const std::string& lastGoal) {
     report.visitsHappy = GameStatistics::EventCount("visit-happy");

@@ -79,7 +79,10 @@ std::vector<Text3D*> UiSystem::Texts3D() {
 // ---------------------------------------------------------------- layout and walk
 
 void UiSystem::Layout() {
-  for (Canvas* c : Canvases()) LayoutCanvas(*c);
+  // Each canvas's layout stands alone, so no draw order is needed here.
+  std::erase_if(canvases_, [](const Handle<Canvas>& h) { return h.IsEmpty(); });
+  for (size_t i = 0; i < canvases_.size(); ++i)
+    if (Canvas* c = canvases_[i].Get(); c && c->IsActiveAndEnabled()) LayoutCanvas(*c);
 }
 
 // Top down, inactive nodes too: each node's rectangle is worked out once from

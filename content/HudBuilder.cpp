@@ -68,14 +68,16 @@ void HudBuilder::Hints(World& w, Node& joystick) {
 }
 
 void HudBuilder::WalletLabel(World& w, Node& canvas, UIManager& ui) {
-  engine::RectTransform& box = UiKit::Rect(canvas, "Wallet", kTop, {0, -120}, {400, 130});
+  engine::RectTransform& box = UiKit::Rect(canvas, "Wallet", kTop, {0, -120}, {460, 130});
   engine::Image& back = box.GetNode().AddComponent<engine::Image>();
   back.sprite = UiKit::Rounded(60);
   back.color = Palette::kShade;
   back.raycastTarget = false;
-  UiKit::Picture(box.GetNode(), "Banknote", {0, 0.5f}, {80, 0}, {120, 120},
+  UiKit::Picture(box.GetNode(), "Banknote", {0, 0.5f}, {75, 0}, {110, 110},
                  UiKit::Icon(w, "icons/money", "\U0001F4B5"), Palette::kWhite);
-  engine::Text& t = UiKit::Label(box.GetNode(), "Amount", "0", kCentre, {50, 0}, {260, 120}, 80);
+  // The figure's box starts past the banknote (outline included): a long
+  // figure shrinks inside it instead of reaching under the note.
+  engine::Text& t = UiKit::Label(box.GetNode(), "Amount", "0", {0, 0.5f}, {292, 0}, {296, 120}, 80);
   ui.txtCollectedMoney = t;
 }
 

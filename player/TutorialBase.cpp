@@ -54,6 +54,10 @@ void TutorialBase::Deactivate() {
   ended_ = true;
   KillTweensOn(textRect);
   KillTweensOn(handRect);
+  // The next tutorial writes on the same line: a pulse cut short must not
+  // leave it larger than its box (and wider than what covers it).
+  for (const engine::Handle<engine::RectTransform>& rect : {textRect, handRect})
+    if (engine::RectTransform* r = rect.Get()) r->GetNode().SetLocalScale(engine::Vec3(1));
   GetWorld().GetStore().SetInt(key_, GetCount() + 1);
   engine::Handle<TutorialBase> self = Self<TutorialBase>();
   TutorialPanel* p = ThePanel();

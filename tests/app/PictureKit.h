@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/desktop/GlRenderer.h"
@@ -16,6 +17,15 @@
 #include "tests/support/GameWorld.h"
 
 namespace nursery_test {
+
+// A window a picture test is drawn in; tests and failures print its name.
+struct WindowSize {
+  const char* name;
+  int width, height;
+};
+inline void PrintTo(const WindowSize& s, std::ostream* os) {
+  *os << s.name;
+}
 
 // Skips the test where no GL context can be made; a derived SetUp calls this
 // first and returns when IsSkipped() or HasFatalFailure().

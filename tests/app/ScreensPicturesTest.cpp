@@ -17,17 +17,9 @@
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
 using nursery_test::SavedData;
+using nursery_test::WindowSize;
 
 namespace {
-
-struct WindowSize {
-  const char* name;
-  int width, height;
-};
-
-void PrintTo(const WindowSize& s, std::ostream* os) {
-  *os << s.name;
-}
 
 class ScreensPictures : public nursery_test::PictureTest,
                         public testing::WithParamInterface<WindowSize> {

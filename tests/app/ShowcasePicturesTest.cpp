@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,17 +40,9 @@ using engine::Vec3;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
 using nursery_test::SavedData;
+using nursery_test::WindowSize;
 
 namespace {
-
-struct WindowSize {
-  const char* name;
-  int width, height;
-};
-
-void PrintTo(const WindowSize& s, std::ostream* os) {
-  *os << s.name;
-}
 
 struct Box {
   Vec2 min{1e9f}, max{-1e9f};
@@ -360,16 +354,26 @@ TEST_P(ShowcasePictures, TheBusyNurseryWithEverythingUnlocked) {
   }
 }
 
+// On a later start, and on the first one: there the tap-and-hold sample's
+// pulsing line is cut short by the start (mid-pulse, a little large) and the
+// first tutorial line shows while the panel is open.
 TEST_P(ShowcasePictures, TheUpgradePanelOpen) {
-  GameWorld g(GameWorldOptions().WithStore(
-      SavedData({{"money", 140}, {"stackAmountLevel", 3}, {"tutorial-sample", 1}})));
-  Attach(g);
-  g.RunFor(0.3);
-  nursery_test::StartWithADrag(g);
-  ASSERT_TRUE(nursery_test::WalkTo(g, {-9, 0, 2}, 0.2f));
-  g.RunFor(1.0);
-  ASSERT_TRUE(g.Ui()->characterUpgradePanel->GetNode().ActiveSelf());
-  Shoot(g, "upgrade-panel");
+  for (const bool firstRun : {false, true}) {
+    SCOPED_TRACE(firstRun ? "first run" : "later run");
+    engine::MemoryStoreBackend::Data saved{{"money", 140}, {"stackAmountLevel", 3}};
+    if (!firstRun) saved["tutorial-sample"] = 1;
+    GameWorld g(GameWorldOptions().WithStore(SavedData(saved)));
+    Attach(g);
+    g.RunFor(firstRun ? 1.3 : 0.3);
+    nursery_test::StartWithADrag(g);
+    ASSERT_TRUE(nursery_test::WalkTo(g, {-9, 0, 2}, 0.2f));
+    g.RunFor(1.0);
+    ASSERT_TRUE(g.Ui()->characterUpgradePanel->GetNode().ActiveSelf());
+    if (firstRun) {
+      ASSERT_FALSE(g.Ui()->tutorialPanel->instruction->text.empty());
+    }
+    Shoot(g, firstRun ? "upgrade-panel-first-run" : "upgrade-panel");
+  }
 }
 
 TEST_P(ShowcasePictures, TheSettingsPopOutOpen) {
@@ -381,6 +385,29 @@ TEST_P(ShowcasePictures, TheSettingsPopOutOpen) {
   g.ClickNow(*g.Find("SettingsButton"));
   g.RunFor(0.6);
   Shoot(g, "settings");
+}
+
+// The wallet's figure reads whole beside its banknote, from four digits up
+// to the largest sum the wallet holds, shrunk to the pill if it must be.
+TEST_P(ShowcasePictures, TheWalletShowsItsWholeFigure) {
+  for (const int32_t money : {1003, 2503, std::numeric_limits<int32_t>::max()}) {
+    SCOPED_TRACE(money);
+    GameWorld g(GameWorldOptions().WithStore(
+        SavedData({{"money", money}, {"tutorial-sample", 1}, {"isTutorialShown", 1}})));
+    Attach(g);
+    g.RunFor(0.3);
+    nursery_test::StartWithADrag(g);
+    g.RunFor(0.5);
+    ASSERT_EQ(g.Ui()->txtCollectedMoney->text, std::to_string(money));
+    Shoot(g, "wallet-" + std::to_string(money));
+    engine::Node& wallet = *Screen(g).GetNode().Find("Wallet");
+    const Box pill = Drawn(g, wallet), note = Drawn(g, *wallet.Find("Banknote"));
+    const Box figure = Drawn(g, g.Ui()->txtCollectedMoney->GetNode());
+    ASSERT_FALSE(figure.Empty());
+    EXPECT_FALSE(figure.Overlaps(note, 0)) << "the banknote " << note << " covers " << figure;
+    EXPECT_GE(figure.min.x, pill.min.x) << figure << " out of " << pill;
+    EXPECT_LE(figure.max.x, pill.max.x) << figure << " out of " << pill;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ShowcasePictures,

@@ -104,11 +104,10 @@ TEST(GoldenReplay, TheScriptedFirstMinutePlaysTheSameFrameByFrame) {
   Fnv f;
   for (const engine::Node* root : g.World().Roots()) HashTree(*root, f);
   for (const std::string& line : log) f.Text(line);
-  // Last set when the nanny's carrying arms were lowered under the stack
-  // and the seats' need bubbles moved apart, after the screen's layout moved
-  // and the upgrade board's sign was redrawn; the nanny's walk and the
-  // trigger log were unchanged by them.
-  const uint64_t golden = 0x731cdc33178332bfull;
+  // Last set when the wallet's pill was widened and a tutorial line cut
+  // short mid-pulse went back to its own size (screen nodes only); the
+  // nanny's walk, the trigger log and every world node were unchanged.
+  const uint64_t golden = 0x8046aa868a05e594ull;
   EXPECT_FALSE(log.empty()) << "the script walks over pads";
   EXPECT_EQ(f.h, golden) << "the replay changed; if that is meant, update the value (0x" << std::hex
                          << f.h << ") and say why in the commit\n"

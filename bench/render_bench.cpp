@@ -211,7 +211,8 @@ void BM_FrameBusyNursery(benchmark::State& state) {
       Bitmap picture;
       target.Read(picture);
       PngWriter::Write(picture, std::string(dir) + "/busy-nursery-" + std::to_string(width) + "x" +
-                                    std::to_string(height) + ".png");
+                                    std::to_string(height) + (samples ? "-msaa" : "-edge") +
+                                    ".png");
     }
   }
 }

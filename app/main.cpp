@@ -86,6 +86,14 @@ int main(int argc, char** argv) {
   // costs a software rasterizer a shader compile (100 ms and more) as its
   // context is made, on every start.
   config.window.samples = 0;
+  // Once there is a display to play on, the store is opened meanwhile too (not
+  // before: a game that cannot show itself leaves the store alone).
+  std::unique_ptr<engine::SqliteStoreBackend> store;
+  std::jthread opening;
+  config.displayFound = [&] {
+    opening = std::jthread(
+        [&store, &storePath] { store = std::make_unique<engine::SqliteStoreBackend>(storePath); });
+  };
   if (reportStartup) config.startup = &startup;
   double firstFrameMs = 0;
   engine::DesktopApp* running = nullptr;
@@ -108,7 +116,9 @@ int main(int argc, char** argv) {
   world.GetAudio().SetDevice(std::move(audio));
   startup.Mark("audio and sounds");
   // Without a writable data folder the game still runs, on memory only.
-  world.SetStore(std::make_unique<engine::SqliteStoreBackend>(storePath));
+  if (opening.joinable()) opening.join();
+  if (!store) store = std::make_unique<engine::SqliteStoreBackend>(storePath);
+  world.SetStore(std::move(store));
   startup.Mark("store");
 
   engine::GlRenderer renderer;

@@ -146,6 +146,9 @@ sim::Simulator& BusyNursery() {
   return *simulator;
 }
 
+// Beside the renderer's own choice, the other one for comparison.
+enum Smoothing : int64_t { Chosen = 0, Multisample = 1, EdgePass = 2 };
+
 // Only the drawing is timed: the world stands still at its busy moment.
 void BM_FrameBusyNursery(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -167,7 +170,14 @@ void BM_FrameBusyNursery(benchmark::State& state) {
     world.GetInput().SetWindowSize(Vec2(static_cast<float>(width), static_cast<float>(height)));
     world.GetUi().Layout();
     OffscreenTarget target;
-    target.Ensure(width, height, renderer.TargetSamples(width, height));
+    // The anti-aliasing the renderer picks for the size, or either one forced.
+    const Smoothing aa = static_cast<Smoothing>(state.range(2));
+    if (aa != Smoothing::Chosen) renderer.SetEdgeSmoothing(aa == Smoothing::EdgePass);
+    const int samples = aa == Smoothing::EdgePass      ? 0
+                        : aa == Smoothing::Multisample ? 4
+                                                       : renderer.TargetSamples(width, height);
+    target.Ensure(width, height, samples);
+    state.SetLabel(samples ? "4x multisampling" : "edge pass");
     // llvmpipe compiles its state variants over the first frames: they are not the figure.
     for (int i = 0; i < 10; ++i) {
       target.Bind();
@@ -201,13 +211,17 @@ void BM_FrameBusyNursery(benchmark::State& state) {
       Bitmap picture;
       target.Read(picture);
       PngWriter::Write(picture, std::string(dir) + "/busy-nursery-" + std::to_string(width) + "x" +
-                                    std::to_string(height) + ".png");
+                                    std::to_string(height) + (samples ? "-msaa" : "-edge") +
+                                    ".png");
     }
   }
 }
 BENCHMARK(BM_FrameBusyNursery)
-    ->Args({540, 960})
-    ->Args({1080, 1920})
+    ->ArgNames({"w", "h", "aa"})
+    ->Args({540, 960, Smoothing::Chosen})
+    ->Args({540, 960, Smoothing::EdgePass})
+    ->Args({1080, 1920, Smoothing::Chosen})
+    ->Args({1080, 1920, Smoothing::Multisample})
     ->MinWarmUpTime(0.5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

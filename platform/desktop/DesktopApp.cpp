@@ -71,6 +71,7 @@ std::unique_ptr<DesktopApp> DesktopApp::Create(World& world, DesktopAppConfig co
     }
   }
   if (app->config_.startup) app->config_.startup->Mark("video");
+  if (app->config_.displayFound) app->config_.displayFound();
   // A machine without joystick support still plays with keys and mouse.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) app->subsystems_ |= SDL_INIT_GAMECONTROLLER;
 

@@ -55,6 +55,9 @@ struct DesktopAppConfig {
   // number from 1 (the start-up report reads its clock there).
   std::function<void(uint64_t frame)> afterSwap;
   StartupClock* startup = nullptr;  // when set, Create marks its phases on it
+  // Called by Create once the video driver is taken, before the window is
+  // made (work that needs a display but no window can start meanwhile).
+  std::function<void()> displayFound;
 };
 
 class DesktopApp {

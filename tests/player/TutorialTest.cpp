@@ -152,7 +152,10 @@ TEST(SampleTutorial, ShownOnTheFirstStartScreenAndEndedByTheGameStart) {
 
   StartGame(g);
   EXPECT_EQ(g.Store().GetInt("tutorial-sample", 0), 1);
+  // Cut short mid-swell, the line is back at its own size: the first-run
+  // tutorial writes on it next, and larger it overhangs the upgrade panel.
   const float scale = text.GetNode().LocalScale().x;
+  EXPECT_FLOAT_EQ(scale, 1);
   g.RunFor(0.3);
   EXPECT_EQ(text.GetNode().LocalScale().x, scale);  // its loops were killed
   EXPECT_EQ(engine::Tweens::CountOn(hand.GetNode()), 0);

@@ -112,11 +112,13 @@ void Report(benchmark::State& state, double reported, double wall) {
   state.counters["wall_ms"] = n > 0 ? wall / n : 0;  // includes tearing down
 }
 
-void BM_StartupEmptyShaderCache(benchmark::State& state) {
+// Times starts made by `start` (one per iteration), stopping at the first
+// that fails.
+template <typename StartFn>
+void TimeStarts(benchmark::State& state, StartFn start) {
   double reported = 0, wall = 0;
   for (auto _ : state) {
-    TempDir cache;  // a new user's: nothing compiled yet
-    const Start s = RunOnce(cache.path);
+    const Start s = start();
     if (!s.error.empty()) {
       state.SkipWithError(s.error.c_str());
       return;
@@ -128,6 +130,13 @@ void BM_StartupEmptyShaderCache(benchmark::State& state) {
   Report(state, reported, wall);
 }
 
+void BM_StartupEmptyShaderCache(benchmark::State& state) {
+  TimeStarts(state, [] {
+    TempDir cache;  // a new user's: nothing compiled yet
+    return RunOnce(cache.path);
+  });
+}
+
 void BM_StartupWarmShaderCache(benchmark::State& state) {
   TempDir cache;
   const Start first = RunOnce(cache.path);  // fills the cache; not timed
@@ -135,18 +144,7 @@ void BM_StartupWarmShaderCache(benchmark::State& state) {
     state.SkipWithError(first.error.c_str());
     return;
   }
-  double reported = 0, wall = 0;
-  for (auto _ : state) {
-    const Start s = RunOnce(cache.path);
-    if (!s.error.empty()) {
-      state.SkipWithError(s.error.c_str());
-      return;
-    }
-    state.SetIterationTime(s.reportedMs / 1000.0);
-    reported += s.reportedMs;
-    wall += s.wallMs;
-  }
-  Report(state, reported, wall);
+  TimeStarts(state, [&cache] { return RunOnce(cache.path); });
 }
 
 BENCHMARK(BM_StartupEmptyShaderCache)

@@ -33,7 +33,7 @@ add_library(game STATIC ${GAME_SRC} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
 target_link_libraries(game PUBLIC platform)
 
 set(WEB_FROM_DESKTOP GlRenderer GlShader GlMeshCache GlAtlasTexture GlDepthOfField GlEdgeSmoothing GlUiPainter
-  OffscreenTarget OpenAlAudioDevice Utf8)
+  OffscreenTarget OpenAlAudioDevice TextAtlasLayout Utf8)
 set(WEB_SRC)
 foreach(name IN LISTS WEB_FROM_DESKTOP)
   list(APPEND WEB_SRC ${CMAKE_SOURCE_DIR}/platform/desktop/${name}.cpp)

@@ -48,6 +48,8 @@ class TextAtlas {
     bool drawn = false;
   };
   const Glyph& Get(uint32_t codepoint);
+  // Pen adjustment between two glyphs, baked pixels; per backend.
+  float Kerning(uint32_t prev, uint32_t codepoint) const;
 
   GlAtlasTexture& atlas_;
   TTF_Font* font_ = nullptr;

@@ -35,19 +35,19 @@ using engine::Vec3;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // One root node and its tween's end and duration, drawn in one order for both cases.
-struct Spec {
+struct Trip {
   Vec3 start;
   Vec3 end;
   float duration;
 };
 
-engine::Node& MakeNode(engine::Engine& world, Spec& spec) {
+engine::Node& MakeNode(engine::Engine& world, Trip& trip) {
   engine::Random& rng = world.GetRandom();
   engine::Node& node = world.CreateNode("n");
-  spec.start = {rng.Range(-50.0f, 50.0f), 0, rng.Range(-50.0f, 50.0f)};
-  node.SetPosition(spec.start);
-  spec.end = {rng.Range(-50.0f, 50.0f), 1, rng.Range(-50.0f, 50.0f)};
-  spec.duration = rng.Range(0.5f, 3.0f);
+  trip.start = {rng.Range(-50.0f, 50.0f), 0, rng.Range(-50.0f, 50.0f)};
+  node.SetPosition(trip.start);
+  trip.end = {rng.Range(-50.0f, 50.0f), 1, rng.Range(-50.0f, 50.0f)};
+  trip.duration = rng.Range(0.5f, 3.0f);
   return node;
 }
 
@@ -71,9 +71,9 @@ void BM_TweenUpdate(benchmark::State& state) {
   std::vector<engine::Node*> nodes;
   nodes.reserve(n);
   for (int i = 0; i < n; ++i) {
-    Spec spec;
-    engine::Node& node = MakeNode(world, spec);
-    Tweens::Move(node, spec.end, spec.duration)
+    Trip trip;
+    engine::Node& node = MakeNode(world, trip);
+    Tweens::Move(node, trip.end, trip.duration)
         .SetEase(Ease::OutQuad)
         .SetLoops(-1, LoopType::Restart);
     nodes.push_back(&node);
@@ -96,12 +96,12 @@ void BM_TweenyUpdate(benchmark::State& state) {
   std::vector<Entry> entries;
   entries.reserve(n);
   for (int i = 0; i < n; ++i) {
-    Spec spec;
-    engine::Node& node = MakeNode(world, spec);
+    Trip trip;
+    engine::Node& node = MakeNode(world, trip);
     // Ours takes the start when the tween first steps; the node stands there still.
     auto tween = tweeny::from(node.Position())
-                     .to(spec.end)
-                     .during(static_cast<uint16_t>(spec.duration * 1000.0f + 0.5f))
+                     .to(trip.end)
+                     .during(static_cast<uint16_t>(trip.duration * 1000.0f + 0.5f))
                      .via(tweeny::easing::quadraticOut);
     entries.push_back({std::move(tween), &node});
   }

@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "content/BandClearance.h"
 #include "content/Billboard.h"
 #include "content/NurseryLayout.h"
 #include "content/Palette.h"
@@ -159,6 +160,10 @@ BabySeat& NurseryBuilder::Seat(World& w, Node& hall, int index, float x) {
   // screen whenever the nanny stood a few steps in front of the row.
   canvas.GetNode().SetLocalPosition({0, 1.6f, 0});
   canvas.GetNode().AddComponent<Billboard>();
+  // Seen from far in front of the row they would go under the top band.
+  auto& clear = canvas.GetNode().AddComponent<BandClearance>();
+  clear.halfHeight = 150 * 0.0075f / 2;
+  clear.maxDrop = 2;
   struct Need {
     const char* name;
     const char* icon;

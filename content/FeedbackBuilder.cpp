@@ -1,5 +1,6 @@
 #include "content/FeedbackBuilder.h"
 
+#include "content/BandClearance.h"
 #include "content/Palette.h"
 #include "content/Shapes.h"
 #include "platform/render/Mesh.h"
@@ -45,6 +46,13 @@ Node& FeedbackBuilder::FullSign(engine::World& w, Node& nanny) {
   text.color = kFullRed;
   text.outlineColor = Palette::kWhite;
   text.facing = engine::Text3D::Facing::Camera;
+  // Over the largest stack it would rise under the top band: then it comes
+  // down beside the stack's top, on the side away from its lean.
+  auto& clear = sign.AddComponent<BandClearance>();
+  clear.halfHeight = 0.32f;
+  clear.maxDrop = 3;
+  clear.aside = 1.05f;
+  if (Node* stack = nanny.FindChild("StackPoint")) clear.asideFrom = stack->GetHandle();
   sign.SetActive(false);
   holder.AddComponent<::FullSign>();
   return holder;

@@ -11,6 +11,10 @@ namespace content {
 
 class HudBuilder {
  public:
+  // Canvas units from the top to the lower edge of the top band (the wallet,
+  // the gear with its shadow, the restart button), with a little air below.
+  static constexpr float kTopBandBottom = 172 + 12;
+
   static VrellTemplate::UIManager& Build(engine::World& w);
 
  private:

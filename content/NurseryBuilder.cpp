@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "content/BandClearance.h"
 #include "content/Billboard.h"
 #include "content/NurseryLayout.h"
 #include "content/Palette.h"
@@ -17,6 +18,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Mesh.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace content {
 
@@ -159,6 +161,12 @@ BabySeat& NurseryBuilder::Seat(World& w, Node& hall, int index, float x) {
   // screen whenever the nanny stood a few steps in front of the row.
   canvas.GetNode().SetLocalPosition({0, 1.6f, 0});
   canvas.GetNode().AddComponent<Billboard>();
+  // Seen from far in front of the row they would go under the top band.
+  auto& clear = canvas.GetNode().AddComponent<BandClearance>();
+  clear.halfHeight = 150 * 0.0075f / 2;
+  clear.maxDrop = 2;
+  clear.fadeOver = 0.5f;
+  canvas.GetNode().AddComponent<engine::CanvasGroup>();
   struct Need {
     const char* name;
     const char* icon;

@@ -134,7 +134,12 @@ M& SuppliesBuilder::Machine(World& w, Node& parent, const char* name, const Vec3
 
   Node& cabinet = Shapes::Box(w, &root, "Body", {2.6f, 2.2f, 1.2f}, body, {0, 1.1f, 0.6f}, 0.25f);
   cabinet.AddComponent<engine::BoxCollider>(Vec3(2.6f, 2.2f, 1.2f));
-  Shapes::Box(w, &cabinet, "Trim", {2.7f, 0.3f, 1.3f}, trim, {0, 0.95f, 0}, 0.12f);
+  // The lid stands a little proud of the cabinet's top: level with it the two
+  // fought over the depth test and flickered as stripes.
+  Shapes::Box(w, &cabinet, "Trim", {2.7f, 0.3f, 1.3f}, trim, {0, 0.96f, 0}, 0.12f);
+  // Vent slats on the lid, wide enough to hold a pixel at phone size.
+  for (float z : {-0.36f, -0.12f, 0.12f, 0.36f})
+    Shapes::Box(w, &cabinet, "Slat", {2.1f, 0.02f, 0.1f}, body, {0, 1.115f, z}, 0);
   Shapes::Part(w, &cabinet, "Window", Mesh::RoundedBox({1.4f, 0.8f, 0.05f}, 0.15f), trim,
                {0, 0.2f, -0.61f});
   if (milk) {

@@ -14,6 +14,23 @@ float WideFraming::FieldOfViewFor(float aspect) const {
   return fieldOfView + (wideFieldOfView - fieldOfView) * t;
 }
 
+void WideFraming::KeepInHall(float aspect, const engine::Camera& cam,
+                             VrellTemplate::CameraManager& follow) const {
+  // Half the width of the view at her depth, the follow offset seen along the view.
+  const engine::Vec3 toHer{0, -follow.height, follow.distance};
+  const float depth = glm::dot(toHer, GetNode().Forward());
+  const float half = depth * std::tan(glm::radians(cam.FieldOfView()) / 2) * aspect;
+  const float t = std::clamp((aspect - 9.0f / 16) / (16.0f / 9 - 9.0f / 16), 0.0f, 1.0f);
+  const float room = edgeRoom + (wideEdgeRoom - edgeRoom) * t;
+  // Where she stops at a wall: about half her width in from its face.
+  constexpr float kHerHalfWidth = 0.5f;
+  float lo = wallLeft + kHerHalfWidth + half * (1 - 2 * room);
+  float hi = wallRight - kHerHalfWidth - half * (1 - 2 * room);
+  if (lo > hi) lo = hi = (wallLeft + wallRight) / 2;
+  follow.minX = lo;
+  follow.maxX = hi;
+}
+
 void WideFraming::Frame(bool force) {
   const engine::Vec2 window = GetWorld().GetInput().WindowSize();
   if (!force && window == framedFor_) return;
@@ -27,6 +44,7 @@ void WideFraming::Frame(bool force) {
   cam->SetFieldOfView(fov);
   follow->height = height * k;
   follow->distance = distance * k;
+  KeepInHall(window.x / window.y, *cam, *follow);
   if (engine::Node* target = follow->target.Get())
     GetNode().SetPosition(follow->Goal(target->Position()));
 }

@@ -3,11 +3,20 @@
 // window, the narrower the vertical field of view and the farther back the
 // follow camera sits, the nanny keeping her size on screen. From farther
 // back the view's far edge spreads less, so in a landscape window the hall
-// fills the width instead of the ground beyond its walls.
+// fills the width instead of the ground beyond its walls, and near a side
+// wall the camera keeps the hall in view.
 #pragma once
 
+#include "content/NurseryLayout.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+
+namespace engine {
+class Camera;
+}
+namespace VrellTemplate {
+class CameraManager;
+}
 
 namespace content {
 
@@ -16,6 +25,14 @@ class WideFraming : public engine::Component {
   float fieldOfView = 50;            // the scene's, for a portrait window
   float wideFieldOfView = 42;        // at a 16:9 landscape window and wider
   float height = 10, distance = 10;  // the follow offset for a portrait window
+  // The inner faces of the hall's side walls. Near a wall the camera stops
+  // short of following her sideways (its offset from her is the game's
+  // own), so the window shows the hall, not the bare ground beyond: at the
+  // wall she stands this share of the window's width in from its edge,
+  // with only a strip beyond the wall showing past her.
+  float wallLeft = NurseryLayout::kMinX, wallRight = NurseryLayout::kMaxX;
+  float edgeRoom = 0.3f;      // a portrait window, a few tiles wide
+  float wideEdgeRoom = 0.1f;  // a 16:9 landscape window and wider
 
   // The vertical field of view for a window of this width over height.
   float FieldOfViewFor(float aspect) const;
@@ -28,6 +45,9 @@ class WideFraming : public engine::Component {
   // Sets the view for the window; on a change of shape the camera jumps to
   // its new place at once instead of gliding there.
   void Frame(bool force);
+  // Bounds the follow camera's sideways goal for the view it now has.
+  void KeepInHall(float aspect, const engine::Camera& cam,
+                  VrellTemplate::CameraManager& follow) const;
   engine::Vec2 framedFor_{0};
 };
 

@@ -4,6 +4,9 @@
 // the camera's rotation is left as the scene set it.
 #pragma once
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Node.h"
@@ -21,9 +24,14 @@ class CameraManager : public engine::Component {
   float distance = 10;    // behind the target, along world -Z
   float followSpeed = 5;  // per second: a 0.02 s step blends a tenth of the way
   engine::Handle<engine::Node> target;
+  // Bounds on the goal's x, set by the scene's framing (none by default).
+  float minX = -std::numeric_limits<float>::infinity();
+  float maxX = std::numeric_limits<float>::infinity();
 
   // Where the camera settles for a target at `p`.
-  engine::Vec3 Goal(const engine::Vec3& p) const { return {p.x, p.y + height, p.z - distance}; }
+  engine::Vec3 Goal(const engine::Vec3& p) const {
+    return {std::clamp(p.x, minX, maxX), p.y + height, p.z - distance};
+  }
 
  protected:
   void OnCreate() override;

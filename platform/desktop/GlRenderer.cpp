@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/ComponentCast.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/World.h"
 #include "platform/desktop/GlUiPainter.h"
@@ -105,12 +106,18 @@ void main() {
 // A ring of quads around the centre: inside its inner edge the vignette adds
 // nothing, so those pixels (most of the screen) are never shaded.
 constexpr int kVignetteSides = 32;
-// From about a phone's full resolution up, the edge pass looks as good as 4x
-// multisampling; below it, details thinner than a pixel (the machines' slats)
-// need the samples.
-constexpr long kSmoothFromPixels = 1500000;
+// How far a coarser level's outline may stray from the true shape, in pixels.
+constexpr float kSilhouettePixels = 1.0f;
+// Nearer than this (the eye inside a mesh's box) counts as this near.
+constexpr float kNearestForDetail = 0.1f;
 // Pieces the opaque pass is handed to a software rasterizer in.
 constexpr int kSubmitChunks = 6;
+// Flat things whose top is lower than this (tiles, rugs, pads, banknotes) are
+// what blob shadows lie on.
+constexpr float kGroundTop = 0.1f;
+// Height of a shadow over its ground: enough for the depth test to keep it in
+// front at the far end of the hall, too little to see it float.
+constexpr float kShadowLift = 0.004f;
 }  // namespace
 
 GlRenderer::GlRenderer(GlslDialect dialect, bool text) : dialect_(dialect) {
@@ -137,8 +144,9 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &emptyVao_);
 }
 
-int GlRenderer::TargetSamples(int width, int height) const {
-  return smoothEdges_ && static_cast<long>(width) * height >= kSmoothFromPixels ? 0 : 4;
+int GlRenderer::TargetSamples(int /*width*/, int /*height*/) const {
+  // At phone size too: the machines' finest details are a pixel wide or more.
+  return smoothEdges_ ? 0 : 4;
 }
 
 void GlRenderer::SetScreenSize(int width, int height) {
@@ -212,7 +220,7 @@ void GlRenderer::Collect(Node& node, const Mat4& parent, const Vec3& eye) {
   const Mat4 world = parent * node.LocalMatrix();
   for (const auto& c : node.Components()) {
     if (c->IsDestroyed() || !c->Enabled()) continue;
-    if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
+    if (auto* r = ComponentCast<MeshRenderer>(c.get())) {
       const Mesh* mesh = r->GetMesh().get();
       if (!mesh) continue;
       GlMeshCache::Instance inst;
@@ -234,10 +242,19 @@ void GlRenderer::Collect(Node& node, const Mat4& parent, const Vec3& eye) {
       for (const Vec4& p : frustum_)
         if (glm::dot(Vec3(p), centre) + p.w < -radius) visible = false;
       if (visible) {
-        // Few pixels need few triangles: llvmpipe and phones are vertex-bound.
+        const float top = centre.y + ext.y;
+        if (top > 0 && top < kGroundTop && ext.y < kGroundTop && !r->CastsShadow())
+          grounds_.push_back(
+              {centre.x - ext.x, centre.x + ext.x, centre.z - ext.z, centre.z + ext.z, top});
         const float dist = std::max(glm::distance(centre, eye), 1e-3f);
-        const float px = radius / dist * pixelsPerUnit_;
-        const Mesh& lod = mesh->Lod(px > 48 ? 0 : px > 16 ? 1 : 2);
+        // Few pixels need few triangles (llvmpipe and phones are vertex-bound):
+        // the coarsest level whose silhouette strays under a pixel at the
+        // mesh's nearest point.
+        const float nearest =
+            std::max(glm::length(glm::max(glm::abs(eye - centre) - ext, 0.0f)), kNearestForDetail);
+        const float scale =
+            std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2]), 1e-6f});
+        const Mesh& lod = mesh->LodWithin(kSilhouettePixels * nearest / (pixelsPerUnit_ * scale));
         if (color.w < 0.999f) {
           transparent_.push_back({&meshes_.Get(lod), dist, inst});
         } else {
@@ -255,7 +272,7 @@ void GlRenderer::Collect(Node& node, const Mat4& parent, const Vec3& eye) {
                               0.55f * fade * std::min(color.w * 2, 1.0f)});
       }
     } else if (!light_) {
-      if (auto* l = dynamic_cast<Light*>(c.get())) light_ = l;
+      if (auto* l = ComponentCast<Light>(c.get())) light_ = l;
     }
   }
   for (Node* ch : node.Children()) Collect(*ch, world, eye);
@@ -290,8 +307,10 @@ void GlRenderer::DrawFrame(World& world, Camera* camera, int width, int height) 
     for (auto& [id, b] : opaque_) b.instances.clear();
     transparent_.clear();
     shadows_.clear();
+    grounds_.clear();
     light_ = nullptr;
     for (Node* r : world.Roots()) Collect(*r, Mat4(1), eye);
+    LiftShadows();
     DrawMeshes(viewProj, eye);
     // Before the world-space labels, which stay sharp to be read.
     DrawDepthOfField(camera, width, height);
@@ -315,6 +334,7 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
   for (auto& [id, b] : opaque_) b.instances.clear();
   transparent_.clear();
   shadows_.clear();
+  grounds_.clear();
   light_ = nullptr;
   GlMeshCache::Instance inst{};
   inst.model[0] = inst.model[5] = inst.model[10] = 0.5f;
@@ -469,6 +489,19 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye) {
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
+}
+
+void GlRenderer::LiftShadows() {
+  // On top of the highest ground the blob touches: under a tile or a pad it
+  // would be hidden, and a blob a hair's breadth from a surface flickers.
+  for (GlUiPainter::Blob& b : shadows_) {
+    float top = 0;
+    for (const Ground& g : grounds_)
+      if (g.top > top && g.minX < b.x + b.radius && g.maxX > b.x - b.radius &&
+          g.minZ < b.z + b.radius && g.maxZ > b.z - b.radius)
+        top = g.top;
+    b.y = top + kShadowLift;
+  }
 }
 
 void GlRenderer::DrawShadows(const Mat4& viewProj) {

@@ -4,8 +4,8 @@
 // fill and a rim light, soft blob shadows on the floor under shadow casters,
 // see-through materials back to front, the depth of field and the vignette of
 // the camera's post-process volume, world-space UI, then the screen canvas on top; 4x MSAA where
-// the driver offers it, except on software rasterizers, which shade every sample: there a
-// single-sampled scene of a big picture is smoothed by one pass over its edges (GlEdgeSmoothing).
+// the driver offers it, except on software rasterizers, which shade every sample: there the
+// single-sampled scene is smoothed by one pass over its edges (GlEdgeSmoothing).
 // Works on any current GL 3.3 core context: create, use and destroy it with that context current.
 #pragma once
 
@@ -59,7 +59,7 @@ class GlRenderer : public RenderBackend {
 
   // Multisampling a `width` x `height` target of DrawFrame should have: none
   // where the frame's edges are smoothed by a pass of their own (software
-  // rasterizers, on pictures dense enough that the pass loses nothing).
+  // rasterizers, at every size).
   int TargetSamples(int width, int height) const;
   // The edge pass instead of multisampling (on by default on software rasterizers).
   void SetEdgeSmoothing(bool on) { smoothEdges_ = on; }
@@ -92,6 +92,7 @@ class GlRenderer : public RenderBackend {
   void DrawMeshes(const Mat4& viewProj, const Vec3& eye);
   GlEdgeSmoothing* Edges();  // built on first use; null when it cannot be
   void DrawShadows(const Mat4& viewProj);
+  void LiftShadows();
   void DrawVignette(Camera* camera, int width, int height);
   void ResolveToWindow(int width, int height);
   void DrawDepthOfField(Camera* camera, int width, int height);
@@ -120,6 +121,10 @@ class GlRenderer : public RenderBackend {
   std::vector<Sorted> transparent_;
   std::vector<GlMeshCache::Instance> upload_;
   std::vector<GlUiPainter::Blob> shadows_;
+  struct Ground {
+    float minX, maxX, minZ, maxZ, top;
+  };
+  std::vector<Ground> grounds_;  // thin things on the floor the shadows lie on
 
   Light* light_ = nullptr;
   Vec4 frustum_[6];  // planes of the camera being drawn, inside positive

@@ -425,7 +425,7 @@ void GlUiPainter::DrawBlobShadows(const std::vector<Blob>& blobs, const Mat4& vi
     for (const Vec2& k : corners) {
       Vertex v{};
       v.pos[0] = b.x + k.x * b.radius;
-      v.pos[1] = 0.004f;  // just above the floor
+      v.pos[1] = b.y;
       v.pos[2] = b.z + k.y * b.radius;
       v.uv[0] = white.x;
       v.uv[1] = white.y;

@@ -78,6 +78,7 @@ class GlUiPainter {
   // a shader compile at start-up, and these are small enough to share.
   struct Blob {
     float x, z, radius, alpha;  // on the floor, world units
+    float y = 0;                // height of the surface it lies on
   };
   void DrawBlobShadows(const std::vector<Blob>& blobs, const Mat4& viewProj);
   // Darkens towards the corners of a `width` x `height` target as a ring of

@@ -25,8 +25,10 @@
 #include "platform/headless/MemoryStoreBackend.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Text3D.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerManager.h"
 #include "shell/LevelManager.h"
@@ -260,6 +262,29 @@ class ShowcasePictures : public nursery_test::PictureTest,
     }
   }
 
+  // The lowest edge of the top band: the wallet, the gear and the restart button.
+  float BandBottom(GameWorld& g) {
+    float bottom = 0;
+    engine::Node& canvas = Screen(g).GetNode();
+    for (const char* path : {"Wallet", "Settings/SettingsButton", "GamePanel/RestartButton"})
+      if (engine::Node* n = canvas.Find(path); n && n->ActiveInHierarchy()) {
+        const Box b = Drawn(g, *n);
+        if (!b.Empty()) bottom = std::max(bottom, b.max.y);
+      }
+    return bottom;
+  }
+
+  // Where a camera-facing sign shows: its line of letters round its node.
+  Box SignOnScreen(GameWorld& g, const engine::Node& n, const engine::Text3D& t) {
+    const engine::Node& cam = engine::Camera::Main(g.World())->GetNode();
+    const Vec2 block = text_->LayOut(t.text, 100, 1).size / 100.0f * t.size;
+    Box box;
+    for (float x : {-0.5f, 0.5f})
+      for (float y : {-0.5f, 0.5f})
+        box.Add(OnScreen(g, n.Position() + cam.Right() * (x * block.x) + cam.Up() * (y * block.y)));
+    return box;
+  }
+
   // A short step to the right, so the camera sees her stack from the side.
   static void TurnSideways(GameWorld& g) {
     g.Steer({1, 0});
@@ -409,25 +434,126 @@ TEST_P(ShowcasePictures, TheNeedBubblesClearOfTheHud) {
     return n;
   };
   ASSERT_TRUE(g.RunUntil([&] { return babies() >= 4; }, 240));
-  ASSERT_TRUE(nursery_test::WalkTo(g, {0, 0, 13}, 0.3f));
-  g.RunFor(0.5);
-  Shoot(g, "need-bubbles");
-  engine::Node& canvas = Screen(g).GetNode();
-  for (BabySeat* seat : seats) {
-    engine::RectTransform* bubbles = seat->babyUI.Get();
-    if (!bubbles || !bubbles->GetNode().ActiveInHierarchy()) continue;
-    Box on;
-    for (const Vec3& c : bubbles->WorldCorners()) on.Add(OnScreen(g, c));
-    // Only what shows in the window can be hidden.
-    if (on.max.x < 0 || on.min.x > GetParam().width) continue;
-    for (const char* path : {"Wallet", "Settings/SettingsButton", "GamePanel/RestartButton"}) {
-      engine::Node* n = canvas.Find(path);
-      if (!n || !n->ActiveInHierarchy()) continue;
-      const Box hud = Drawn(g, *n);
-      EXPECT_FALSE(hud.Overlaps(on, 1))
-          << path << " " << hud << " hides " << seat->GetNode().Name() << "'s needs " << on;
+  struct Stance {
+    const char* name;
+    Vec3 at;
+  };
+  // A few steps in front of the row; far in front of it (at the playgrounds'
+  // upgrade sites), where the back row is near the top of the window; and
+  // between the machines, where the row is under the band or above it.
+  for (const Stance& st :
+       {Stance{"need-bubbles", {0, 0, 13}}, Stance{"need-bubbles-far", {0, 0, 9}},
+        Stance{"need-bubbles-far-left", {-7, 0, 9.6f}},
+        Stance{"need-bubbles-machines", nursery_test::kOffPads}}) {
+    SCOPED_TRACE(st.name);
+    ASSERT_TRUE(nursery_test::WalkTo(g, st.at, 0.3f));
+    g.RunFor(0.6);
+    Shoot(g, st.name);
+    engine::Node& canvas = Screen(g).GetNode();
+    const float band = BandBottom(g);
+    for (BabySeat* seat : seats) {
+      engine::RectTransform* bubbles = seat->babyUI.Get();
+      if (!bubbles || !bubbles->GetNode().ActiveInHierarchy()) continue;
+      // Faded out: not drawn.
+      if (const auto* group = bubbles->GetNode().GetComponent<engine::CanvasGroup>();
+          group && group->alpha < 0.05f)
+        continue;
+      Box on;
+      for (const Vec3& c : bubbles->WorldCorners()) on.Add(OnScreen(g, c));
+      // Only what shows in the window can be hidden.
+      if (on.max.x < 0 || on.min.x > GetParam().width) continue;
+      for (const char* path : {"Wallet", "Settings/SettingsButton", "GamePanel/RestartButton"}) {
+        engine::Node* n = canvas.Find(path);
+        if (!n || !n->ActiveInHierarchy()) continue;
+        const Box hud = Drawn(g, *n);
+        EXPECT_FALSE(hud.Overlaps(on, 1))
+            << path << " " << hud << " hides " << seat->GetNode().Name() << "'s needs " << on;
+      }
+      EXPECT_GE(on.min.y, band) << seat->GetNode().Name() << "'s needs " << on
+                                << " go under the top band (to " << band << ")";
     }
-    EXPECT_GE(on.min.y, 0) << seat->GetNode().Name() << "'s needs are cut by the top " << on;
+  }
+}
+
+// The largest stack rises high over her head: its "FULL" sign reads whole
+// inside the window, below the top band, whichever way she faces and while
+// she walks away from the camera (it lags behind her then).
+TEST_P(ShowcasePictures, TheFullSignOverTheLargestStack) {
+  struct Stance {
+    const char* name;
+    Vec2 step;
+    bool walking;
+  };
+  for (const Stance& st : {Stance{"away", {0, 1}, false}, Stance{"toward", {0, -1}, false},
+                           Stance{"side", {1, 0}, false}, Stance{"walking-away", {0, 1}, true}}) {
+    SCOPED_TRACE(st.name);
+    GameWorld g(GameWorldOptions().WithStore(
+        SavedData({{"stackAmountLevel", PlayerManager::kMaxUpgradeLevel},
+                   {"stackCollectSpeedLevel", PlayerManager::kMaxUpgradeLevel},
+                   {"tutorial-sample", 1},
+                   {"isTutorialShown", 1}})));
+    Attach(g);
+    g.RunFor(0.3);
+    nursery_test::StartWithADrag(g);
+    PlayerManager& pm = *g.Player();
+    ASSERT_EQ(pm.StackCapacity(), 18);
+    ASSERT_TRUE(nursery_test::WalkTo(g, nursery_test::PadOf(g, "MilkMachine")));
+    ASSERT_TRUE(g.RunUntil([&] { return pm.stackedAmount == pm.StackCapacity(); }, 30));
+    ASSERT_TRUE(nursery_test::WalkTo(g, {-2, 0, 1}));
+    g.Steer(st.step);
+    g.Frames(st.walking ? 40 : 8);
+    if (!st.walking) {
+      g.Release();
+      g.RunFor(0.6);
+    }
+    Shoot(g, std::string("full-stack-") + st.name);
+    g.Release();
+    engine::Node* sign = g.Find("FullSign")->Child(0);
+    ASSERT_TRUE(sign->ActiveInHierarchy());
+    const Box on = SignOnScreen(g, *sign, *sign->GetComponent<engine::Text3D>());
+    const WindowSize s = GetParam();
+    EXPECT_GE(on.min.x, 0) << on;
+    EXPECT_LE(on.max.x, s.width) << on;
+    EXPECT_LE(on.max.y, s.height) << on;
+    const float band = BandBottom(g);
+    EXPECT_GE(on.min.y, band) << "the sign " << on << " is under the top band (to " << band << ")";
+  }
+}
+
+// A landscape window shows the hall, not the bare ground beyond its side
+// walls, when she walks up to a wall: at her depth the wall's outer face
+// lies at the window's edge or outside it.
+TEST_P(ShowcasePictures, TheHallFillsTheWindowAtASideWall) {
+  for (const float side : {-1.0f, 1.0f}) {
+    SCOPED_TRACE(side < 0 ? "left" : "right");
+    GameWorld g(GameWorldOptions().WithStore(
+        SavedData({{"money", 35}, {"tutorial-sample", 1}, {"isTutorialShown", 1}})));
+    Attach(g);
+    g.RunFor(0.3);
+    nursery_test::StartWithADrag(g);
+    ASSERT_TRUE(nursery_test::WalkTo(g, {side * 13.5f, 0, 5}, 0.2f));
+    // Into the wall until it stops her.
+    g.Steer({side, 0});
+    g.RunFor(0.6);
+    g.Release();
+    g.RunFor(1.5);
+    const Vec3 at = g.Player()->GetNode().Position();
+    ASSERT_GT(std::abs(at.x), 14) << at.x;
+    Shoot(g, side < 0 ? "wall-left" : "wall-right");
+    const WindowSize s = GetParam();
+    // The wall's outer face at her depth: what lies past it is bare ground.
+    const Vec2 face = OnScreen(g, {side * 15.5f, 0, at.z});
+    const float beyond = side < 0 ? face.x : s.width - face.x;
+    // A portrait window is only about four floor tiles wide: there she
+    // keeps more room to the edge, and more of the ground beyond shows.
+    const bool wide = s.width > s.height;
+    EXPECT_LE(beyond, (wide ? 0.07f : 0.2f) * s.width)
+        << "ground beyond the wall fills " << beyond << " px";
+    // She is seen whole with room to the edge, her head and shoulders too.
+    for (const Vec3& part : {at + Vec3(side * 0.4f, 0.2f, 0), at + Vec3(side * 0.4f, 1.8f, 0)}) {
+      const float x = OnScreen(g, part).x;
+      EXPECT_GE(side < 0 ? x : s.width - x, 0.04f * s.width) << "she is at the edge, " << x;
+    }
   }
 }
 

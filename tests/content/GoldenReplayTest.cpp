@@ -104,10 +104,10 @@ TEST(GoldenReplay, TheScriptedFirstMinutePlaysTheSameFrameByFrame) {
   Fnv f;
   for (const engine::Node* root : g.World().Roots()) HashTree(*root, f);
   for (const std::string& line : log) f.Text(line);
-  // Last set when the top of the screen got slimmer and the seats' need
-  // bubbles came down nearer the babies (no collider moved); the nanny's
-  // walk and the trigger log were unchanged.
-  const uint64_t golden = 0x56c108f6ce7de72dull;
+  // Last set when the machines' lids got their vent slats (four more nodes
+  // each, the lid a hair higher); the nanny's walk, the trigger log and every
+  // other node's pose were unchanged.
+  const uint64_t golden = 0x86a3124d44144980ull;
   EXPECT_FALSE(log.empty()) << "the script walks over pads";
   EXPECT_EQ(f.h, golden) << "the replay changed; if that is meant, update the value (0x" << std::hex
                          << f.h << ") and say why in the commit\n"

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "platform/Engine.h"
 #include "platform/desktop/GlRenderer.h"
@@ -88,6 +89,22 @@ TEST_P(EdgeSmoothing, BlendsAlongTheEdgeAndNowhereElse) {
   EXPECT_GT(softBlends, 150) << "the pass blends along the edge";
   // Only a band a few pixels wide is touched (half the picture is a flat colour).
   EXPECT_LT(changed, 6 * kH);
+}
+
+// A software rasterizer shades every sample, so it takes the edge pass at
+// every size, the phone's included; multisampling only when asked for.
+TEST(EdgeSmoothingChoice, SoftwareRasterizersTakeTheEdgePassAtEverySize) {
+  OffscreenContext context;
+  if (!context.Ok()) GTEST_SKIP() << "no GL context: " << context.Error();
+  const std::string name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (name.find("llvmpipe") == std::string::npos && name.find("softpipe") == std::string::npos)
+    GTEST_SKIP() << "not a software rasterizer: " << name;
+  GlRenderer renderer;
+  ASSERT_TRUE(renderer.Ok()) << renderer.Error();
+  const glm::ivec2 sizes[] = {{540, 960}, {1080, 1920}, {1920, 1080}, {270, 480}, {16, 16}};
+  for (const glm::ivec2& s : sizes) EXPECT_EQ(renderer.TargetSamples(s.x, s.y), 0) << s.x;
+  renderer.SetEdgeSmoothing(false);
+  for (const glm::ivec2& s : sizes) EXPECT_EQ(renderer.TargetSamples(s.x, s.y), 4) << s.x;
 }
 
 INSTANTIATE_TEST_SUITE_P(Slants, EdgeSmoothing, testing::Values(8.0f, 30.0f, 45.0f, 80.0f),

@@ -254,6 +254,35 @@ TEST_F(RenderFixture, BlobShadowAndVignetteDarkenWhereTheyShould) {
   EXPECT_NEAR(Luma(Rgb(vignetted, 135, 240)), Luma(Rgb(shadowed, 135, 240)), 0.01f);
 }
 
+// A blob shadow lies on top of what its caster stands on: the floor, a tile
+// barely above it, a pad, a rug; with the edge pass and with multisampling.
+TEST_F(RenderFixture, BlobShadowsShowOnThinThingsOnTheFloor) {
+  Camera& cam = AddCamera();
+  AddMesh("Floor", Mesh::Box({12, 0.2f, 12}), {0.96f, 0.92f, 0.84f, 1}, {0, -0.1f, 2});
+  // Under the left ball a floor tile, under the middle one a pad, the right one on the floor.
+  AddMesh("Tile", Mesh::Box({1.96f, 0.005f, 1.96f}), {0.99f, 0.96f, 0.9f, 1}, {-1.6f, 0.003f, 1});
+  AddMesh("Pad", Mesh::Box({1.95f, 0.05f, 1.35f}), {0.55f, 0.75f, 0.98f, 1}, {0, 0.03f, 1});
+  const float xs[] = {-1.6f, 0, 1.6f};
+  std::vector<MeshRenderer*> balls;
+  for (float x : xs)
+    balls.push_back(
+        &AddMesh("Ball", Mesh::Sphere(), {0.95f, 0.55f, 0.6f, 1}, {x, 0.5f, 1}, Vec3(0.6f)));
+  for (bool edgePass : {true, false}) {
+    SCOPED_TRACE(edgePass ? "edge pass" : "4x multisampling");
+    renderer_->SetEdgeSmoothing(edgePass);
+    for (MeshRenderer* b : balls) b->SetCastShadow(false);
+    const Bitmap plain = Shoot(cam, 270, 480);
+    for (MeshRenderer* b : balls) b->SetCastShadow(true);
+    const Bitmap shadowed = Shoot(cam, 270, 480);
+    for (float x : xs)
+      for (float dx : {-0.36f, 0.36f}) {
+        const glm::ivec2 p = Project(cam, {x + dx, 0.05f, 1}, 270, 480);
+        EXPECT_LT(Luma(Rgb(shadowed, p.x, p.y)), Luma(Rgb(plain, p.x, p.y)) - 0.05f)
+            << "beside the ball at x " << x;
+      }
+  }
+}
+
 // Any size renders at that size; the image is the camera's view, not the window's.
 TEST_F(RenderFixture, OffscreenTargetsOfAnySize) {
   Camera& cam = AddCamera();

@@ -25,6 +25,9 @@ TEST(WindowResolve, TheWindowGetsTheSamePictureAsTheBlitResolve) {
   ASSERT_EQ(windowSamples, 0);
   auto renderer = std::make_unique<GlRenderer>();
   ASSERT_TRUE(renderer->Ok()) << renderer->Error();
+  // As on a GPU: a software rasterizer would take the edge pass at any size.
+  renderer->SetEdgeSmoothing(false);
+  ASSERT_EQ(renderer->TargetSamples(16, 16), 4);
   {
     Engine world;
     world.SetRenderBackend(renderer.get());

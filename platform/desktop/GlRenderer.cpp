@@ -306,8 +306,14 @@ void GlRenderer::DrawFrame(World& world, Camera* camera, int width, int height) 
     DrawDepthOfField(camera, width, height);
     ui_->DrawWorld(world, *camera, viewProj, width, height);
     // Like a resolve, not counted among the draws.
-    if (smooth) edges_->Finish(static_cast<GLuint>(out), emptyVao_);
-    DrawVignette(camera, width, height);
+    if (smooth) {
+      // The edge pass touches every pixel: it vignettes them on the way.
+      GlEdgeSmoothing::Vignette vignette;
+      if (const Vignette* v = ActiveVignette(camera)) vignette = {v->Intensity(), v->Smoothness()};
+      edges_->Finish(static_cast<GLuint>(out), emptyVao_, vignette);
+    } else {
+      DrawVignette(camera, width, height);
+    }
   }
   ui_->DrawScreen(world, width, height);
   stats_.uiQuads = ui_->LastQuadCount();
@@ -443,10 +449,15 @@ void GlRenderer::DrawDepthOfField(Camera* camera, int width, int height) {
     ++stats_.drawCalls;
 }
 
-void GlRenderer::DrawVignette(Camera* camera, int width, int height) {
+const Vignette* GlRenderer::ActiveVignette(Camera* camera) {
   PostProcessVolume* volume = camera ? PostProcessVolume::For(*camera) : nullptr;
   Vignette* v = volume && volume->Profile() ? volume->Profile()->Get<Vignette>() : nullptr;
-  if (!v || !v->IsActive() || v->Intensity() <= 0) return;
+  return v && v->IsActive() && v->Intensity() > 0 ? v : nullptr;
+}
+
+void GlRenderer::DrawVignette(Camera* camera, int width, int height) {
+  const Vignette* v = ActiveVignette(camera);
+  if (!v) return;
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   // The shader's fade starts at distance `start` (in units of 1.2 / height from
   // the centre); nearer pixels keep their colour, so the ring leaves them out.

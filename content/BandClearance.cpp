@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "shell/UIManager.h"
 
 namespace content {
@@ -28,7 +29,10 @@ void BandClearance::Place() {
   const engine::Node* parent = self.Parent();
   Vec3 at = parent ? parent->TransformPoint(rest_) : rest_;
 
-  const engine::Camera* cam = engine::Camera::Main(GetWorld());
+  float fade = 1;
+  // Found once: the search walks the scene.
+  if (!camera_) camera_ = engine::Camera::Main(GetWorld());
+  const engine::Camera* cam = camera_.Get();
   const engine::Vec2 window = GetWorld().GetInput().WindowSize();
   const float band = BandBottom();
   if (cam && window.y > 0 && band > 0) {
@@ -41,9 +45,12 @@ void BandClearance::Place() {
       if (depth <= cam->NearClip()) return 0.0f;
       const float perUnit = window.y * 0.5f / (depth * tanHalf);
       const float topY = window.y * 0.5f - (glm::dot(p - from, up) + halfHeight) * perUnit;
-      return std::min((band - topY) / perUnit, maxDrop);
+      return (band - topY) / perUnit;
     };
-    if (const float first = dropAt(at); first > 0) {
+    const float needed = dropAt(at);
+    // Its place far under the band (its owner out of sight there): it fades.
+    fade = fadeOver > 0 ? std::clamp(1 - (needed - maxDrop) / fadeOver, 0.0f, 1.0f) : 1;
+    if (const float first = std::min(needed, maxDrop); first > 0) {
       // Eased in over its own height, so it glides aside rather than jumps.
       const float k = std::min(first / (2 * halfHeight), 1.0f);
       float side = 1;
@@ -52,11 +59,12 @@ void BandClearance::Place() {
       // Along its line of sight: nearer, in front of what it comes down over.
       const float away = glm::length(at - from);
       if (away > pull * k) at = from + (at - from) * ((away - pull * k) / away);
-      at += right * (side * aside * k) - up * std::max(dropAt(at), 0.0f);
+      at += right * (side * aside * k) - up * std::clamp(dropAt(at), 0.0f, maxDrop);
     }
   }
   self.SetPosition(at);
   written_ = self.LocalPosition();
+  if (engine::CanvasGroup* group = self.GetComponent<engine::CanvasGroup>()) group->alpha = fade;
 }
 
 }  // namespace content

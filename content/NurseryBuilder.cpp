@@ -18,6 +18,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Mesh.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace content {
 
@@ -164,6 +165,8 @@ BabySeat& NurseryBuilder::Seat(World& w, Node& hall, int index, float x) {
   auto& clear = canvas.GetNode().AddComponent<BandClearance>();
   clear.halfHeight = 150 * 0.0075f / 2;
   clear.maxDrop = 2;
+  clear.fadeOver = 0.5f;
+  canvas.GetNode().AddComponent<engine::CanvasGroup>();
   struct Need {
     const char* name;
     const char* icon;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/ComponentCast.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/World.h"
 #include "platform/desktop/GlUiPainter.h"
@@ -104,6 +105,10 @@ void main() {
 // A ring of quads around the centre: inside its inner edge the vignette adds
 // nothing, so those pixels (most of the screen) are never shaded.
 constexpr int kVignetteSides = 32;
+// How far a coarser level's outline may stray from the true shape, in pixels.
+constexpr float kSilhouettePixels = 1.0f;
+// Nearer than this (the eye inside a mesh's box) counts as this near.
+constexpr float kNearestForDetail = 0.1f;
 // Pieces the opaque pass is handed to a software rasterizer in.
 constexpr int kSubmitChunks = 6;
 // Flat things whose top is lower than this (tiles, rugs, pads, banknotes) are
@@ -216,7 +221,7 @@ void GlRenderer::Collect(Node& node, const Mat4& parent, const Vec3& eye) {
   const Mat4 world = parent * node.LocalMatrix();
   for (const auto& c : node.Components()) {
     if (c->IsDestroyed() || !c->Enabled()) continue;
-    if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
+    if (auto* r = ComponentCast<MeshRenderer>(c.get())) {
       const Mesh* mesh = r->GetMesh().get();
       if (!mesh) continue;
       GlMeshCache::Instance inst;
@@ -242,10 +247,15 @@ void GlRenderer::Collect(Node& node, const Mat4& parent, const Vec3& eye) {
         if (top > 0 && top < kGroundTop && ext.y < kGroundTop && !r->CastsShadow())
           grounds_.push_back(
               {centre.x - ext.x, centre.x + ext.x, centre.z - ext.z, centre.z + ext.z, top});
-        // Few pixels need few triangles: llvmpipe and phones are vertex-bound.
         const float dist = std::max(glm::distance(centre, eye), 1e-3f);
-        const float px = radius / dist * pixelsPerUnit_;
-        const Mesh& lod = mesh->Lod(px > 48 ? 0 : px > 16 ? 1 : 2);
+        // Few pixels need few triangles (llvmpipe and phones are vertex-bound):
+        // the coarsest level whose silhouette strays under a pixel at the
+        // mesh's nearest point.
+        const float nearest =
+            std::max(glm::length(glm::max(glm::abs(eye - centre) - ext, 0.0f)), kNearestForDetail);
+        const float scale =
+            std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2]), 1e-6f});
+        const Mesh& lod = mesh->LodWithin(kSilhouettePixels * nearest / (pixelsPerUnit_ * scale));
         if (color.w < 0.999f) {
           transparent_.push_back({&meshes_.Get(lod), dist, inst});
         } else {
@@ -263,7 +273,7 @@ void GlRenderer::Collect(Node& node, const Mat4& parent, const Vec3& eye) {
                               0.55f * fade * std::min(color.w * 2, 1.0f)});
       }
     } else if (!light_) {
-      if (auto* l = dynamic_cast<Light*>(c.get())) light_ = l;
+      if (auto* l = ComponentCast<Light>(c.get())) light_ = l;
     }
   }
   for (Node* ch : node.Children()) Collect(*ch, world, eye);

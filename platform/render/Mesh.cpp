@@ -1,8 +1,13 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -11,14 +16,26 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kRoundSegments = 24;  // around the Y axis, at full detail
 
-// Segments around a round shape at a level of detail.
-int Around(int lod) {
-  return kRoundSegments >> lod;
-}  // 24, 12, 6
-int Steps(int full, int lod) {
-  return std::max(1, full >> lod);
+// Segments around a round shape, finest first; the first is the shape itself.
+// Six at least: fewer turns a tiny sphere half sunk in another (an eye, a
+// chip) into a dash or a cross, though its outline stays within a pixel.
+constexpr int kAround[] = {24, 16, 12, 8, 6};
+// Segments around a torus's tube, with its own choice: a thin ring needs few.
+constexpr int kTube[] = {12, 8, 6, 4};
+
+// Distance of a point from the true surface of a shape.
+using Gap = std::function<float(const Vec3&)>;
+
+float SegmentDistance(const Vec2& q, const Vec2& a, const Vec2& b) {
+  const Vec2 ab = b - a;
+  const float t = std::clamp(glm::dot(q - a, ab) / std::max(glm::dot(ab, ab), 1e-12f), 0.0f, 1.0f);
+  return glm::length(q - (a + ab * t));
+}
+
+// A round shape's surface from its outline in the (distance from the axis, y) plane.
+Gap Revolved(std::function<float(const Vec2&)> outline) {
+  return [outline](const Vec3& p) { return outline(Vec2(glm::length(Vec2(p.x, p.z)), p.y)); };
 }
 
 std::atomic<uint64_t> nextMeshId{1};
@@ -26,6 +43,23 @@ std::atomic<uint64_t> nextMeshId{1};
 struct Builder {
   std::vector<MeshVertex> v;
   std::vector<uint32_t> i;
+  // How far the triangles stray from the true surface: the largest gap at a
+  // corner or along an edge (an outline runs along edges; on a saddle, as
+  // inside a ring, the widest gap is off an edge's middle).
+  // Shapes repeat themselves: only the first `triangles`, and of them the
+  // first `run` of every `every` runs, are looked at.
+  float Error(const Gap& gap, size_t triangles = SIZE_MAX, size_t every = 1, size_t run = 1) const {
+    float e = 0;
+    for (const MeshVertex& x : v) e = std::max(e, gap(x.position));
+    for (size_t t = 0; t < std::min(triangles, i.size() / 3); ++t) {
+      if ((t / run) % every != 0) continue;
+      for (int j = 0; j < 3; ++j) {
+        const Vec3 a = v[i[t * 3 + j]].position, b = v[i[t * 3 + (j + 1) % 3]].position;
+        for (int s = 1; s < 8; ++s) e = std::max(e, gap(glm::mix(a, b, s / 8.0f)));
+      }
+    }
+    return e;
+  }
   uint32_t Add(const Vec3& p, const Vec3& n) {
     v.push_back({p, n});
     return static_cast<uint32_t>(v.size() - 1);
@@ -69,12 +103,23 @@ std::shared_ptr<Mesh> MakeBox(const Vec3& size) {
 // Each face is a grid, denser in the rounded bands; every grid point is pushed
 // onto the rounded surface: the nearest point of the inner box plus the radius
 // along the direction away from it.
-std::shared_ptr<Mesh> MakeRoundedBox(const Vec3& size, float radius, int lod) {
-  if (lod >= 2) return MakeBox(size);
-  const int kBand = lod == 0 ? 3 : 1;
+// `bands` grid steps cover each face's share (45 degrees) of a rounded edge.
+std::shared_ptr<Mesh> MakeRoundedBox(const Vec3& size, float radius, int bands) {
   const Vec3 h = size * 0.5f;
   const float r = std::clamp(radius, 0.0f, std::min({h.x, h.y, h.z}));
   const Vec3 inner = h - Vec3(r);
+  const Gap gap = [inner, r](const Vec3& p) {
+    const Vec3 q = glm::abs(p) - inner;
+    return std::abs(glm::length(glm::max(q, 0.0f)) + std::min(std::max({q.x, q.y, q.z}), 0.0f) - r);
+  };
+  if (bands <= 0) {
+    // The box's corners stand out of the rounded one.
+    std::shared_ptr<Mesh> box = MakeBox(size);
+    Builder b{box->Vertices(), box->Indices()};
+    const float error = b.Error(gap);
+    return std::make_shared<Mesh>(MeshKind::Box, std::move(b.v), std::move(b.i), error);
+  }
+  const int kBand = bands;
   auto axis = [&](float half, float in) {
     std::vector<float> t;
     for (int k = 0; k <= kBand; ++k) t.push_back(-half + (half - in) * k / kBand);
@@ -105,7 +150,9 @@ std::shared_ptr<Mesh> MakeRoundedBox(const Vec3& size, float radius, int lod) {
         b.QuadFace(a, a + 1, a + w + 1, a + w);
       }
   }
-  return std::make_shared<Mesh>(MeshKind::RoundedBox, std::move(b.v), std::move(b.i));
+  // Every face has the same bands: the first one tells.
+  const float error = b.Error(gap, b.i.size() / 3 / 6);
+  return std::make_shared<Mesh>(MeshKind::RoundedBox, std::move(b.v), std::move(b.i), error);
 }
 
 // A profile in the (radius, y) plane with its normals, revolved around Y.
@@ -116,12 +163,14 @@ struct ProfilePoint {
   bool joined = true;
 };
 
-std::shared_ptr<Mesh> Lathe(MeshKind kind, const std::vector<ProfilePoint>& profile, int segments) {
+std::shared_ptr<Mesh> Lathe(MeshKind kind, const std::vector<ProfilePoint>& profile, int segments,
+                            const Gap& gap) {
   Builder b;
   const uint32_t ring = static_cast<uint32_t>(segments + 1);
   for (const ProfilePoint& p : profile) {
     for (int s = 0; s <= segments; ++s) {
-      const float a = 2 * kPi * s / segments;
+      // The seam's last column is the first one exactly, so the two merge.
+      const float a = 2 * kPi * static_cast<float>(s % segments) / static_cast<float>(segments);
       const float ca = std::cos(a), sa = std::sin(a);
       b.Add({p.r * ca, p.y, p.r * sa}, glm::normalize(Vec3(p.nr * ca, p.ny, p.nr * sa)));
     }
@@ -133,7 +182,12 @@ std::shared_ptr<Mesh> Lathe(MeshKind kind, const std::vector<ProfilePoint>& prof
       b.QuadFace(a, a + ring, a + ring + 1, a + 1);
     }
   }
-  return std::make_shared<Mesh>(kind, std::move(b.v), std::move(b.i));
+  // A rim's chords lie flat on a cap, off no surface, yet cut into the outline.
+  // Every column around is the same: the first one tells.
+  float error = b.Error(gap, SIZE_MAX, static_cast<size_t>(segments), 2);
+  for (const ProfilePoint& p : profile)
+    error = std::max(error, p.r * (1 - std::cos(kPi / static_cast<float>(segments))));
+  return std::make_shared<Mesh>(kind, std::move(b.v), std::move(b.i), error);
 }
 
 void Arc(std::vector<ProfilePoint>& out, float radius, float yCentre, float from, float to,
@@ -145,44 +199,58 @@ void Arc(std::vector<ProfilePoint>& out, float radius, float yCentre, float from
   }
 }
 
-std::shared_ptr<Mesh> MakeSphere(float radius, int lod) {
+std::shared_ptr<Mesh> MakeSphere(float radius, int around) {
   std::vector<ProfilePoint> p;
-  Arc(p, radius, 0, -kPi / 2, kPi / 2, Steps(12, lod));
-  return Lathe(MeshKind::Sphere, p, Around(lod));
+  Arc(p, radius, 0, -kPi / 2, kPi / 2, around / 2);
+  return Lathe(MeshKind::Sphere, p, around,
+               [radius](const Vec3& q) { return std::abs(glm::length(q) - radius); });
 }
 
-std::shared_ptr<Mesh> MakeCylinder(float radius, float height, int lod) {
+std::shared_ptr<Mesh> MakeCylinder(float radius, float height, int around) {
   const float h = height / 2;
   std::vector<ProfilePoint> p = {{0, -h, 0, -1},     {radius, -h, 0, -1, false},
                                  {radius, -h, 1, 0}, {radius, h, 1, 0, false},
                                  {radius, h, 0, 1},  {0, h, 0, 1}};
-  return Lathe(MeshKind::Cylinder, p, Around(lod));
+  return Lathe(MeshKind::Cylinder, p, around, Revolved([radius, h](const Vec2& q) {
+                 return std::min({SegmentDistance(q, {0, -h}, {radius, -h}),
+                                  SegmentDistance(q, {radius, -h}, {radius, h}),
+                                  SegmentDistance(q, {radius, h}, {0, h})});
+               }));
 }
 
-std::shared_ptr<Mesh> MakeCapsule(float radius, float height, int lod) {
+std::shared_ptr<Mesh> MakeCapsule(float radius, float height, int around) {
   const float body = std::max(0.0f, height / 2 - radius);
+  // A cap's quarter turn in steps about as long as the ones around.
+  const int steps = std::max(1, (around + 2) / 4);
   std::vector<ProfilePoint> p;
-  Arc(p, radius, -body, -kPi / 2, 0, Steps(6, lod));
-  Arc(p, radius, body, 0, kPi / 2, Steps(6, lod));
-  return Lathe(MeshKind::Capsule, p, Around(lod));
+  Arc(p, radius, -body, -kPi / 2, 0, steps);
+  Arc(p, radius, body, 0, kPi / 2, steps);
+  return Lathe(MeshKind::Capsule, p, around, Revolved([radius, body](const Vec2& q) {
+                 return std::abs(SegmentDistance(q, {0, -body}, {0, body}) - radius);
+               }));
 }
 
-std::shared_ptr<Mesh> MakeCone(float radius, float height, int lod) {
+std::shared_ptr<Mesh> MakeCone(float radius, float height, int around) {
   const float h = height / 2;
   const Vec2 n = glm::normalize(Vec2(height, radius));
   std::vector<ProfilePoint> p = {
       {0, -h, 0, -1}, {radius, -h, 0, -1, false}, {radius, -h, n.x, n.y}, {0, h, n.x, n.y}};
-  return Lathe(MeshKind::Cone, p, Around(lod));
+  return Lathe(MeshKind::Cone, p, around, Revolved([radius, h](const Vec2& q) {
+                 return std::min(SegmentDistance(q, {0, -h}, {radius, -h}),
+                                 SegmentDistance(q, {radius, -h}, {0, h}));
+               }));
 }
 
-std::shared_ptr<Mesh> MakeTorus(float major, float minor, int lod) {
+std::shared_ptr<Mesh> MakeTorus(float major, float minor, int around, int tube) {
   std::vector<ProfilePoint> p;
-  const int kSteps = std::max(4, Steps(12, lod));  // 4 keeps the top and bottom
-  for (int k = 0; k <= kSteps; ++k) {
-    const float a = -kPi + 2 * kPi * k / kSteps;
+  for (int k = 0; k <= tube; ++k) {
+    // From the bottom round: an even count keeps the top and the bottom.
+    const float a = -kPi / 2 + 2 * kPi * static_cast<float>(k % tube) / static_cast<float>(tube);
     p.push_back({major + minor * std::cos(a), minor * std::sin(a), std::cos(a), std::sin(a)});
   }
-  return Lathe(MeshKind::Torus, p, Around(lod));
+  return Lathe(MeshKind::Torus, p, around, Revolved([major, minor](const Vec2& q) {
+                 return std::abs(glm::length(q - Vec2(major, 0)) - minor);
+               }));
 }
 
 std::shared_ptr<Mesh> MakeQuad(const Vec2& size) {
@@ -204,24 +272,65 @@ std::map<Key, Mesh::Ptr>& Cache() {
   return cache;
 }
 
-// `make(lod)` builds the shape at a level of detail; the coarse levels hang off the full one.
+// `make(k)` builds the shape at its k-th detail (0 the finest, `levels` of
+// them); the coarser ones hang off the finest.
 template <class Make>
-Mesh::Ptr Cached(MeshKind kind, float a, float b, float c, float d, Make make) {
-  const bool flat = kind == MeshKind::Box || kind == MeshKind::Quad;  // nothing to simplify
+Mesh::Ptr Cached(MeshKind kind, float a, float b, float c, float d, int levels, Make make) {
   auto& cache = Cache();
   const Key key{static_cast<int>(kind), a, b, c, d};
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   std::shared_ptr<Mesh> full = make(0);
-  if (!flat) full->SetLods(make(1), make(2));
+  if (levels > 1)
+    full->SetLods([make, levels] {
+      std::vector<std::shared_ptr<const Mesh>> coarser;
+      for (int k = 1; k < levels; ++k) coarser.push_back(make(k));
+      return coarser;
+    });
   cache.emplace(key, full);
   return full;
 }
 
+constexpr int kArounds = static_cast<int>(std::size(kAround));
+constexpr int kTubes = static_cast<int>(std::size(kTube));
+
 }  // namespace
 
-Mesh::Mesh(MeshKind kind, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices)
-    : kind_(kind), id_(nextMeshId++), vertices_(std::move(vertices)), indices_(std::move(indices)) {
+Mesh::Mesh(MeshKind kind, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices,
+           float error)
+    : kind_(kind), id_(nextMeshId++), error_(error) {
+  // Merge by position and normal rounded to 1e-5: seams, poles, the centres
+  // of caps and the edges shared by a rounded box's faces. The first of each
+  // kind stands for the rest, so the order (and the vertex cache) is kept.
+  using Quantized = std::array<int32_t, 6>;
+  std::vector<Quantized> keys(vertices.size());
+  for (size_t k = 0; k < vertices.size(); ++k)
+    for (int j = 0; j < 3; ++j) {
+      keys[k][j] = static_cast<int32_t>(std::lround(vertices[k].position[j] * 1e5f));
+      keys[k][3 + j] = static_cast<int32_t>(std::lround(vertices[k].normal[j] * 1e5f));
+    }
+  std::vector<uint32_t> order(vertices.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<uint32_t>(k);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+  std::vector<uint32_t> remap(vertices.size());
+  for (size_t k = 0; k < order.size(); ++k)
+    remap[order[k]] =
+        k > 0 && keys[order[k]] == keys[order[k - 1]] ? remap[order[k - 1]] : order[k];
+  for (size_t k = 0; k < vertices.size(); ++k) {
+    if (remap[k] == k) {
+      remap[k] = static_cast<uint32_t>(vertices_.size());
+      vertices_.push_back(vertices[k]);
+    } else {
+      remap[k] = remap[remap[k]];  // its stand-in comes earlier: already renumbered
+    }
+  }
+  indices_.reserve(indices.size());
+  for (size_t k = 0; k + 2 < indices.size(); k += 3) {
+    const uint32_t a = remap[indices[k]], b = remap[indices[k + 1]], c = remap[indices[k + 2]];
+    if (a == b || b == c || a == c) continue;
+    indices_.insert(indices_.end(), {a, b, c});
+  }
   if (vertices_.empty()) return;
   boundsMin_ = boundsMax_ = vertices_[0].position;
   for (const MeshVertex& v : vertices_) {
@@ -231,42 +340,64 @@ Mesh::Mesh(MeshKind kind, std::vector<MeshVertex> vertices, std::vector<uint32_t
 }
 
 Mesh::Ptr Mesh::Box(const Vec3& s) {
-  return Cached(MeshKind::Box, s.x, s.y, s.z, 0, [&](int) { return MakeBox(s); });
+  return Cached(MeshKind::Box, s.x, s.y, s.z, 0, 1, [=](int) { return MakeBox(s); });
 }
 Mesh::Ptr Mesh::RoundedBox(const Vec3& s, float r) {
-  return Cached(MeshKind::RoundedBox, s.x, s.y, s.z, r,
-                [&](int lod) { return MakeRoundedBox(s, r, lod); });
+  // Three grid steps a band, then two, one, and the plain box.
+  return Cached(MeshKind::RoundedBox, s.x, s.y, s.z, r, 4,
+                [=](int k) { return MakeRoundedBox(s, r, 3 - k); });
 }
 Mesh::Ptr Mesh::Sphere(float r) {
-  return Cached(MeshKind::Sphere, r, 0, 0, 0, [&](int lod) { return MakeSphere(r, lod); });
+  return Cached(MeshKind::Sphere, r, 0, 0, 0, kArounds,
+                [=](int k) { return MakeSphere(r, kAround[k]); });
 }
 Mesh::Ptr Mesh::Cylinder(float r, float h) {
-  return Cached(MeshKind::Cylinder, r, h, 0, 0, [&](int lod) { return MakeCylinder(r, h, lod); });
+  return Cached(MeshKind::Cylinder, r, h, 0, 0, kArounds,
+                [=](int k) { return MakeCylinder(r, h, kAround[k]); });
 }
 Mesh::Ptr Mesh::Capsule(float r, float h) {
-  return Cached(MeshKind::Capsule, r, h, 0, 0, [&](int lod) { return MakeCapsule(r, h, lod); });
+  return Cached(MeshKind::Capsule, r, h, 0, 0, kArounds,
+                [=](int k) { return MakeCapsule(r, h, kAround[k]); });
 }
 Mesh::Ptr Mesh::Cone(float r, float h) {
-  return Cached(MeshKind::Cone, r, h, 0, 0, [&](int lod) { return MakeCone(r, h, lod); });
+  return Cached(MeshKind::Cone, r, h, 0, 0, kArounds,
+                [=](int k) { return MakeCone(r, h, kAround[k]); });
 }
 Mesh::Ptr Mesh::Torus(float a, float b) {
-  return Cached(MeshKind::Torus, a, b, 0, 0, [&](int lod) { return MakeTorus(a, b, lod); });
+  // Every pairing of the two: a thin ring keeps its turns and drops its tube's.
+  return Cached(MeshKind::Torus, a, b, 0, 0, kArounds * kTubes,
+                [=](int k) { return MakeTorus(a, b, kAround[k / kTubes], kTube[k % kTubes]); });
 }
 Mesh::Ptr Mesh::Quad(const Vec2& s) {
-  return Cached(MeshKind::Quad, s.x, s.y, 0, 0, [&](int) { return MakeQuad(s); });
+  return Cached(MeshKind::Quad, s.x, s.y, 0, 0, 1, [=](int) { return MakeQuad(s); });
 }
 
-void Mesh::SetLods(std::shared_ptr<const Mesh> level1, std::shared_ptr<const Mesh> level2) {
-  lods_[0] = std::move(level1);
-  lods_[1] = std::move(level2);
+void Mesh::SetLods(LodMaker make) {
+  makeLods_ = std::move(make);
+  lods_.clear();
+}
+
+const std::vector<std::shared_ptr<const Mesh>>& Mesh::Lods() const {
+  if (makeLods_) {
+    lods_ = makeLods_();
+    makeLods_ = nullptr;
+  }
+  return lods_;
 }
 
 const Mesh& Mesh::Lod(int level) const {
-  if (level <= 0) return *this;
-  const Mesh* m = lods_[std::min(level, 2) - 1].get();
-  if (!m && level > 1) m = lods_[0].get();
-  return m ? *m : *this;
+  const auto& lods = Lods();
+  if (level <= 0 || lods.empty()) return *this;
+  return *lods[std::min<size_t>(static_cast<size_t>(level), lods.size()) - 1];
 }
+
+const Mesh& Mesh::LodWithin(float maxError) const {
+  const Mesh* best = this;
+  for (const auto& l : Lods())
+    if (l->error_ <= maxError && l->TriangleCount() < best->TriangleCount()) best = l.get();
+  return *best;
+}
+
 size_t Mesh::CachedCount() {
   return Cache().size();
 }

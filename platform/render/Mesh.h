@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,10 +38,17 @@ class Mesh {
   // Number of distinct shapes built so far (the cache's size).
   static size_t CachedCount();
 
-  // Coarser versions of the same shape for when it covers few pixels: level 0
-  // is this mesh, 1 has about a quarter of the triangles, 2 is a bare hull.
-  static constexpr int kLodLevels = 3;
-  const Mesh& Lod(int level) const;
+  // Coarser versions of the same shape for when it covers few pixels, finest
+  // first; level 0 is this mesh. Round shapes have several, boxes none.
+  int LodCount() const { return 1 + static_cast<int>(Lods().size()); }
+  const Mesh& Lod(int level) const;  // clamped to the levels there are
+  // The largest distance between this level's surface and the true shape, in
+  // mesh units: how far its silhouette may stray. 0 for exact shapes.
+  float Error() const { return error_; }
+  // The level with the fewest triangles whose error stays within `maxError`
+  // (mesh units); this mesh when none does.
+  const Mesh& LodWithin(float maxError) const;
+  int TriangleCount() const { return static_cast<int>(indices_.size() / 3); }
 
   MeshKind Kind() const { return kind_; }
   // Unique for the life of the process; the GPU cache keys on it, not on the address.
@@ -51,10 +59,16 @@ class Mesh {
   Vec3 BoundsMax() const { return boundsMax_; }
 
   // Front faces wind counter-clockwise around their outward normal
-  // (cross(b - a, c - a) points out).
-  Mesh(MeshKind kind, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices);
-  // Hangs the coarser levels off a new mesh (the cache does, when it builds one).
-  void SetLods(std::shared_ptr<const Mesh> level1, std::shared_ptr<const Mesh> level2);
+  // (cross(b - a, c - a) points out). Vertices with the same position and
+  // normal are merged into one and triangles left without area by it dropped:
+  // a software rasterizer shades each distinct index once.
+  Mesh(MeshKind kind, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices,
+       float error = 0);
+  using LodMaker = std::function<std::vector<std::shared_ptr<const Mesh>>()>;
+  // Hangs the coarser levels off a new mesh (the cache does, when it builds
+  // one); `make` runs when they are first asked for: most shapes of a scene
+  // are not in view at its start.
+  void SetLods(LodMaker make);
 
  private:
   MeshKind kind_;
@@ -63,7 +77,10 @@ class Mesh {
   std::vector<uint32_t> indices_;
   Vec3 boundsMin_{0};
   Vec3 boundsMax_{0};
-  std::shared_ptr<const Mesh> lods_[2];
+  float error_ = 0;
+  const std::vector<std::shared_ptr<const Mesh>>& Lods() const;
+  mutable LodMaker makeLods_;
+  mutable std::vector<std::shared_ptr<const Mesh>> lods_;
 };
 
 }  // namespace engine

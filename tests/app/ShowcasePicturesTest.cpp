@@ -25,6 +25,7 @@
 #include "platform/headless/MemoryStoreBackend.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Text3D.h"
@@ -438,10 +439,12 @@ TEST_P(ShowcasePictures, TheNeedBubblesClearOfTheHud) {
     Vec3 at;
   };
   // A few steps in front of the row; far in front of it (at the playgrounds'
-  // upgrade sites), where the back row is near the top of the window.
+  // upgrade sites), where the back row is near the top of the window; and
+  // between the machines, where the row is under the band or above it.
   for (const Stance& st :
        {Stance{"need-bubbles", {0, 0, 13}}, Stance{"need-bubbles-far", {0, 0, 9}},
-        Stance{"need-bubbles-far-left", {-7, 0, 9.6f}}}) {
+        Stance{"need-bubbles-far-left", {-7, 0, 9.6f}},
+        Stance{"need-bubbles-machines", nursery_test::kOffPads}}) {
     SCOPED_TRACE(st.name);
     ASSERT_TRUE(nursery_test::WalkTo(g, st.at, 0.3f));
     g.RunFor(0.6);
@@ -451,6 +454,10 @@ TEST_P(ShowcasePictures, TheNeedBubblesClearOfTheHud) {
     for (BabySeat* seat : seats) {
       engine::RectTransform* bubbles = seat->babyUI.Get();
       if (!bubbles || !bubbles->GetNode().ActiveInHierarchy()) continue;
+      // Faded out: not drawn.
+      if (const auto* group = bubbles->GetNode().GetComponent<engine::CanvasGroup>();
+          group && group->alpha < 0.05f)
+        continue;
       Box on;
       for (const Vec3& c : bubbles->WorldCorners()) on.Add(OnScreen(g, c));
       // Only what shows in the window can be hidden.

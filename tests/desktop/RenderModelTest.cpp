@@ -2,6 +2,7 @@
 // cameras, post-process lookup and images. Nothing here needs a GL context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/Engine.h"
@@ -102,22 +103,125 @@ TEST(MeshCache, SameShapeIsSharedAndIdsStayUnique) {
   EXPECT_NE(Mesh::Cylinder(0.5f, 1), Mesh::Cone(0.5f, 1));
 }
 
-// Coarser levels keep the shape's extent with fewer triangles; a box has nothing to drop.
+// Coarser levels keep the shape's extent within their error with fewer
+// triangles; a box has nothing to drop.
 TEST(MeshCache, LevelsOfDetailShrinkButKeepTheBounds) {
   for (Mesh::Ptr m :
        {Mesh::Sphere(0.5f), Mesh::Capsule(0.3f, 1.2f), Mesh::RoundedBox(Vec3(1), 0.2f),
         Mesh::Torus(0.4f, 0.1f), Mesh::Cylinder(0.5f, 1), Mesh::Cone(0.5f, 1)}) {
-    const Mesh& l1 = m->Lod(1);
-    const Mesh& l2 = m->Lod(2);
-    EXPECT_LE(l1.Indices().size(), m->Indices().size() / 2);
-    EXPECT_LT(l2.Indices().size(), l1.Indices().size());
-    EXPECT_EQ(l1.Kind() == m->Kind() || m->Kind() == MeshKind::RoundedBox, true);
-    EXPECT_NEAR(l2.BoundsMax().y, m->BoundsMax().y, 1e-4f);
-    EXPECT_NE(l1.Id(), m->Id());
+    ASSERT_GE(m->LodCount(), 3);
+    for (int k = 1; k < m->LodCount(); ++k) {
+      const Mesh& l = m->Lod(k);
+      EXPECT_LT(l.TriangleCount(), m->TriangleCount());
+      EXPECT_GT(l.Error(), m->Error());
+      EXPECT_TRUE(l.Kind() == m->Kind() || m->Kind() == MeshKind::RoundedBox);
+      EXPECT_NEAR(l.BoundsMax().y, m->BoundsMax().y, l.Error() + 1e-4f);
+      EXPECT_NE(l.Id(), m->Id());
+    }
   }
   Mesh::Ptr box = Mesh::Box(Vec3(0.7f));
+  EXPECT_EQ(box->LodCount(), 1);
   EXPECT_EQ(&box->Lod(2), box.get());
-  EXPECT_EQ(&box->Lod(0), box.get());
+  EXPECT_EQ(&box->LodWithin(0.5f), box.get());
+  EXPECT_EQ(box->Error(), 0);
+}
+
+// The true surface of each shape, as a distance from it.
+struct SurfaceCase {
+  const char* name;
+  Mesh::Ptr mesh;
+  std::function<float(const Vec3&)> gap;
+};
+void PrintTo(const SurfaceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+std::vector<SurfaceCase> Surfaces() {
+  auto ring = [](const Vec3& p) { return glm::length(Vec2(p.x, p.z)); };
+  return {
+      {"sphere", Mesh::Sphere(0.5f), [](const Vec3& p) { return glm::length(p) - 0.5f; }},
+      {"capsule", Mesh::Capsule(0.3f, 1.2f),
+       [](const Vec3& p) {
+         return glm::length(p - Vec3(0, std::clamp(p.y, -0.3f, 0.3f), 0)) - 0.3f;
+       }},
+      {"cylinder", Mesh::Cylinder(0.5f, 1),
+       [ring](const Vec3& p) {
+         const Vec2 d = glm::abs(Vec2(ring(p), p.y)) - Vec2(0.5f);
+         return glm::length(glm::max(d, 0.0f)) + std::min(std::max(d.x, d.y), 0.0f);
+       }},
+      {"torus", Mesh::Torus(0.55f, 0.07f),
+       [ring](const Vec3& p) { return glm::length(Vec2(ring(p) - 0.55f, p.y)) - 0.07f; }},
+      {"rounded box", Mesh::RoundedBox({2, 0.5f, 1}, 0.2f),
+       [](const Vec3& p) {
+         const Vec3 q = glm::abs(p) - Vec3(0.8f, 0.05f, 0.3f);
+         return glm::length(glm::max(q, 0.0f)) + std::min(std::max({q.x, q.y, q.z}), 0.0f) - 0.2f;
+       }},
+  };
+}
+
+class MeshDetail : public testing::TestWithParam<SurfaceCase> {};
+
+// An outline runs along edges: no point of any edge of any level may lie
+// farther from the true surface than the level owns to, or a pick by the
+// error lets a silhouette stray past its pixel.
+TEST_P(MeshDetail, EveryLevelOwnsUpToHowFarItsEdgesStray) {
+  const SurfaceCase& c = GetParam();
+  for (int k = 0; k < c.mesh->LodCount(); ++k) {
+    const Mesh& l = c.mesh->Lod(k);
+    float worst = 0;
+    for (size_t i = 0; i < l.Indices().size(); i += 3)
+      for (int j = 0; j < 3; ++j) {
+        const Vec3 a = l.Vertices()[l.Indices()[i + j]].position;
+        const Vec3 b = l.Vertices()[l.Indices()[i + (j + 1) % 3]].position;
+        for (int s = 0; s <= 8; ++s)
+          worst = std::max(worst, std::abs(c.gap(glm::mix(a, b, s / 8.0f))));
+      }
+    EXPECT_LE(worst, l.Error() * 1.02f + 1e-5f) << c.name << " level " << k;
+    EXPECT_GT(l.Error(), 0) << c.name << " level " << k;
+  }
+}
+
+// The pick: the fewest triangles that stay within the allowed error; the
+// finest level when none does.
+TEST_P(MeshDetail, PicksTheLeanestLevelWithinTheError) {
+  const SurfaceCase& c = GetParam();
+  const Mesh& full = *c.mesh;
+  for (float allowed : {0.0f, 1e-4f, 0.002f, 0.01f, 0.03f, 0.1f, 1.0f}) {
+    const Mesh& pick = full.LodWithin(allowed);
+    if (&pick != &full) {
+      EXPECT_LE(pick.Error(), allowed) << c.name;
+    }
+    for (int k = 0; k < full.LodCount(); ++k) {
+      if (full.Lod(k).Error() <= allowed) {
+        EXPECT_LE(pick.TriangleCount(), full.Lod(k).TriangleCount()) << c.name << " " << allowed;
+      }
+    }
+  }
+  EXPECT_EQ(&full.LodWithin(0), &full);
+  EXPECT_LT(full.LodWithin(1.0f).TriangleCount(), full.TriangleCount() / 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MeshDetail, testing::ValuesIn(Surfaces()), [](const auto& info) {
+  std::string n = info.param.name;
+  std::replace(n.begin(), n.end(), ' ', '_');
+  return n;
+});
+
+// What the levels come to at sizes the game draws: a head near the camera
+// keeps every side; a tiny eye keeps six, so it stays a dot; a big flat
+// floor is simplified by its small rounding, not kept fine for its size.
+TEST(MeshDetailSizes, LevelsForSizesOnScreen) {
+  // `allowed` is one pixel in mesh units: a radius of 0.25 at 60 px is 0.25 / 60.
+  EXPECT_EQ(&Mesh::Sphere(0.25f)->LodWithin(0.25f / 60), Mesh::Sphere(0.25f).get());
+  const Mesh& head = Mesh::Sphere(0.25f)->LodWithin(0.25f / 18);
+  EXPECT_LT(head.TriangleCount(), Mesh::Sphere(0.25f)->TriangleCount() / 2);
+  EXPECT_LE(head.Error(), 0.25f / 18);
+  const Mesh& eye = Mesh::Sphere(0.022f)->LodWithin(0.022f);  // a pixel across
+  EXPECT_EQ(eye.TriangleCount(),
+            Mesh::Sphere(0.022f)->Lod(Mesh::Sphere(0.022f)->LodCount() - 1).TriangleCount());
+  EXPECT_GE(eye.Vertices().size(), 14u);  // six around, two rings and the poles
+  // A 20 x 20 floor with a 0.08 rounding, a pixel being 0.02 units.
+  Mesh::Ptr floor = Mesh::RoundedBox({20, 0.2f, 20}, 0.08f);
+  EXPECT_LT(floor->LodWithin(0.02f).TriangleCount(), floor->TriangleCount() / 4);
 }
 
 TEST(MaterialModel, CopiesAreIndependentAndBlocksOverrideTheMaterial) {

@@ -385,8 +385,8 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
     else
       screenTarget_.BlitTo(0, w, h);
   } else if (edges_->Begin(w, h)) {
-    // The edge pass writes the window, and the vignette and screen UI go on top there.
-    edges_->Finish(0, emptyVao_);
+    // The edge pass writes the window, vignetted, and the screen UI goes on top there.
+    edges_->Finish(0, emptyVao_, {0.5f, 0.5f});
     ui_->DrawVignette(w, h, 0.5f, 0.5f, 0, static_cast<float>(w + h), kVignetteSides);
   }
   glBindVertexArray(0);

@@ -316,8 +316,14 @@ void GlRenderer::DrawFrame(World& world, Camera* camera, int width, int height) 
     DrawDepthOfField(camera, width, height);
     ui_->DrawWorld(world, *camera, viewProj, width, height);
     // Like a resolve, not counted among the draws.
-    if (smooth) edges_->Finish(static_cast<GLuint>(out), emptyVao_);
-    DrawVignette(camera, width, height);
+    if (smooth) {
+      // The edge pass touches every pixel: it vignettes them on the way.
+      GlEdgeSmoothing::Vignette vignette;
+      if (const Vignette* v = ActiveVignette(camera)) vignette = {v->Intensity(), v->Smoothness()};
+      edges_->Finish(static_cast<GLuint>(out), emptyVao_, vignette);
+    } else {
+      DrawVignette(camera, width, height);
+    }
   }
   ui_->DrawScreen(world, width, height);
   stats_.uiQuads = ui_->LastQuadCount();
@@ -375,7 +381,7 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawMeshes(viewProj, eye);
   } else if (samples > 0) {
-    // The vignette and screen UI are drawn before the resolve, like the scene.
+    // The screen UI is drawn before the resolve, like the scene.
     if (part == WarmPart::Window) {
       if (screenTarget_.ColorTexture() && resolveShader_.Program())
         ResolveToWindow(w, h);
@@ -383,10 +389,11 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
         screenTarget_.BlitTo(0, w, h);
     }
   } else if (part == WarmPart::Window) {
-    // The edge pass writes the window.
-    if (edges_->Begin(w, h)) edges_->Finish(0, emptyVao_);
+    // The edge pass writes the window, vignetted.
+    if (edges_->Begin(w, h)) edges_->Finish(0, emptyVao_, {0.5f, 0.5f});
   } else {
-    // And the vignette and screen UI go on top there.
+    // And the screen UI goes on top there (drawn as the vignette is: the
+    // same program and state).
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     ui_->DrawVignette(w, h, 0.5f, 0.5f, 0, static_cast<float>(w + h), kVignetteSides);
@@ -531,10 +538,15 @@ void GlRenderer::DrawDepthOfField(Camera* camera, int width, int height) {
     ++stats_.drawCalls;
 }
 
-void GlRenderer::DrawVignette(Camera* camera, int width, int height) {
+const Vignette* GlRenderer::ActiveVignette(Camera* camera) {
   PostProcessVolume* volume = camera ? PostProcessVolume::For(*camera) : nullptr;
   Vignette* v = volume && volume->Profile() ? volume->Profile()->Get<Vignette>() : nullptr;
-  if (!v || !v->IsActive() || v->Intensity() <= 0) return;
+  return v && v->IsActive() && v->Intensity() > 0 ? v : nullptr;
+}
+
+void GlRenderer::DrawVignette(Camera* camera, int width, int height) {
+  const Vignette* v = ActiveVignette(camera);
+  if (!v) return;
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   // The shader's fade starts at distance `start` (in units of 1.2 / height from
   // the centre); nearer pixels keep their colour, so the ring leaves them out.

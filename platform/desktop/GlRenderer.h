@@ -29,6 +29,7 @@ namespace engine {
 class Camera;
 class Node;
 class Light;
+class Vignette;
 
 class GlRenderer : public RenderBackend {
  public:
@@ -94,6 +95,7 @@ class GlRenderer : public RenderBackend {
   void DrawShadows(const Mat4& viewProj);
   void LiftShadows();
   void DrawVignette(Camera* camera, int width, int height);
+  static const Vignette* ActiveVignette(Camera* camera);  // null when it darkens nothing
   void ResolveToWindow(int width, int height);
   void DrawDepthOfField(Camera* camera, int width, int height);
 

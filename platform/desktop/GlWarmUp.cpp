@@ -121,7 +121,7 @@ void GlWarmUp::Run(int part) {
   if (part == 0) firstMade();
   if (current) {
     if (SoftwareRasterizer()) {
-      GlRenderer renderer(GlslDialect::Core330, /*text=*/false);
+      GlRenderer renderer(GlslDialect::Core330, GlRenderer::Setup::WarmUp);
       if (renderer.Ok()) {
         renderer.WarmUp(kParts[part], width_, height_, *mesh_);
         ++drawn_;

@@ -21,10 +21,12 @@
 #include "platform/core/World.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/GlWarmUp.h"
 #include "platform/desktop/InstanceLock.h"
 #include "platform/desktop/OpenAlAudioDevice.h"
 #include "platform/desktop/SqliteStoreBackend.h"
 #include "platform/desktop/StartupClock.h"
+#include "platform/render/Mesh.h"
 
 namespace {
 
@@ -70,6 +72,11 @@ int main(int argc, char** argv) {
   }
   startup.Mark("lock");
 
+  engine::DesktopAppConfig config;
+  // A software rasterizer compiles the frame's shaders on threads of its own
+  // meanwhile (the first frame would wait for it half a second otherwise).
+  engine::GlWarmUp warmUp(config.window.width, config.window.height, engine::Mesh::Box());
+
   // What needs no window is done meanwhile the window and GL context are
   // made: the sound output opened and the sounds synthesized (once a run;
   // the scene takes them from there).
@@ -80,7 +87,6 @@ int main(int argc, char** argv) {
   });
 
   engine::Engine world;
-  engine::DesktopAppConfig config;
   config.openAudio = false;  // the one opened meanwhile
   // The renderer multisamples into a target of its own; a multisampled window
   // costs a software rasterizer a shader compile (100 ms and more) as its
@@ -131,6 +137,8 @@ int main(int argc, char** argv) {
 
   world.LoadScene(content::NurseryScene::Register(world));
   startup.Mark("scene");
+  warmUp.Wait();
+  startup.Mark("warm-up");
   const int status = app->Run();
   world.SetRenderBackend(nullptr);
   if (reportStartup) {

@@ -30,7 +30,9 @@ void BandClearance::Place() {
   Vec3 at = parent ? parent->TransformPoint(rest_) : rest_;
 
   float fade = 1;
-  const engine::Camera* cam = engine::Camera::Main(GetWorld());
+  // Found once: the search walks the scene.
+  if (!camera_) camera_ = engine::Camera::Main(GetWorld());
+  const engine::Camera* cam = camera_.Get();
   const engine::Vec2 window = GetWorld().GetInput().WindowSize();
   const float band = BandBottom();
   if (cam && window.y > 0 && band > 0) {

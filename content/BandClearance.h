@@ -14,6 +14,10 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace content {
 
 class BandClearance : public engine::Component {
@@ -34,11 +38,14 @@ class BandClearance : public engine::Component {
   float BandBottom() const;
 
  protected:
+  // Shown again (a new baby in the seat): at its place for the view at once.
+  void OnEnable() override { Place(); }
   void OnStart() override { Place(); }
   void OnUpdate() override { Place(); }
 
  private:
   void Place();
+  engine::Handle<engine::Camera> camera_;
   engine::Vec3 rest_{0};     // local position the scene gave it
   engine::Vec3 written_{0};  // local position this component gave it last
   bool placed_ = false;

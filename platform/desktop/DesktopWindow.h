@@ -26,6 +26,10 @@ struct DesktopWindowConfig {
 
 class DesktopWindow {
  public:
+  // The window's depth and stencil buffers (colour: 8 bits a channel).
+  static constexpr int kDepthBits = 24;
+  static constexpr int kStencilBits = 8;
+
   // Initialises SDL's video (counted, so several owners may coexist) and makes
   // the window and context; null with `error` set when neither works.
   static std::unique_ptr<DesktopWindow> Create(const DesktopWindowConfig& config = {},

@@ -11,31 +11,59 @@ void main() {
 }
 )";
 
-// Diagonal neighbours tell whether the pixel lies on an edge and which way the
-// edge runs; on one, the picture is averaged along the edge (two taps near the
-// pixel, two farther out when they stay within the neighbours' brightness).
-const char* kFs = R"(
+// Shared by both passes: the edge test on the diagonal neighbours, and the
+// camera's vignette (darkening towards the corners), applied here as the
+// pass touches every pixel anyway.
+const char* kCommon = R"(
 uniform sampler2D uScene;
-uniform vec2 uTexel;  // one pixel in texture units
+uniform vec2 uTexel;     // one pixel in texture units
+uniform vec4 uVignette;  // intensity, fade start, 0.6 / half the height, unused
 layout(location = 0) out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 Vignetted(vec3 c) {
+  float d = length(gl_FragCoord.xy - 0.5 / uTexel) * uVignette.z;
+  return c * (1.0 - clamp(uVignette.x * smoothstep(uVignette.y, 1.05, d), 0.0, 1.0));
+}
+// Whole pixels are fetched unfiltered: far cheaper for a software rasterizer.
+float Corner(ivec2 p, ivec2 d, ivec2 top) {
+  return Luma(texelFetch(uScene, clamp(p + d, ivec2(0), top), 0).rgb);
+}
+)";
+
+// First pass, over every pixel: the scene's colour, and a depth of 0 where
+// the pixel lies on an edge (1 elsewhere) so that the second pass, depth
+// tested, shades only blocks with edges in them. A software rasterizer skips
+// a block whose pixels all fail the depth test; a branch it would not skip.
+const char* kMarkFs = R"(
 void main() {
-  vec2 uv = gl_FragCoord.xy * uTexel;
-  // Whole pixels are fetched unfiltered: far cheaper for a software rasterizer.
   ivec2 p = ivec2(gl_FragCoord.xy);
   ivec2 top = textureSize(uScene, 0) - 1;
   vec4 centre = texelFetch(uScene, p, 0);
-  float nw = Luma(texelFetch(uScene, min(max(p + ivec2(-1, 1), 0), top), 0).rgb);
-  float ne = Luma(texelFetch(uScene, min(p + ivec2(1, 1), top), 0).rgb);
-  float sw = Luma(texelFetch(uScene, max(p + ivec2(-1, -1), 0), 0).rgb);
-  float se = Luma(texelFetch(uScene, min(max(p + ivec2(1, -1), 0), top), 0).rgb);
+  float nw = Corner(p, ivec2(-1, 1), top), ne = Corner(p, ivec2(1, 1), top);
+  float sw = Corner(p, ivec2(-1, -1), top), se = Corner(p, ivec2(1, -1), top);
   float m = Luma(centre.rgb);
   float lo = min(m, min(min(nw, ne), min(sw, se)));
   float hi = max(m, max(max(nw, ne), max(sw, se)));
-  if (hi - lo < max(0.0312, hi * 0.125)) {
-    fragColor = centre;
-    return;
-  }
+  gl_FragDepth = hi - lo < max(0.0312, hi * 0.125) ? 1.0 : 0.0;
+  fragColor = vec4(Vignetted(centre.rgb), centre.a);
+}
+)";
+
+// Second pass, on edges: the picture averaged along the edge (two taps near
+// the pixel, two farther out when they stay within the neighbours'
+// brightness). Pixels off an edge keep their colour, so the pass is right
+// even where no depth test spares them.
+const char* kSmoothFs = R"(
+void main() {
+  vec2 uv = gl_FragCoord.xy * uTexel;
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 top = textureSize(uScene, 0) - 1;
+  vec4 centre = texelFetch(uScene, p, 0);
+  float nw = Corner(p, ivec2(-1, 1), top), ne = Corner(p, ivec2(1, 1), top);
+  float sw = Corner(p, ivec2(-1, -1), top), se = Corner(p, ivec2(1, -1), top);
+  float m = Luma(centre.rgb);
+  float lo = min(m, min(min(nw, ne), min(sw, se)));
+  float hi = max(m, max(max(nw, ne), max(sw, se)));
   // Along the edge: the luma gradient turned a quarter.
   vec2 dir = vec2((nw + ne) - (sw + se), (nw + sw) - (ne + se));
   float reduce = max((nw + ne + sw + se) * (0.25 * 0.125), 1.0 / 128.0);
@@ -46,13 +74,17 @@ void main() {
   vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb +
                              texture(uScene, uv + dir * 0.5).rgb);
   float lb = Luma(b);
-  fragColor = vec4((lb < lo || lb > hi) ? a : b, centre.a);
+  vec3 c = hi - lo < max(0.0312, hi * 0.125) ? centre.rgb : (lb < lo || lb > hi) ? a : b;
+  fragColor = vec4(Vignetted(c), centre.a);
 }
 )";
 }  // namespace
 
 GlEdgeSmoothing::GlEdgeSmoothing(GlslDialect dialect) {
-  if (!shader_.Build(kVs, kFs, dialect)) log_ = shader_.Log();
+  const std::string mark = std::string(kCommon) + kMarkFs;
+  const std::string smooth = std::string(kCommon) + kSmoothFs;
+  if (!mark_.Build(kVs, mark.c_str(), dialect)) log_ += mark_.Log();
+  if (!smooth_.Build(kVs, smooth.c_str(), dialect)) log_ += smooth_.Log();
 }
 
 GlEdgeSmoothing::~GlEdgeSmoothing() {
@@ -102,22 +134,37 @@ bool GlEdgeSmoothing::Begin(int width, int height) {
   return true;
 }
 
-void GlEdgeSmoothing::Finish(GLuint out, GLuint emptyVao) {
+void GlEdgeSmoothing::Use(const GlShader& shader, const Vignette& vignette) const {
+  shader.Use();
+  glUniform1i(shader.Uniform("uScene"), 0);
+  glUniform2f(shader.Uniform("uTexel"), 1.0f / static_cast<float>(width_),
+              1.0f / static_cast<float>(height_));
+  glUniform4f(shader.Uniform("uVignette"), vignette.intensity, 0.65f - vignette.smoothness * 0.5f,
+              1.2f / static_cast<float>(height_), 0.0f);
+}
+
+void GlEdgeSmoothing::Finish(GLuint out, GLuint emptyVao, const Vignette& vignette) {
   glBindFramebuffer(GL_FRAMEBUFFER, out);
   glViewport(0, 0, width_, height_);
-  shader_.Use();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, color_);
-  glUniform1i(shader_.Uniform("uScene"), 0);
-  glUniform2f(shader_.Uniform("uTexel"), 1.0f / static_cast<float>(width_),
-              1.0f / static_cast<float>(height_));
-  glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
   glBindVertexArray(emptyVao);
+  // Every pixel copied, edges marked in `out`'s depth (which nothing after
+  // the scene reads: the screen layer passes everywhere).
+  Use(mark_, vignette);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glDepthMask(GL_TRUE);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  // The triangle lies at depth 0.5: in front of the marked pixels only.
+  Use(smooth_, vignette);
+  glDepthFunc(GL_GREATER);
+  glDepthMask(GL_FALSE);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
 }
 

@@ -3,8 +3,9 @@
 // 4x multisampling costs them about three times the frame's drawing; here the scene is
 // drawn single-sampled into a target of this class, then drawn into the real
 // target with its stair-stepped edges blended along their direction (pixels
-// away from an edge are copied as they are). Needs a current GL context for
-// its whole life.
+// away from an edge are copied as they are): a cheap pass copies every pixel
+// and marks the edges in the depth buffer, a second one smooths only the
+// marked blocks. Needs a current GL context for its whole life.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -27,12 +28,18 @@ class GlEdgeSmoothing {
   // Binds the scene target of `width` x `height` (colour and depth) for
   // drawing; false when it cannot be made, with the bindings unchanged.
   bool Begin(int width, int height);
-  // Draws the smoothed scene into framebuffer `out`, which is left bound.
-  void Finish(GLuint out, GLuint emptyVao);
+  // The camera's vignette, darkening towards the corners (intensity 0: none).
+  struct Vignette {
+    float intensity = 0, smoothness = 0;
+  };
+  // Draws the smoothed scene, vignetted, into framebuffer `out`, which is
+  // left bound; its depth buffer, if any, is overwritten.
+  void Finish(GLuint out, GLuint emptyVao, const Vignette& vignette);
 
  private:
   void Release();
-  GlShader shader_;
+  void Use(const GlShader& shader, const Vignette& vignette) const;
+  GlShader mark_, smooth_;
   std::string log_;
   int width_ = 0, height_ = 0;
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/ComponentCast.h"
@@ -122,12 +123,10 @@ constexpr float kGroundTop = 0.1f;
 constexpr float kShadowLift = 0.004f;
 }  // namespace
 
-GlRenderer::GlRenderer(GlslDialect dialect) : dialect_(dialect) {
-  // Only what the first frame draws is built here; the depth of field when
-  // it is first switched on.
+GlRenderer::GlRenderer(GlslDialect dialect, bool text) : dialect_(dialect) {
+  // Only what every frame draws is built here; the edge pass and the depth
+  // of field when first used.
   if (!meshShader_.Build(kMeshVs, kMeshFs, dialect)) error_ += meshShader_.Log();
-  edges_ = std::make_unique<GlEdgeSmoothing>(dialect);
-  if (!edges_->Ok()) error_ += edges_->Log();
   glGenBuffers(1, &instanceBuffer_);
   const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   chunkedSubmit_ = rendererName &&
@@ -137,7 +136,7 @@ GlRenderer::GlRenderer(GlslDialect dialect) : dialect_(dialect) {
   // GLSL ES 3.00 reads no multisampled texture: the blit resolves there.
   if (dialect == GlslDialect::Core330 && !resolveShader_.Build(kResolveVs, kResolveFs, dialect))
     error_ += resolveShader_.Log();
-  ui_ = std::make_unique<GlUiPainter>(dialect);
+  ui_ = std::make_unique<GlUiPainter>(dialect, text);
   if (!ui_->Ok()) error_ += ui_->Error();
 }
 
@@ -290,7 +289,8 @@ void GlRenderer::DrawFrame(World& world, Camera* camera, int width, int height) 
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &out);
   glGetIntegerv(GL_SAMPLES, &samples);
   // A multisampled target smooths its own edges.
-  const bool smooth = camera && smoothEdges_ && samples == 0 && edges_->Begin(width, height);
+  const bool smooth =
+      camera && smoothEdges_ && samples == 0 && Edges() && edges_->Begin(width, height);
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glClearColor(clear.x, clear.y, clear.z, clear.w);
@@ -315,13 +315,19 @@ void GlRenderer::DrawFrame(World& world, Camera* camera, int width, int height) 
     light_ = nullptr;
     for (Node* r : world.Roots()) Collect(*r, Mat4(1), eye);
     LiftShadows();
-    DrawMeshes(viewProj, eye, world);
+    DrawMeshes(viewProj, eye);
     // Before the world-space labels, which stay sharp to be read.
     DrawDepthOfField(camera, width, height);
     ui_->DrawWorld(world, *camera, viewProj, width, height);
     // Like a resolve, not counted among the draws.
-    if (smooth) edges_->Finish(static_cast<GLuint>(out), emptyVao_);
-    DrawVignette(camera, width, height);
+    if (smooth) {
+      // The edge pass touches every pixel: it vignettes them on the way.
+      GlEdgeSmoothing::Vignette vignette;
+      if (const Vignette* v = ActiveVignette(camera)) vignette = {v->Intensity(), v->Smoothness()};
+      edges_->Finish(static_cast<GLuint>(out), emptyVao_, vignette);
+    } else {
+      DrawVignette(camera, width, height);
+    }
   }
   ui_->DrawScreen(world, width, height);
   stats_.uiQuads = ui_->LastQuadCount();
@@ -329,7 +335,86 @@ void GlRenderer::DrawFrame(World& world, Camera* camera, int width, int height) 
   glBindVertexArray(0);
 }
 
-void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye, World&) {
+void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) {
+  // The code compiled depends on the targets' formats and sample counts, and
+  // on whether their sides are powers of two, not on their sizes.
+  auto few = [](int n) { return n > 0 && (n & (n - 1)) == 0 ? 8 : 6; };
+  const int w = few(width), h = few(height);
+  const int samples = TargetSamples(width, height);
+  for (auto& [id, b] : opaque_) b.instances.clear();
+  transparent_.clear();
+  shadows_.clear();
+  grounds_.clear();
+  light_ = nullptr;
+  GlMeshCache::Instance inst{};
+  inst.model[0] = inst.model[5] = inst.model[10] = 0.5f;
+  inst.model[15] = 1;
+  std::fill_n(inst.color, 4, 1.0f);
+  // Looking down at the floor, where the blob shadows lie.
+  const Mat4 viewProj = glm::rotate(Mat4(1), glm::radians(-90.0f), Vec3(1, 0, 0));
+  const Vec3 eye(0, 2, 0);
+  switch (part) {
+    case WarmPart::Opaque: {
+      Bucket& b = opaque_[mesh.Id()];
+      b.entry = &meshes_.Get(mesh);
+      b.instances.push_back(inst);
+      break;
+    }
+    case WarmPart::SeeThrough:
+      inst.color[3] = 0.5f;
+      transparent_.push_back({&meshes_.Get(mesh), 1, inst});
+      break;
+    case WarmPart::Ui:
+      shadows_.push_back({0, 0, 0.5f, 0.5f});
+      break;
+    case WarmPart::Window:
+    case WarmPart::WindowUi:
+      break;
+  }
+  if (samples > 0) {
+    if (!screenTarget_.Ensure(w, h, samples)) return;
+  } else if (!Edges()) {
+    return;
+  }
+  if (part != WarmPart::Window && part != WarmPart::WindowUi) {
+    // Where Render draws the scene.
+    if (samples > 0)
+      screenTarget_.Bind();
+    else if (!edges_->Begin(w, h))
+      return;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawMeshes(viewProj, eye);
+  } else if (samples > 0) {
+    // The screen UI is drawn before the resolve, like the scene.
+    if (part == WarmPart::Window) {
+      if (screenTarget_.ColorTexture() && resolveShader_.Program())
+        ResolveToWindow(w, h);
+      else
+        screenTarget_.BlitTo(0, w, h);
+    }
+  } else if (part == WarmPart::Window) {
+    // The edge pass writes the window, vignetted.
+    if (edges_->Begin(w, h)) edges_->Finish(0, emptyVao_, {0.5f, 0.5f});
+  } else {
+    // And the screen UI goes on top there (drawn as the vignette is: the
+    // same program and state).
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    ui_->DrawVignette(w, h, 0.5f, 0.5f, 0, static_cast<float>(w + h), kVignetteSides);
+  }
+  glBindVertexArray(0);
+  glFinish();
+}
+
+GlEdgeSmoothing* GlRenderer::Edges() {
+  if (!edges_) {
+    edges_ = std::make_unique<GlEdgeSmoothing>(dialect_);
+    if (!edges_->Ok()) DebugLog::Write("edge smoothing: " + edges_->Log());
+  }
+  return edges_->Ok() ? edges_.get() : nullptr;
+}
+
+void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye) {
   // One upload for the frame: the opaque buckets, then the see-through ones far to near.
   upload_.clear();
   std::sort(transparent_.begin(), transparent_.end(),
@@ -457,10 +542,15 @@ void GlRenderer::DrawDepthOfField(Camera* camera, int width, int height) {
     ++stats_.drawCalls;
 }
 
-void GlRenderer::DrawVignette(Camera* camera, int width, int height) {
+const Vignette* GlRenderer::ActiveVignette(Camera* camera) {
   PostProcessVolume* volume = camera ? PostProcessVolume::For(*camera) : nullptr;
   Vignette* v = volume && volume->Profile() ? volume->Profile()->Get<Vignette>() : nullptr;
-  if (!v || !v->IsActive() || v->Intensity() <= 0) return;
+  return v && v->IsActive() && v->Intensity() > 0 ? v : nullptr;
+}
+
+void GlRenderer::DrawVignette(Camera* camera, int width, int height) {
+  const Vignette* v = ActiveVignette(camera);
+  if (!v) return;
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   // The shader's fade starts at distance `start` (in units of 1.2 / height from
   // the centre); nearer pixels keep their colour, so the ring leaves them out.

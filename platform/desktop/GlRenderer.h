@@ -29,6 +29,7 @@ namespace engine {
 class Camera;
 class Node;
 class Light;
+class Vignette;
 
 class GlRenderer : public RenderBackend {
  public:
@@ -41,7 +42,8 @@ class GlRenderer : public RenderBackend {
   };
 
   // The dialect the shaders are built in; ES 3.00 checks the phone/WebGL build on a desktop driver.
-  explicit GlRenderer(GlslDialect dialect = GlslDialect::Core330);
+  // Without `text` it draws no text nor icons and opens no font (see GlUiPainter).
+  explicit GlRenderer(GlslDialect dialect = GlslDialect::Core330, bool text = true);
   ~GlRenderer() override;
   bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }
@@ -63,6 +65,16 @@ class GlRenderer : public RenderBackend {
   // The edge pass instead of multisampling (on by default on software rasterizers).
   void SetEdgeSmoothing(bool on) { smoothEdges_ = on; }
 
+  // The parts of a frame that a software rasterizer compiles code of its own
+  // for, at the first draw of each program in each state.
+  enum class WarmPart { Opaque, SeeThrough, Ui, Window, WindowUi };
+  // Draws a few pixels of `part` the way a `width` x `height` frame does (the
+  // same programs, states and kinds of target), so that the rasterizer
+  // compiles that code now and keeps it in its shader cache on disk, where
+  // another context finds it at its first frame. `mesh` is any mesh; the
+  // Window parts draw into the current default framebuffer.
+  void WarmUp(WarmPart part, int width, int height, const Mesh& mesh);
+
   const Stats& LastStats() const { return stats_; }
   GlUiPainter& Ui() { return *ui_; }
 
@@ -78,10 +90,12 @@ class GlRenderer : public RenderBackend {
     GlMeshCache::Instance data;
   };
   void Collect(Node& node, const Mat4& parent, const Vec3& eye);
-  void DrawMeshes(const Mat4& viewProj, const Vec3& eye, World& world);
+  void DrawMeshes(const Mat4& viewProj, const Vec3& eye);
+  GlEdgeSmoothing* Edges();  // built on first use; null when it cannot be
   void DrawShadows(const Mat4& viewProj);
   void LiftShadows();
   void DrawVignette(Camera* camera, int width, int height);
+  static const Vignette* ActiveVignette(Camera* camera);  // null when it darkens nothing
   void ResolveToWindow(int width, int height);
   void DrawDepthOfField(Camera* camera, int width, int height);
 
@@ -91,7 +105,7 @@ class GlRenderer : public RenderBackend {
   GlShader resolveShader_;  // the window's picture from the multisampled one
   GlMeshCache meshes_;
   std::unique_ptr<GlDepthOfField> depthOfField_;  // built when first switched on
-  std::unique_ptr<GlEdgeSmoothing> edges_;
+  std::unique_ptr<GlEdgeSmoothing> edges_;        // built when first used
   OffscreenTarget screenTarget_, imageTarget_;
   GLuint instanceBuffer_ = 0;
   GLuint emptyVao_ = 0;

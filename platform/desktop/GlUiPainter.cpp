@@ -26,12 +26,13 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;
 layout(location = 4) in vec4 aShape2;
 uniform mat4 uViewProj;
+uniform vec2 uUvScale;  // atlas regions to the texture as high as it is now
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShape;
 out vec4 vShape2;
 void main() {
-  vUv = aUv;
+  vUv = aUv * uUvScale;
   vColor = aColor;
   vShape = aShape;
   vShape2 = aShape2;
@@ -123,12 +124,14 @@ std::vector<Vec2> FillPolygon(const GlUiPainter::Fill& f) {
 
 }  // namespace
 
-GlUiPainter::GlUiPainter(GlslDialect dialect) {
+GlUiPainter::GlUiPainter(GlslDialect dialect, bool fonts) {
   atlas_ = std::make_unique<GlAtlasTexture>();
-  text_ = std::make_unique<TextAtlas>(*atlas_);
-  icons_ = std::make_unique<IconAtlas>(*atlas_);
-  if (!text_->Ok()) error_ += std::string("text font missing: ") + TextAtlas::kFontPath + "\n";
-  if (!icons_->Ok()) error_ += std::string("emoji font missing: ") + IconAtlas::kFontPath + "\n";
+  if (fonts) {
+    text_ = std::make_unique<TextAtlas>(*atlas_);
+    icons_ = std::make_unique<IconAtlas>(*atlas_);
+    if (!text_->Ok()) error_ += std::string("text font missing: ") + TextAtlas::kFontPath + "\n";
+    if (!icons_->Ok()) error_ += std::string("emoji font missing: ") + IconAtlas::kFontPath + "\n";
+  }
   if (!shader_.Build(kUiVs, kUiFs, dialect)) error_ += shader_.Log();
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
@@ -207,7 +210,7 @@ void GlUiPainter::DrawArrow(Layer layer, const Corners& c, const Vec4& color) {
 
 bool GlUiPainter::DrawIcon(Layer layer, const Corners& c, const std::string& emoji,
                            const Vec4& color, const Fill& fill) {
-  const GlAtlasTexture::Region* r = icons_->Find(emoji);
+  const GlAtlasTexture::Region* r = icons_ ? icons_->Find(emoji) : nullptr;
   if (!r) return false;
   // Fit the picture into the rectangle, keeping its aspect.
   const float w = glm::length(c[3] - c[0]), h = glm::length(c[1] - c[0]);
@@ -231,7 +234,7 @@ bool GlUiPainter::DrawIcon(Layer layer, const Corners& c, const std::string& emo
 
 void GlUiPainter::DrawText(Layer layer, const Corners& c, const std::string& text, float size,
                            int halign, int valign, const Vec4& color) {
-  if (text.empty() || size <= 0 || color.w <= 0) return;
+  if (!text_ || text.empty() || size <= 0 || color.w <= 0) return;
   const Vec3 ex = c[3] - c[0], ey = c[1] - c[0];
   const float w = glm::length(ex), h = glm::length(ey);
   if (w <= 0 || h <= 0) return;
@@ -253,6 +256,7 @@ void GlUiPainter::Flush(std::vector<Vertex>& verts, const Mat4& viewProj) {
   shader_.Use();
   glUniformMatrix4fv(shader_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniform1i(shader_.Uniform("uAtlas"), 0);
+  glUniform2f(shader_.Uniform("uUvScale"), 1.0f, atlas_->VScale());
   atlas_->Bind();
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -298,7 +302,7 @@ void GlUiPainter::DrawOutlined(Layer layer, const Corners& c, const std::string&
 
 void GlUiPainter::DrawItem(Layer layer, const UiDrawItem& item) {
   const Corners& c = item.corners;
-  if (item.kind == Graphic::Kind::Text && item.text) {
+  if (item.kind == Graphic::Kind::Text && item.text && text_) {
     const engine::Text& t = *item.text;
     const int a = static_cast<int>(t.alignment);
     const int halign = a % 3, valign = a / 3;
@@ -365,7 +369,7 @@ void GlUiPainter::DrawItem(Layer layer, const UiDrawItem& item) {
 }
 
 void GlUiPainter::DrawText3D(const Text3D& t, const Camera& camera) {
-  if (t.text.empty() || t.color.w <= 0) return;
+  if (!text_ || t.text.empty() || t.color.w <= 0) return;
   const Mat4 m = t.GetNode().LocalToWorld();
   const Vec3 origin = Vec3(m[3]);
   const float scale = glm::length(Vec3(m[0]));

@@ -43,7 +43,9 @@ class GlUiPainter {
   enum class Shape { Rect = 0, RoundedRect = 1, Circle = 2, Ring = 3, Blob = 4, Vignette = 5 };
   using Fill = GlFill;
 
-  explicit GlUiPainter(GlslDialect dialect = GlslDialect::Core330);
+  // Without `fonts` it draws no text nor icons (and opens no font, which
+  // another thread may be doing meanwhile).
+  explicit GlUiPainter(GlslDialect dialect = GlslDialect::Core330, bool fonts = true);
   ~GlUiPainter();
   bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }

@@ -19,7 +19,7 @@ Tween Tween::SetEase(Ease ease) const {
 Tween Tween::SetDelay(float seconds) const {
   if (TweenManager* m = Manager())
     if (auto* s = m->Find(*this); s && !(s->flags & TweenManager::kStarted))
-      s->delay = std::max(0.0f, seconds);
+      m->ExtraAt(index_).delay = std::max(0.0f, seconds);
   return *this;
 }
 

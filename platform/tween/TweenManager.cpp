@@ -48,8 +48,9 @@ Node& AsNode(Object* o) {
 
 TweenManager::TweenManager() : id_(++Managers().next) {
   Managers().live.push_back({id_, this});
-  static_assert(sizeof(Slot) == 64, "one cache line per running tween");
+  static_assert(sizeof(Slot) == 48, "four running tweens in three cache lines");
   hot_.push_back(std::make_unique<Slot[]>(kChunkSize));
+  extra_.push_back(std::make_unique<Extra[]>(kChunkSize));
   cold_.push_back(std::make_unique<Cold[]>(kChunkSize));
   floats_.push_back(std::make_unique<std::function<void(float)>[]>(kChunkSize));
   capacity_ = 1;  // slot 0 means none
@@ -70,14 +71,12 @@ TweenManager* TweenManager::FromId(uint32_t id) {
 
 TweenManager::Slot* TweenManager::Find(const Tween& t) {
   if (t.index_ == 0 || t.index_ >= capacity_ || t.manager_ != id_) return nullptr;
-  Slot& s = At(t.index_);
-  return s.generation == t.generation_ ? &s : nullptr;
+  return GenerationOf(t.index_) == t.generation_ ? &At(t.index_) : nullptr;
 }
 
 const TweenManager::Slot* TweenManager::Find(const Tween& t) const {
   if (t.index_ == 0 || t.index_ >= capacity_ || t.manager_ != id_) return nullptr;
-  const Slot& s = At(t.index_);
-  return s.generation == t.generation_ ? &s : nullptr;
+  return GenerationOf(t.index_) == t.generation_ ? &At(t.index_) : nullptr;
 }
 
 Tween TweenManager::Create(Kind kind, ObjectId target, float duration) {
@@ -88,6 +87,7 @@ Tween TweenManager::Create(Kind kind, ObjectId target, float duration) {
   } else {
     if (capacity_ == hot_.size() * kChunkSize) {
       hot_.push_back(std::make_unique<Slot[]>(kChunkSize));
+      extra_.push_back(std::make_unique<Extra[]>(kChunkSize));
       cold_.push_back(std::make_unique<Cold[]>(kChunkSize));
       floats_.push_back(std::make_unique<std::function<void(float)>[]>(kChunkSize));
     }
@@ -98,16 +98,18 @@ Tween TweenManager::Create(Kind kind, ObjectId target, float duration) {
   s.target = target;
   s.duration = std::max(0.0f, duration);
   s.kind = kind;
-  s.generation = NextGeneration();
+  Extra& x = ExtraAt(i);
+  x = Extra{};
+  x.generation = NextGeneration();
   active_.push_back(i);
-  return Tween(i, s.generation, id_);
+  return Tween(i, x.generation, id_);
 }
 
 void TweenManager::KillSlot(uint32_t i) {
   Slot& s = At(i);
   if (s.flags & kDead) return;
   s.flags |= kDead;
-  s.generation = NextGeneration();  // handles read inactive at once
+  ExtraAt(i).generation = NextGeneration();  // handles read inactive at once
   released_.push_back(i);
   dirty_ = true;
   if (s.kind == Kind::Sequence) {
@@ -185,9 +187,8 @@ void TweenManager::FireWaypoint(const std::function<void(int)>& fn, int index) {
 Tween TweenManager::CreateNode(Kind kind, Node& node, const Vec4& to, float duration,
                                uint8_t axis) {
   Tween t = Create(kind, node.Id(), duration);
-  Slot& s = At(t.index_);
-  s.to = to;
-  s.axis = axis;
+  SetTo(t.index_, to);
+  At(t.index_).axis = axis;
   return t;
 }
 
@@ -215,7 +216,7 @@ Tween TweenManager::CreateValue(Object& target, ValueKind kind, const Vec4& to, 
                                 std::function<Vec4(Object&)> get,
                                 std::function<void(Object&, const Vec4&)> set) {
   Tween t = Create(Kind::Value, target.Id(), duration);
-  At(t.index_).to = to;
+  SetTo(t.index_, to);
   Cold& c = ColdAt(t.index_);
   c.valueKind = kind;
   c.get = std::move(get);
@@ -230,9 +231,10 @@ Sequence TweenManager::CreateSequence(ObjectId target) {
 
 float TweenManager::LengthOf(uint32_t i) {
   const Slot& s = At(i);
-  if (s.kind == Kind::Sequence) return s.delay + ColdAt(i).seqDuration;
+  const float delay = ExtraAt(i).delay;
+  if (s.kind == Kind::Sequence) return delay + ColdAt(i).seqDuration;
   const int passes = s.loops < 0 ? 1 : std::max<int>(1, s.loops);
-  return s.delay + s.duration * static_cast<float>(passes);
+  return delay + s.duration * static_cast<float>(passes);
 }
 
 void TweenManager::AddToSequence(const Sequence& seq, Placement where, float time,
@@ -281,10 +283,10 @@ bool TweenManager::Begin(uint32_t i, Object* target) {
   s.flags |= kStarted;
   switch (s.kind) {
     case Kind::Move:
-      s.from = Vec4(AsNode(target).Position(), 0);
+      s.from = AsNode(target).Position();
       break;
     case Kind::LocalMove:
-      s.from = Vec4(AsNode(target).LocalPosition(), 0);
+      s.from = AsNode(target).LocalPosition();
       break;
     case Kind::MoveAxis:
       s.from.x = AsNode(target).Position()[s.axis];
@@ -293,25 +295,25 @@ bool TweenManager::Begin(uint32_t i, Object* target) {
       s.from.x = AsNode(target).LocalPosition()[s.axis];
       break;
     case Kind::Rotate:
-      s.from = Pack(AsNode(target).Rotation());
+      SetFrom(i, Pack(AsNode(target).Rotation()));
       break;
     case Kind::LocalRotate:
-      s.from = Pack(AsNode(target).LocalRotation());
+      SetFrom(i, Pack(AsNode(target).LocalRotation()));
       break;
     case Kind::RotateEuler:
-      s.from = Vec4(AsNode(target).EulerAngles(), 0);
+      s.from = AsNode(target).EulerAngles();
       break;
     case Kind::LocalRotateEuler:
-      s.from = Vec4(AsNode(target).LocalEulerAngles(), 0);
+      s.from = AsNode(target).LocalEulerAngles();
       break;
     case Kind::LookAt: {
       Node& n = AsNode(target);
-      s.from = Pack(n.Rotation());
-      s.to = Pack(LookRotation(Vec3(s.to) - n.Position(), c.up));
+      SetFrom(i, Pack(n.Rotation()));
+      SetTo(i, Pack(LookRotation(s.to - n.Position(), c.up)));
       break;
     }
     case Kind::Scale:
-      s.from = Vec4(AsNode(target).LocalScale(), 0);
+      s.from = AsNode(target).LocalScale();
       break;
     case Kind::Path:
       c.points[0] = AsNode(target).Position();
@@ -322,13 +324,13 @@ bool TweenManager::Begin(uint32_t i, Object* target) {
       BuildPath(c);
       break;
     case Kind::Value:
-      s.from = c.get(*target);
+      SetFrom(i, c.get(*target));
       break;
     case Kind::Float:
     case Kind::Sequence:
       break;
   }
-  const uint32_t generation = s.generation;
+  const uint32_t generation = GenerationOf(i);
   Fire(c.onStart);
   return Alive(i, generation);
 }
@@ -348,10 +350,10 @@ void TweenManager::Render(uint32_t i, Object* target, int pass, float u) {
 void TweenManager::Apply(uint32_t i, Slot& s, Object* target, float e) {
   switch (s.kind) {
     case Kind::Move:
-      AsNode(target).SetPosition(glm::mix(Vec3(s.from), Vec3(s.to), e));
+      AsNode(target).SetPosition(glm::mix(s.from, s.to, e));
       break;
     case Kind::LocalMove:
-      AsNode(target).SetLocalPosition(glm::mix(Vec3(s.from), Vec3(s.to), e));
+      AsNode(target).SetLocalPosition(glm::mix(s.from, s.to, e));
       break;
     case Kind::MoveAxis: {
       Node& n = AsNode(target);
@@ -369,19 +371,19 @@ void TweenManager::Apply(uint32_t i, Slot& s, Object* target, float e) {
     }
     case Kind::Rotate:
     case Kind::LookAt:
-      AsNode(target).SetRotation(glm::slerp(AsQuat(s.from), AsQuat(s.to), e));
+      AsNode(target).SetRotation(glm::slerp(AsQuat(From(i)), AsQuat(To(i)), e));
       break;
     case Kind::LocalRotate:
-      AsNode(target).SetLocalRotation(glm::slerp(AsQuat(s.from), AsQuat(s.to), e));
+      AsNode(target).SetLocalRotation(glm::slerp(AsQuat(From(i)), AsQuat(To(i)), e));
       break;
     case Kind::RotateEuler:
-      AsNode(target).SetEulerAngles(glm::mix(Vec3(s.from), Vec3(s.to), e));
+      AsNode(target).SetEulerAngles(glm::mix(s.from, s.to, e));
       break;
     case Kind::LocalRotateEuler:
-      AsNode(target).SetLocalEulerAngles(glm::mix(Vec3(s.from), Vec3(s.to), e));
+      AsNode(target).SetLocalEulerAngles(glm::mix(s.from, s.to, e));
       break;
     case Kind::Scale:
-      AsNode(target).SetLocalScale(glm::mix(Vec3(s.from), Vec3(s.to), e));
+      AsNode(target).SetLocalScale(glm::mix(s.from, s.to, e));
       break;
     case Kind::Float: {
       const auto& fn = FloatAt(i);
@@ -390,9 +392,9 @@ void TweenManager::Apply(uint32_t i, Slot& s, Object* target, float e) {
     }
     case Kind::Value: {
       Cold& c = ColdAt(i);
-      const Vec4 v = c.valueKind == ValueKind::Quat
-                         ? Pack(glm::slerp(AsQuat(s.from), AsQuat(s.to), e))
-                         : glm::mix(s.from, s.to, e);
+      const Vec4 from = From(i), to = To(i);
+      const Vec4 v = c.valueKind == ValueKind::Quat ? Pack(glm::slerp(AsQuat(from), AsQuat(to), e))
+                                                    : glm::mix(from, to, e);
       c.set(*target, v);
       break;
     }
@@ -412,7 +414,7 @@ void TweenManager::StepTween(uint32_t i, Object* target, float dt) {
       if (last) return Finish(i, target);
       if ((s.kind == Kind::Path || s.kind == Kind::LocalPath) && ColdAt(i).onWaypoint) {
         // The pass's end is never shown, but its last waypoints were reached.
-        const uint32_t generation = s.generation;
+        const uint32_t generation = GenerationOf(i);
         Render(i, target, s.pass, 1.0f);
         if (!Alive(i, generation)) return;
       }
@@ -423,14 +425,14 @@ void TweenManager::StepTween(uint32_t i, Object* target, float dt) {
       if (s.elapsed + kEps < s.duration) break;
     }
   }
-  const uint32_t generation = s.generation;
+  const uint32_t generation = GenerationOf(i);
   Render(i, target, s.pass, s.elapsed / s.duration);
   if ((s.flags & kHasUpdate) && Alive(i, generation)) Fire(ColdAt(i).onUpdate);
 }
 
 void TweenManager::Finish(uint32_t i, Object* target) {
   Slot& s = At(i);
-  const uint32_t generation = s.generation;
+  const uint32_t generation = GenerationOf(i);
   if (s.loops >= 0) s.pass = static_cast<int16_t>(s.loops - 1);
   Render(i, target, s.pass, 1.0f);
   if (!Alive(i, generation)) return;
@@ -443,7 +445,7 @@ void TweenManager::Finish(uint32_t i, Object* target) {
 void TweenManager::StepSequence(uint32_t i, float dt) {
   Slot& s = At(i);
   Cold& c = ColdAt(i);
-  const uint32_t generation = s.generation;
+  const uint32_t generation = GenerationOf(i);
   const float length = c.seqDuration;
   float t = s.elapsed + dt;
   for (;;) {
@@ -471,7 +473,7 @@ void TweenManager::StepSequence(uint32_t i, float dt) {
 
 bool TweenManager::RenderSequence(uint32_t i, float from, float to) {
   Cold& c = ColdAt(i);
-  const uint32_t generation = At(i).generation;
+  const uint32_t generation = GenerationOf(i);
   // Items are fixed once the sequence runs, so indexing stays valid through callbacks.
   for (size_t k = 0; k < c.items.size(); ++k) {
     const Item& it = c.items[k];
@@ -492,8 +494,9 @@ void TweenManager::DriveChild(uint32_t i, uint32_t generation, float time, float
   bool lost;
   Object* target = ResolveTarget(s, lost);
   if (lost) return KillSlot(i);
-  const float t = std::max(0.0f, std::min(time, length) - s.delay);
-  if (time + kEps < s.delay) return;
+  const float delay = ExtraAt(i).delay;
+  const float t = std::max(0.0f, std::min(time, length) - delay);
+  if (time + kEps < delay) return;
   if (!(s.flags & kStarted) && !Begin(i, target)) return;
   Cold& c = ColdAt(i);
   if (s.kind == Kind::Sequence) {
@@ -609,7 +612,7 @@ void TweenManager::ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forw
     }
   }
   if (!forward || !c.onWaypoint) return;
-  const uint32_t generation = s.generation;
+  const uint32_t generation = GenerationOf(i);
   const int segments = static_cast<int>(c.points.size()) - 1;
   while (c.reached < segments && at + kEps >= c.lengths[(c.reached + 1) * kPathResolution]) {
     ++c.reached;
@@ -625,17 +628,34 @@ void TweenManager::ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forw
 
 // ---------------------------------------------------------------- the frame
 
-inline bool TweenManager::PlainMove(const Slot& s) {
+template <TweenManager::Kind K>
+inline bool TweenManager::Plain(const Slot& s) {
   static_assert(offsetof(Slot, flags) == offsetof(Slot, kind) + 1);
   constexpr unsigned kFlags = kDead | kNested | kStarted | kHasUpdate | kPaused;
   if constexpr (std::endian::native == std::endian::little) {
     uint16_t both;
     std::memcpy(&both, &s.kind, sizeof both);
     constexpr uint16_t mask = 0xff | kFlags << 8;
-    constexpr uint16_t want = static_cast<uint16_t>(Kind::Move) | kStarted << 8;
+    constexpr uint16_t want = static_cast<uint16_t>(K) | kStarted << 8;
     return (both & mask) == want;
   } else {
-    return s.kind == Kind::Move && (s.flags & kFlags) == kStarted;
+    return s.kind == K && (s.flags & kFlags) == kStarted;
+  }
+}
+
+template <TweenManager::Kind K>
+inline bool TweenManager::PlainDefault(const Slot& s) {
+  static_assert(offsetof(Slot, ease) == offsetof(Slot, kind) + 2);
+  constexpr unsigned kFlags = kDead | kNested | kStarted | kHasUpdate | kPaused | kPingPong;
+  if constexpr (std::endian::native == std::endian::little) {
+    uint32_t word;
+    std::memcpy(&word, &s.kind, sizeof word);
+    constexpr uint32_t mask = 0xffu | kFlags << 8 | 0xffu << 16;
+    constexpr uint32_t want =
+        static_cast<uint32_t>(K) | kStarted << 8 | static_cast<uint32_t>(kDefaultEase) << 16;
+    return (word & mask) == want;
+  } else {
+    return s.kind == K && (s.flags & kFlags) == kStarted && s.ease == kDefaultEase;
   }
 }
 
@@ -644,7 +664,7 @@ static inline float Curve(Ease ease, float t) {
   return ease == kDefaultEase ? EvaluateEase(kDefaultEase, t) : EvaluateEase(ease, t);
 }
 
-inline TweenManager::FastStep TweenManager::StepFast(Slot& s, float dt, float& e) {
+[[gnu::always_inline]] inline TweenManager::FastStep TweenManager::StepFast(Slot& s, float dt, float& e) {
   float elapsed = s.elapsed + dt;
   if (elapsed + kEps < s.duration) [[likely]] {
     float u = elapsed / s.duration;
@@ -670,54 +690,97 @@ inline TweenManager::FastStep TweenManager::StepFast(Slot& s, float dt, float& e
   return FastStep::Restarted;
 }
 
-size_t TweenManager::AdvanceMoves(size_t k, size_t count, float dt) {
+// Three lanes of the record at `offset` read as four: the fourth holds
+// whatever follows and is never used.
+template <size_t offset>
+static inline Vec4 Lanes(const void* record) {
+  Vec4 out;
+  std::memcpy(&out, static_cast<const char*>(record) + offset, sizeof out);
+  return out;
+}
+
+template <TweenManager::Kind K>
+size_t TweenManager::AdvanceRun(size_t k, size_t count, float dt) {
+  static_assert(offsetof(Slot, to) + sizeof(Vec4) <= sizeof(Slot),
+                "four lanes of `to` in the record");
+  constexpr bool kRotation = K == Kind::Rotate || K == Kind::LocalRotate || K == Kind::LookAt;
+  // Scales and rotations lie past the node's first line, beside each other.
+  constexpr bool kSecondLine =
+      kRotation || K == Kind::Scale || K == Kind::RotateEuler || K == Kind::LocalRotateEuler;
   const ObjectTable& table = ObjectTable::Get();
   const uint32_t* order = active_.data();
   const std::unique_ptr<Slot[]>* chunks = hot_.data();
   // Working a block out runs no game code and reads no node, so each block's
   // writes wait until the next block is worked out while their nodes' lines
   // are on the way; the last block is written when the run ends.
-  // Four lanes (the fourth unused) so that each sum is one vector sum.
+  // Four lanes (the fourth unused but by rotations) so that each sum is one vector sum.
   struct Block {
     Node* nodes[kBlock];
-    Vec4 positions[kBlock];
+    Vec4 values[kBlock];
     size_t size = 0;
     void Write() {
-      for (size_t j = 0; j < size; ++j) nodes[j]->SetPosition(Vec3(positions[j]));
+      for (size_t j = 0; j < size; ++j) {
+        Node& n = *nodes[j];
+        const Vec4& v = values[j];
+        if constexpr (K == Kind::Move) n.SetPosition(Vec3(v));
+        if constexpr (K == Kind::LocalMove) n.SetLocalPosition(Vec3(v));
+        if constexpr (K == Kind::Scale) n.SetLocalScale(Vec3(v));
+        if constexpr (K == Kind::RotateEuler) n.SetEulerAngles(Vec3(v));
+        if constexpr (K == Kind::LocalRotateEuler) n.SetLocalEulerAngles(Vec3(v));
+        if constexpr (K == Kind::Rotate || K == Kind::LookAt) n.SetRotation(AsQuat(v));
+        if constexpr (K == Kind::LocalRotate) n.SetLocalRotation(AsQuat(v));
+      }
     }
   };
   Block blocks[2];
   for (int b = 0;; b ^= 1) {
     Block& block = blocks[b];
-    size_t n = 0;
-    bool stopped = false;
-    for (; n < kBlock; ++k) {
-      if (k == count) {
-        stopped = true;
-        break;
-      }
+    const size_t start = k;
+    const size_t end = std::min(k + kBlock, count);
+    for (; k < end; ++k) {
       const uint32_t i = order[k];
       Slot& s = chunks[i >> kChunkBits][i & (kChunkSize - 1)];
       // When gone, the general step kills it.
       Object* target = table.Resolve(s.target);
-      float e;
-      FastStep step = FastStep::Slow;
-      if (target && PlainMove(s)) step = StepFast(s, dt, e);
-      if (step == FastStep::Slow) {
-        stopped = true;
-        break;
+      if (!target) break;
+      const size_t n = k - start;
+      const float elapsed = s.elapsed + dt;
+      // The sums Apply makes, to the last bit; a position inside a pass as
+      // the batched step always has.
+      if (PlainDefault<K>(s) && elapsed + kEps < s.duration) [[likely]] {
+        // Read before the clock is written: the lanes of `to` overlap it.
+        const Vec4 from = Lanes<offsetof(Slot, from)>(&s), to = Lanes<offsetof(Slot, to)>(&s);
+        const float u = elapsed / s.duration;
+        const float e = EvaluateEase(kDefaultEase, u);
+        s.elapsed = elapsed;
+        if constexpr (kRotation)
+          block.values[n] = Pack(glm::slerp(AsQuat(From(i)), AsQuat(To(i)), e));
+        else if constexpr (K == Kind::Move)
+          block.values[n] = from + (to - from) * e;
+        else
+          block.values[n] = glm::mix(from, to, e);
+      } else {
+        float e;
+        const FastStep step = Plain<K>(s) ? StepFast(s, dt, e) : FastStep::Slow;
+        if (step == FastStep::Slow) break;
+        const Vec4 from(s.from, 0), to(s.to, 0);
+        if constexpr (kRotation)
+          block.values[n] = Pack(glm::slerp(AsQuat(From(i)), AsQuat(To(i)), e));
+        else if constexpr (K == Kind::Move)
+          block.values[n] =
+              step == FastStep::Inside ? from + (to - from) * e : glm::mix(from, to, e);
+        else
+          block.values[n] = glm::mix(from, to, e);
       }
-      __builtin_prefetch(target, 1);
-      block.nodes[n] = static_cast<Node*>(target);
-      // A restart renders as StepTween does, the same sum to the last bit.
-      block.positions[n] =
-          step == FastStep::Inside ? s.from + (s.to - s.from) * e : glm::mix(s.from, s.to, e);
-      ++n;
+      Node* node = static_cast<Node*>(target);
+      __builtin_prefetch(node, 1);
+      if constexpr (kSecondLine) __builtin_prefetch(&node->LocalScale(), 1);
+      block.nodes[n] = node;
     }
-    block.size = n;
+    block.size = k - start;
     blocks[b ^ 1].Write();
     blocks[b ^ 1].size = 0;
-    if (stopped) {
+    if (k < end || k == count) {
       block.Write();
       return k;
     }
@@ -732,12 +795,39 @@ void TweenManager::Advance(float dt) {
   for (size_t k = 0; k < count; ++k) {
     const uint32_t i = active_[k];
     Slot& s = At(i);
-    // Runs of plain position tweens go by in blocks; the rest one at a time.
-    if (s.kind == Kind::Move) {
-      if (const size_t next = AdvanceMoves(k, count, dt); next != k) {
-        k = next - 1;
-        continue;
-      }
+    // Runs of plain node tweens of one kind go by in blocks; the rest one at a time.
+    size_t next = k;
+    switch (s.kind) {
+      case Kind::Move:
+        next = AdvanceRun<Kind::Move>(k, count, dt);
+        break;
+      case Kind::LocalMove:
+        next = AdvanceRun<Kind::LocalMove>(k, count, dt);
+        break;
+      case Kind::Scale:
+        next = AdvanceRun<Kind::Scale>(k, count, dt);
+        break;
+      case Kind::Rotate:
+        next = AdvanceRun<Kind::Rotate>(k, count, dt);
+        break;
+      case Kind::LocalRotate:
+        next = AdvanceRun<Kind::LocalRotate>(k, count, dt);
+        break;
+      case Kind::RotateEuler:
+        next = AdvanceRun<Kind::RotateEuler>(k, count, dt);
+        break;
+      case Kind::LocalRotateEuler:
+        next = AdvanceRun<Kind::LocalRotateEuler>(k, count, dt);
+        break;
+      case Kind::LookAt:
+        next = AdvanceRun<Kind::LookAt>(k, count, dt);
+        break;
+      default:
+        break;
+    }
+    if (next != k) {
+      k = next - 1;
+      continue;
     }
     if (s.flags & (kDead | kNested)) continue;
     Object* target = nullptr;
@@ -758,11 +848,13 @@ void TweenManager::Advance(float dt) {
     }
     if (s.flags & kPaused) continue;
     float step = dt;
-    if (s.delay > 0) {
-      s.delay -= step;
-      if (s.delay > kEps) continue;
-      step = std::max(0.0f, -s.delay);
-      s.delay = 0;
+    if (!(s.flags & kStarted)) {
+      if (float& delay = ExtraAt(i).delay; delay > 0) {
+        delay -= step;
+        if (delay > kEps) continue;
+        step = std::max(0.0f, -delay);
+        delay = 0;
+      }
     }
     if (!(s.flags & kStarted)) {
       if (!Begin(i, target)) continue;
@@ -792,7 +884,7 @@ void TweenManager::CompleteSlot(uint32_t i, bool withCallbacks) {
   } else {
     bool ready = true;
     if (!(s.flags & kStarted)) {
-      s.delay = 0;
+      ExtraAt(i).delay = 0;
       ready = Begin(i, target);
     }
     if (ready && s.kind != Kind::Sequence) {

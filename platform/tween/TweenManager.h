@@ -2,10 +2,11 @@
 // tweens through the Tweens helpers and controls them through Tween handles;
 // this class is the pool behind both.
 //
-// Layout for speed: each tween is one line-aligned 64-byte hot record (target,
-// from/to, timing, curve, flags) in chunked storage that never moves, plus a
-// cold record (callbacks, path tables, sequence items) touched only when a
-// flag says so. The frame loop walks records and handle slots in creation
+// Layout for speed: each tween is a 48-byte hot record (target, from/to,
+// timing, curve, flags) in chunked storage that never moves, a small extra
+// record (generation, delay, the ends' fourth lanes) a running step never
+// reads, and a cold record (callbacks, path tables, sequence items) touched
+// only when a flag says so. The frame loop walks records and handle slots in creation
 // order, which the hardware prefetcher follows. The nodes are the cost: runs
 // of plain position tweens are worked out a block at a time, each node's line
 // asked for when its value is known and written once the next block is worked
@@ -106,20 +107,28 @@ class TweenManager {
     kPingPong = 64,
   };
 
-  struct alignas(64) Slot {  // one line each
+  // The fields a step reads and writes, 48 bytes: four records in three lines,
+  // so a frame of position tweens moves a quarter less of them. The ends are
+  // three lanes; the fourth of a rotation or a Vec4 value is in Extra.
+  struct alignas(16) Slot {
     ObjectId target;
-    Vec4 from{0};
-    Vec4 to{0};
+    Vec3 from{0};
+    Vec3 to{0};
     float elapsed = 0;  // seconds into the current pass
     float duration = 0;
-    float delay = 0;  // seconds still to wait
-    uint32_t generation = 0;
     int16_t loops = 1;  // passes in all, -1 for ever
     int16_t pass = 0;   // passes finished (only its parity when for ever)
     Kind kind = Kind::Move;
-    uint8_t flags = 0;  // beside the kind: the frame loop tests both at once
+    uint8_t flags = 0;  // beside the kind and the curve: the frame loop tests them at once
     Ease ease = kDefaultEase;
     uint8_t axis = 0;
+  };
+  // What a running step does not read, dense beside the slots.
+  struct Extra {
+    uint32_t generation = 0;
+    float delay = 0;  // seconds still to wait; zero once started
+    float fromW = 0;  // fourth lanes of the ends
+    float toW = 0;
   };
 
   struct Item {  // one entry of a sequence's time line
@@ -160,6 +169,8 @@ class TweenManager {
 
   Slot& At(uint32_t i) { return hot_[i >> kChunkBits][i & (kChunkSize - 1)]; }
   const Slot& At(uint32_t i) const { return hot_[i >> kChunkBits][i & (kChunkSize - 1)]; }
+  Extra& ExtraAt(uint32_t i) { return extra_[i >> kChunkBits][i & (kChunkSize - 1)]; }
+  const Extra& ExtraAt(uint32_t i) const { return extra_[i >> kChunkBits][i & (kChunkSize - 1)]; }
   Cold& ColdAt(uint32_t i) { return cold_[i >> kChunkBits][i & (kChunkSize - 1)]; }
   std::function<void(float)>& FloatAt(uint32_t i) {
     return floats_[i >> kChunkBits][i & (kChunkSize - 1)];
@@ -195,7 +206,19 @@ class TweenManager {
   void KillSlot(uint32_t i);
   void CompleteSlot(uint32_t i, bool withCallbacks);
   Object* ResolveTarget(const Slot& s, bool& lost) const;
-  bool Alive(uint32_t i, uint32_t generation) const { return At(i).generation == generation; }
+  bool Alive(uint32_t i, uint32_t generation) const { return ExtraAt(i).generation == generation; }
+  uint32_t GenerationOf(uint32_t i) const { return ExtraAt(i).generation; }
+  // The ends in four lanes (a rotation's or a Vec4 value's fourth from Extra).
+  Vec4 From(uint32_t i) const { return Vec4(At(i).from, ExtraAt(i).fromW); }
+  Vec4 To(uint32_t i) const { return Vec4(At(i).to, ExtraAt(i).toW); }
+  void SetFrom(uint32_t i, const Vec4& v) {
+    At(i).from = Vec3(v);
+    ExtraAt(i).fromW = v.w;
+  }
+  void SetTo(uint32_t i, const Vec4& v) {
+    At(i).to = Vec3(v);
+    ExtraAt(i).toW = v.w;
+  }
   // Captures start values and runs the start callback. False if that killed it.
   bool Begin(uint32_t i, Object* target);
   void Render(uint32_t i, Object* target, int pass, float u);
@@ -203,16 +226,23 @@ class TweenManager {
   void ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forward);
   void BuildPath(Cold& c);
   Vec3 PathPoint(const Cold& c, float length) const;
-  // A started position tween with no update callback, not dead, nested or
+  // A started tween of kind K with no update callback, not dead, nested or
   // paused: the kind and the flags side by side, tested as one number.
-  static bool PlainMove(const Slot& s);
-  // A started position or number tween with no update callback, one frame on.
-  // Slow when its last pass ends: that takes StepTween, the slot untouched.
+  template <Kind K>
+  static bool Plain(const Slot& s);
+  // The same on the default curve, not ping-pong: most of them, told by one number.
+  template <Kind K>
+  static bool PlainDefault(const Slot& s);
+  // A started tween of a kind without path bookkeeping and with no update
+  // callback, one frame on. Slow when its last pass ends: that takes
+  // StepTween, the slot untouched.
   enum class FastStep : uint8_t { Inside, Restarted, Slow };
   static FastStep StepFast(Slot& s, float dt, float& e);
-  // Steps the run of fast position tweens from active_[k] on and writes their
-  // nodes, in order. Returns where the run stopped.
-  size_t AdvanceMoves(size_t k, size_t count, float dt);
+  // Steps the run of plain node tweens of kind K (positions, scales,
+  // rotations) from active_[k] on and writes their nodes, in order. Returns
+  // where the run stopped.
+  template <Kind K>
+  size_t AdvanceRun(size_t k, size_t count, float dt);
   void StepTween(uint32_t i, Object* target, float dt);
   void Finish(uint32_t i, Object* target);
   void StepSequence(uint32_t i, float dt);
@@ -228,6 +258,7 @@ class TweenManager {
 
   uint32_t id_;  // unique in the process, never reused
   std::vector<std::unique_ptr<Slot[]>> hot_;
+  std::vector<std::unique_ptr<Extra[]>> extra_;
   std::vector<std::unique_ptr<Cold[]>> cold_;
   // Value callbacks of float tweens, dense so that 32 bytes a tween stream by.
   std::vector<std::unique_ptr<std::function<void(float)>[]>> floats_;

@@ -247,11 +247,18 @@ TEST_F(RenderFixture, BlobShadowAndVignetteDarkenWhereTheyShould) {
   const glm::ivec2 far = Project(cam, {3, 0, 5}, 270, 480);
   EXPECT_NEAR(Luma(Rgb(shadowed, far.x, far.y)), Luma(Rgb(plain, far.x, far.y)), 0.01f);
 
+  // The edge pass darkens the corners itself; multisampled frames draw a ring.
   auto& vignette = cam.GetNode().AddComponent<PostProcessVolume>().Profile()->Add<Vignette>();
   vignette.SetIntensity(0.6f);
-  const Bitmap vignetted = Shoot(cam, 270, 480);
-  EXPECT_LT(Luma(Rgb(vignetted, 2, 2)), Luma(Rgb(shadowed, 2, 2)) - 0.1f);
-  EXPECT_NEAR(Luma(Rgb(vignetted, 135, 240)), Luma(Rgb(shadowed, 135, 240)), 0.01f);
+  for (bool edgePass : {true, false}) {
+    SCOPED_TRACE(edgePass ? "edge pass" : "4x multisampling");
+    renderer_->SetEdgeSmoothing(edgePass);
+    const Bitmap vignetted = Shoot(cam, 270, 480);
+    for (glm::ivec2 corner : {glm::ivec2(2, 2), glm::ivec2(267, 477)})
+      EXPECT_LT(Luma(Rgb(vignetted, corner.x, corner.y)),
+                Luma(Rgb(shadowed, corner.x, corner.y)) - 0.1f);
+    EXPECT_NEAR(Luma(Rgb(vignetted, 135, 240)), Luma(Rgb(shadowed, 135, 240)), 0.01f);
+  }
 }
 
 // A blob shadow lies on top of what its caster stands on: the floor, a tile

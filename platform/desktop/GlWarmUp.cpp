@@ -1,0 +1,120 @@
+#include "platform/desktop/GlWarmUp.h"
+
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/GlRenderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr GlRenderer::WarmPart kParts[] = {
+    GlRenderer::WarmPart::Opaque, GlRenderer::WarmPart::SeeThrough, GlRenderer::WarmPart::Ui,
+    GlRenderer::WarmPart::Window, GlRenderer::WarmPart::WindowUi};
+
+// A pbuffer config like the window's: the code compiled for drawing into the
+// window depends on its colour, depth and stencil formats.
+EGLConfig WindowLikeConfig(EGLDisplay display) {
+  const EGLint wanted[] = {EGL_SURFACE_TYPE,
+                           EGL_PBUFFER_BIT,
+                           EGL_RENDERABLE_TYPE,
+                           EGL_OPENGL_BIT,
+                           EGL_RED_SIZE,
+                           8,
+                           EGL_GREEN_SIZE,
+                           8,
+                           EGL_BLUE_SIZE,
+                           8,
+                           EGL_DEPTH_SIZE,
+                           DesktopWindow::kDepthBits,
+                           EGL_STENCIL_SIZE,
+                           DesktopWindow::kStencilBits,
+                           EGL_NONE};
+  EGLConfig configs[64];
+  EGLint count = 0;
+  if (!eglChooseConfig(display, wanted, configs, 64, &count)) return nullptr;
+  // eglChooseConfig takes sizes as minimums; the window's are exact.
+  for (EGLint i = 0; i < count; ++i) {
+    auto get = [&](EGLint what) {
+      EGLint v = -1;
+      eglGetConfigAttrib(display, configs[i], what, &v);
+      return v;
+    };
+    if (get(EGL_RED_SIZE) == 8 && get(EGL_GREEN_SIZE) == 8 && get(EGL_BLUE_SIZE) == 8 &&
+        get(EGL_ALPHA_SIZE) == 0 && get(EGL_DEPTH_SIZE) == DesktopWindow::kDepthBits &&
+        get(EGL_STENCIL_SIZE) == DesktopWindow::kStencilBits && get(EGL_SAMPLES) == 0)
+      return configs[i];
+  }
+  return nullptr;
+}
+
+bool SoftwareRasterizer() {
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe"));
+}
+
+}  // namespace
+
+GlWarmUp::GlWarmUp(int width, int height, Mesh::Ptr mesh)
+    : width_(width), height_(height), mesh_(std::move(mesh)) {
+  if (!mesh_ || !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) return;
+  EGLDisplay display =
+      eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (display == EGL_NO_DISPLAY) return;
+  display_ = display;
+  for (int i = 0; i < static_cast<int>(std::size(kParts)); ++i)
+    threads_.emplace_back(&GlWarmUp::Run, this, i);
+}
+
+GlWarmUp::~GlWarmUp() {
+  Wait();
+}
+
+void GlWarmUp::Wait() {
+  for (std::thread& t : threads_) t.join();
+  threads_.clear();
+  if (display_) {
+    // Frees the threads' contexts' driver, and waits for its shader cache
+    // writes.
+    eglTerminate(static_cast<EGLDisplay>(display_));
+    display_ = nullptr;
+  }
+}
+
+void GlWarmUp::Run(int part) {
+  EGLDisplay display = static_cast<EGLDisplay>(display_);
+  // The first thread here loads the driver; the others wait for it.
+  if (!eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API)) return;
+  EGLConfig config = WindowLikeConfig(display);
+  if (!config) return;
+  const EGLint pbuffer[] = {EGL_WIDTH, 8, EGL_HEIGHT, 8, EGL_NONE};
+  EGLSurface surface = eglCreatePbufferSurface(display, config, pbuffer);
+  const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                               3,
+                               EGL_CONTEXT_MINOR_VERSION,
+                               3,
+                               EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                               EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                               EGL_NONE};
+  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, attributes);
+  if (surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT &&
+      eglMakeCurrent(display, surface, surface, context)) {
+    if (SoftwareRasterizer()) {
+      GlRenderer renderer(GlslDialect::Core330, /*text=*/false);
+      if (renderer.Ok()) {
+        renderer.WarmUp(kParts[part], width_, height_, *mesh_);
+        ++drawn_;
+      }
+    }
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
+  if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
+  eglReleaseThread();
+}
+
+}  // namespace engine

@@ -347,8 +347,7 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
   grounds_.clear();
   light_ = nullptr;
   GlMeshCache::Instance inst{};
-  inst.model[0] = inst.model[5] = inst.model[10] = 0.5f;
-  inst.model[15] = 1;
+  inst.rows[0] = inst.rows[5] = inst.rows[10] = 0.5f;
   std::fill_n(inst.color, 4, 1.0f);
   // Looking down at the floor, where the blob shadows lie.
   const Mat4 viewProj = glm::rotate(Mat4(1), glm::radians(-90.0f), Vec3(1, 0, 0));

@@ -123,20 +123,33 @@ constexpr float kGroundTop = 0.1f;
 constexpr float kShadowLift = 0.004f;
 }  // namespace
 
-GlRenderer::GlRenderer(GlslDialect dialect, bool text) : dialect_(dialect) {
-  // Only what every frame draws is built here; the edge pass and the depth
-  // of field when first used.
-  if (!meshShader_.Build(kMeshVs, kMeshFs, dialect)) error_ += meshShader_.Log();
+GlRenderer::GlRenderer(GlslDialect dialect, Setup setup) : dialect_(dialect) {
   glGenBuffers(1, &instanceBuffer_);
   const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   chunkedSubmit_ = rendererName &&
                    (std::strstr(rendererName, "llvmpipe") || std::strstr(rendererName, "softpipe"));
   smoothEdges_ = chunkedSubmit_;
   glGenVertexArrays(1, &emptyVao_);
+  if (setup == Setup::WarmUp) return;
+  // Only what every frame draws is built here; the edge pass and the depth
+  // of field when first used.
+  BuildMeshShader();
+  BuildResolveShader();
+  BuildUi(true);
+}
+
+void GlRenderer::BuildMeshShader() {
+  if (!meshShader_.Build(kMeshVs, kMeshFs, dialect_)) error_ += meshShader_.Log();
+}
+
+void GlRenderer::BuildResolveShader() {
   // GLSL ES 3.00 reads no multisampled texture: the blit resolves there.
-  if (dialect == GlslDialect::Core330 && !resolveShader_.Build(kResolveVs, kResolveFs, dialect))
+  if (dialect_ == GlslDialect::Core330 && !resolveShader_.Build(kResolveVs, kResolveFs, dialect_))
     error_ += resolveShader_.Log();
-  ui_ = std::make_unique<GlUiPainter>(dialect, text);
+}
+
+void GlRenderer::BuildUi(bool fonts) {
+  ui_ = std::make_unique<GlUiPainter>(dialect_, fonts);
   if (!ui_->Ok()) error_ += ui_->Error();
 }
 
@@ -352,6 +365,12 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
   // Looking down at the floor, where the blob shadows lie.
   const Mat4 viewProj = glm::rotate(Mat4(1), glm::radians(-90.0f), Vec3(1, 0, 0));
   const Vec3 eye(0, 2, 0);
+  // What the part draws with; a blob shadow goes with the meshes.
+  const bool meshes = part != WarmPart::Window && part != WarmPart::WindowUi;
+  if (meshes && !meshShader_.Program()) BuildMeshShader();
+  if ((meshes || part == WarmPart::WindowUi) && !ui_) BuildUi(false);
+  if (part == WarmPart::Window && samples > 0 && !resolveShader_.Program()) BuildResolveShader();
+  if (!Ok()) return;
   switch (part) {
     case WarmPart::Opaque: {
       Bucket& b = opaque_[mesh.Id()];

@@ -38,6 +38,8 @@ class BandClearance : public engine::Component {
   float BandBottom() const;
 
  protected:
+  // Shown again (a new baby in the seat): at its place for the view at once.
+  void OnEnable() override { Place(); }
   void OnStart() override { Place(); }
   void OnUpdate() override { Place(); }
 

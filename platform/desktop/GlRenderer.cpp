@@ -364,6 +364,7 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
       shadows_.push_back({0, 0, 0.5f, 0.5f});
       break;
     case WarmPart::Window:
+    case WarmPart::WindowUi:
       break;
   }
   if (samples > 0) {
@@ -371,7 +372,7 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
   } else if (!Edges()) {
     return;
   }
-  if (part != WarmPart::Window) {
+  if (part != WarmPart::Window && part != WarmPart::WindowUi) {
     // Where Render draws the scene.
     if (samples > 0)
       screenTarget_.Bind();
@@ -380,13 +381,21 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawMeshes(viewProj, eye);
   } else if (samples > 0) {
-    if (screenTarget_.ColorTexture() && resolveShader_.Program())
-      ResolveToWindow(w, h);
-    else
-      screenTarget_.BlitTo(0, w, h);
-  } else if (edges_->Begin(w, h)) {
-    // The edge pass writes the window, vignetted, and the screen UI goes on top there.
-    edges_->Finish(0, emptyVao_, {0.5f, 0.5f});
+    // The screen UI is drawn before the resolve, like the scene.
+    if (part == WarmPart::Window) {
+      if (screenTarget_.ColorTexture() && resolveShader_.Program())
+        ResolveToWindow(w, h);
+      else
+        screenTarget_.BlitTo(0, w, h);
+    }
+  } else if (part == WarmPart::Window) {
+    // The edge pass writes the window, vignetted.
+    if (edges_->Begin(w, h)) edges_->Finish(0, emptyVao_, {0.5f, 0.5f});
+  } else {
+    // And the screen UI goes on top there (drawn as the vignette is: the
+    // same program and state).
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
     ui_->DrawVignette(w, h, 0.5f, 0.5f, 0, static_cast<float>(w + h), kVignetteSides);
   }
   glBindVertexArray(0);

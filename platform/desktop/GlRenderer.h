@@ -67,12 +67,12 @@ class GlRenderer : public RenderBackend {
 
   // The parts of a frame that a software rasterizer compiles code of its own
   // for, at the first draw of each program in each state.
-  enum class WarmPart { Opaque, SeeThrough, Ui, Window };
+  enum class WarmPart { Opaque, SeeThrough, Ui, Window, WindowUi };
   // Draws a few pixels of `part` the way a `width` x `height` frame does (the
   // same programs, states and kinds of target), so that the rasterizer
   // compiles that code now and keeps it in its shader cache on disk, where
-  // another context finds it at its first frame. `mesh` is any mesh; Window
-  // draws into the current default framebuffer.
+  // another context finds it at its first frame. `mesh` is any mesh; the
+  // Window parts draw into the current default framebuffer.
   void WarmUp(WarmPart part, int width, int height, const Mesh& mesh);
 
   const Stats& LastStats() const { return stats_; }

@@ -26,12 +26,13 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;
 layout(location = 4) in vec4 aShape2;
 uniform mat4 uViewProj;
+uniform vec2 uUvScale;  // atlas regions to the texture as high as it is now
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShape;
 out vec4 vShape2;
 void main() {
-  vUv = aUv;
+  vUv = aUv * uUvScale;
   vColor = aColor;
   vShape = aShape;
   vShape2 = aShape2;
@@ -255,6 +256,7 @@ void GlUiPainter::Flush(std::vector<Vertex>& verts, const Mat4& viewProj) {
   shader_.Use();
   glUniformMatrix4fv(shader_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniform1i(shader_.Uniform("uAtlas"), 0);
+  glUniform2f(shader_.Uniform("uUvScale"), 1.0f, atlas_->VScale());
   atlas_->Bind();
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);

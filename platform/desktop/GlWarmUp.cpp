@@ -12,9 +12,9 @@ namespace engine {
 
 namespace {
 
-constexpr GlRenderer::WarmPart kParts[] = {GlRenderer::WarmPart::Opaque,
-                                           GlRenderer::WarmPart::SeeThrough,
-                                           GlRenderer::WarmPart::Ui, GlRenderer::WarmPart::Window};
+constexpr GlRenderer::WarmPart kParts[] = {
+    GlRenderer::WarmPart::Opaque, GlRenderer::WarmPart::SeeThrough, GlRenderer::WarmPart::Ui,
+    GlRenderer::WarmPart::Window, GlRenderer::WarmPart::WindowUi};
 
 // A pbuffer config like the window's: the code compiled for drawing into the
 // window depends on its colour, depth and stencil formats.

@@ -628,32 +628,34 @@ void TweenManager::ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forw
 
 // ---------------------------------------------------------------- the frame
 
-inline bool TweenManager::PlainMove(const Slot& s) {
+template <TweenManager::Kind K>
+inline bool TweenManager::Plain(const Slot& s) {
   static_assert(offsetof(Slot, flags) == offsetof(Slot, kind) + 1);
   constexpr unsigned kFlags = kDead | kNested | kStarted | kHasUpdate | kPaused;
   if constexpr (std::endian::native == std::endian::little) {
     uint16_t both;
     std::memcpy(&both, &s.kind, sizeof both);
     constexpr uint16_t mask = 0xff | kFlags << 8;
-    constexpr uint16_t want = static_cast<uint16_t>(Kind::Move) | kStarted << 8;
+    constexpr uint16_t want = static_cast<uint16_t>(K) | kStarted << 8;
     return (both & mask) == want;
   } else {
-    return s.kind == Kind::Move && (s.flags & kFlags) == kStarted;
+    return s.kind == K && (s.flags & kFlags) == kStarted;
   }
 }
 
-inline bool TweenManager::DefaultMove(const Slot& s) {
+template <TweenManager::Kind K>
+inline bool TweenManager::PlainDefault(const Slot& s) {
   static_assert(offsetof(Slot, ease) == offsetof(Slot, kind) + 2);
   constexpr unsigned kFlags = kDead | kNested | kStarted | kHasUpdate | kPaused | kPingPong;
   if constexpr (std::endian::native == std::endian::little) {
     uint32_t word;
     std::memcpy(&word, &s.kind, sizeof word);
     constexpr uint32_t mask = 0xffu | kFlags << 8 | 0xffu << 16;
-    constexpr uint32_t want = static_cast<uint32_t>(Kind::Move) | kStarted << 8 |
-                              static_cast<uint32_t>(kDefaultEase) << 16;
+    constexpr uint32_t want =
+        static_cast<uint32_t>(K) | kStarted << 8 | static_cast<uint32_t>(kDefaultEase) << 16;
     return (word & mask) == want;
   } else {
-    return s.kind == Kind::Move && (s.flags & kFlags) == kStarted && s.ease == kDefaultEase;
+    return s.kind == K && (s.flags & kFlags) == kStarted && s.ease == kDefaultEase;
   }
 }
 
@@ -662,7 +664,7 @@ static inline float Curve(Ease ease, float t) {
   return ease == kDefaultEase ? EvaluateEase(kDefaultEase, t) : EvaluateEase(ease, t);
 }
 
-inline TweenManager::FastStep TweenManager::StepFast(Slot& s, float dt, float& e) {
+[[gnu::always_inline]] inline TweenManager::FastStep TweenManager::StepFast(Slot& s, float dt, float& e) {
   float elapsed = s.elapsed + dt;
   if (elapsed + kEps < s.duration) [[likely]] {
     float u = elapsed / s.duration;
@@ -697,22 +699,37 @@ static inline Vec4 Lanes(const void* record) {
   return out;
 }
 
-size_t TweenManager::AdvanceMoves(size_t k, size_t count, float dt) {
+template <TweenManager::Kind K>
+size_t TweenManager::AdvanceRun(size_t k, size_t count, float dt) {
   static_assert(offsetof(Slot, to) + sizeof(Vec4) <= sizeof(Slot),
                 "four lanes of `to` in the record");
+  constexpr bool kRotation = K == Kind::Rotate || K == Kind::LocalRotate || K == Kind::LookAt;
+  // Scales and rotations lie past the node's first line, beside each other.
+  constexpr bool kSecondLine =
+      kRotation || K == Kind::Scale || K == Kind::RotateEuler || K == Kind::LocalRotateEuler;
   const ObjectTable& table = ObjectTable::Get();
   const uint32_t* order = active_.data();
   const std::unique_ptr<Slot[]>* chunks = hot_.data();
   // Working a block out runs no game code and reads no node, so each block's
   // writes wait until the next block is worked out while their nodes' lines
   // are on the way; the last block is written when the run ends.
-  // Four lanes (the fourth unused) so that each sum is one vector sum.
+  // Four lanes (the fourth unused but by rotations) so that each sum is one vector sum.
   struct Block {
     Node* nodes[kBlock];
-    Vec4 positions[kBlock];
+    Vec4 values[kBlock];
     size_t size = 0;
     void Write() {
-      for (size_t j = 0; j < size; ++j) nodes[j]->SetPosition(Vec3(positions[j]));
+      for (size_t j = 0; j < size; ++j) {
+        Node& n = *nodes[j];
+        const Vec4& v = values[j];
+        if constexpr (K == Kind::Move) n.SetPosition(Vec3(v));
+        if constexpr (K == Kind::LocalMove) n.SetLocalPosition(Vec3(v));
+        if constexpr (K == Kind::Scale) n.SetLocalScale(Vec3(v));
+        if constexpr (K == Kind::RotateEuler) n.SetEulerAngles(Vec3(v));
+        if constexpr (K == Kind::LocalRotateEuler) n.SetLocalEulerAngles(Vec3(v));
+        if constexpr (K == Kind::Rotate || K == Kind::LookAt) n.SetRotation(AsQuat(v));
+        if constexpr (K == Kind::LocalRotate) n.SetLocalRotation(AsQuat(v));
+      }
     }
   };
   Block blocks[2];
@@ -726,25 +743,39 @@ size_t TweenManager::AdvanceMoves(size_t k, size_t count, float dt) {
       // When gone, the general step kills it.
       Object* target = table.Resolve(s.target);
       if (!target) break;
-      // Read before the clock is written: the lanes of `to` overlap it.
-      const Vec4 from = Lanes<offsetof(Slot, from)>(&s), to = Lanes<offsetof(Slot, to)>(&s);
-      float e;
-      bool inside = true;
-      const float elapsed = s.elapsed + dt;
-      if (DefaultMove(s) && elapsed + kEps < s.duration) [[likely]] {
-        const float u = elapsed / s.duration;
-        e = EvaluateEase(kDefaultEase, u);
-        s.elapsed = elapsed;
-      } else {
-        const FastStep step = PlainMove(s) ? StepFast(s, dt, e) : FastStep::Slow;
-        if (step == FastStep::Slow) break;
-        inside = step == FastStep::Inside;
-      }
-      __builtin_prefetch(target, 1);
       const size_t n = k - start;
-      block.nodes[n] = static_cast<Node*>(target);
-      // A restart renders as StepTween does, the same sum to the last bit.
-      block.positions[n] = inside ? from + (to - from) * e : glm::mix(from, to, e);
+      const float elapsed = s.elapsed + dt;
+      // The sums Apply makes, to the last bit; a position inside a pass as
+      // the batched step always has.
+      if (PlainDefault<K>(s) && elapsed + kEps < s.duration) [[likely]] {
+        // Read before the clock is written: the lanes of `to` overlap it.
+        const Vec4 from = Lanes<offsetof(Slot, from)>(&s), to = Lanes<offsetof(Slot, to)>(&s);
+        const float u = elapsed / s.duration;
+        const float e = EvaluateEase(kDefaultEase, u);
+        s.elapsed = elapsed;
+        if constexpr (kRotation)
+          block.values[n] = Pack(glm::slerp(AsQuat(From(i)), AsQuat(To(i)), e));
+        else if constexpr (K == Kind::Move)
+          block.values[n] = from + (to - from) * e;
+        else
+          block.values[n] = glm::mix(from, to, e);
+      } else {
+        float e;
+        const FastStep step = Plain<K>(s) ? StepFast(s, dt, e) : FastStep::Slow;
+        if (step == FastStep::Slow) break;
+        const Vec4 from(s.from, 0), to(s.to, 0);
+        if constexpr (kRotation)
+          block.values[n] = Pack(glm::slerp(AsQuat(From(i)), AsQuat(To(i)), e));
+        else if constexpr (K == Kind::Move)
+          block.values[n] =
+              step == FastStep::Inside ? from + (to - from) * e : glm::mix(from, to, e);
+        else
+          block.values[n] = glm::mix(from, to, e);
+      }
+      Node* node = static_cast<Node*>(target);
+      __builtin_prefetch(node, 1);
+      if constexpr (kSecondLine) __builtin_prefetch(&node->LocalScale(), 1);
+      block.nodes[n] = node;
     }
     block.size = k - start;
     blocks[b ^ 1].Write();
@@ -764,12 +795,39 @@ void TweenManager::Advance(float dt) {
   for (size_t k = 0; k < count; ++k) {
     const uint32_t i = active_[k];
     Slot& s = At(i);
-    // Runs of plain position tweens go by in blocks; the rest one at a time.
-    if (s.kind == Kind::Move) {
-      if (const size_t next = AdvanceMoves(k, count, dt); next != k) {
-        k = next - 1;
-        continue;
-      }
+    // Runs of plain node tweens of one kind go by in blocks; the rest one at a time.
+    size_t next = k;
+    switch (s.kind) {
+      case Kind::Move:
+        next = AdvanceRun<Kind::Move>(k, count, dt);
+        break;
+      case Kind::LocalMove:
+        next = AdvanceRun<Kind::LocalMove>(k, count, dt);
+        break;
+      case Kind::Scale:
+        next = AdvanceRun<Kind::Scale>(k, count, dt);
+        break;
+      case Kind::Rotate:
+        next = AdvanceRun<Kind::Rotate>(k, count, dt);
+        break;
+      case Kind::LocalRotate:
+        next = AdvanceRun<Kind::LocalRotate>(k, count, dt);
+        break;
+      case Kind::RotateEuler:
+        next = AdvanceRun<Kind::RotateEuler>(k, count, dt);
+        break;
+      case Kind::LocalRotateEuler:
+        next = AdvanceRun<Kind::LocalRotateEuler>(k, count, dt);
+        break;
+      case Kind::LookAt:
+        next = AdvanceRun<Kind::LookAt>(k, count, dt);
+        break;
+      default:
+        break;
+    }
+    if (next != k) {
+      k = next - 1;
+      continue;
     }
     if (s.flags & (kDead | kNested)) continue;
     Object* target = nullptr;

@@ -226,18 +226,23 @@ class TweenManager {
   void ApplyPath(uint32_t i, Slot& s, Node& node, float e, bool forward);
   void BuildPath(Cold& c);
   Vec3 PathPoint(const Cold& c, float length) const;
-  // A started position tween with no update callback, not dead, nested or
+  // A started tween of kind K with no update callback, not dead, nested or
   // paused: the kind and the flags side by side, tested as one number.
-  static bool PlainMove(const Slot& s);
+  template <Kind K>
+  static bool Plain(const Slot& s);
   // The same on the default curve, not ping-pong: most of them, told by one number.
-  static bool DefaultMove(const Slot& s);
-  // A started position or number tween with no update callback, one frame on.
-  // Slow when its last pass ends: that takes StepTween, the slot untouched.
+  template <Kind K>
+  static bool PlainDefault(const Slot& s);
+  // A started tween of a kind without path bookkeeping and with no update
+  // callback, one frame on. Slow when its last pass ends: that takes
+  // StepTween, the slot untouched.
   enum class FastStep : uint8_t { Inside, Restarted, Slow };
   static FastStep StepFast(Slot& s, float dt, float& e);
-  // Steps the run of fast position tweens from active_[k] on and writes their
-  // nodes, in order. Returns where the run stopped.
-  size_t AdvanceMoves(size_t k, size_t count, float dt);
+  // Steps the run of plain node tweens of kind K (positions, scales,
+  // rotations) from active_[k] on and writes their nodes, in order. Returns
+  // where the run stopped.
+  template <Kind K>
+  size_t AdvanceRun(size_t k, size_t count, float dt);
   void StepTween(uint32_t i, Object* target, float dt);
   void Finish(uint32_t i, Object* target);
   void StepSequence(uint32_t i, float dt);

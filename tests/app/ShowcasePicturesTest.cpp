@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -438,6 +439,15 @@ TEST_P(ShowcasePictures, TheNeedBubblesClearOfTheHud) {
     const char* name;
     Vec3 at;
   };
+  // Close in front of the row, where nothing needs lowering: each seat's
+  // bubbles in their own place.
+  const Vec3 close{0, 0, 15};
+  ASSERT_TRUE(nursery_test::WalkTo(g, close, 0.3f));
+  g.RunFor(1.5);
+  std::map<engine::Node*, Vec3> home;
+  for (BabySeat* seat : seats)
+    if (engine::RectTransform* b = seat->babyUI.Get(); b && b->GetNode().ActiveInHierarchy())
+      home[&b->GetNode()] = b->GetNode().LocalPosition();
   // A few steps in front of the row; far in front of it (at the playgrounds'
   // upgrade sites), where the back row is near the top of the window; and
   // between the machines, where the row is under the band or above it.
@@ -447,7 +457,7 @@ TEST_P(ShowcasePictures, TheNeedBubblesClearOfTheHud) {
         Stance{"need-bubbles-machines", nursery_test::kOffPads}}) {
     SCOPED_TRACE(st.name);
     ASSERT_TRUE(nursery_test::WalkTo(g, st.at, 0.3f));
-    g.RunFor(0.6);
+    g.RunFor(1.5);  // the camera settles
     Shoot(g, st.name);
     engine::Node& canvas = Screen(g).GetNode();
     const float band = BandBottom(g);
@@ -472,6 +482,15 @@ TEST_P(ShowcasePictures, TheNeedBubblesClearOfTheHud) {
       EXPECT_GE(on.min.y, band) << seat->GetNode().Name() << "'s needs " << on
                                 << " go under the top band (to " << band << ")";
     }
+  }
+  // Back there, they are in their own place again, just over the baby.
+  ASSERT_TRUE(nursery_test::WalkTo(g, close, 0.3f));
+  g.RunFor(1.5);
+  for (BabySeat* seat : seats) {
+    engine::RectTransform* b = seat->babyUI.Get();
+    if (!b || !b->GetNode().ActiveInHierarchy() || !home.count(&b->GetNode())) continue;
+    EXPECT_LT(glm::length(b->GetNode().LocalPosition() - home[&b->GetNode()]), 1e-3f)
+        << seat->GetNode().Name();
   }
 }
 
@@ -504,7 +523,7 @@ TEST_P(ShowcasePictures, TheFullSignOverTheLargestStack) {
     g.Frames(st.walking ? 40 : 8);
     if (!st.walking) {
       g.Release();
-      g.RunFor(0.6);
+      g.RunFor(1.5);
     }
     Shoot(g, std::string("full-stack-") + st.name);
     g.Release();

@@ -1,6 +1,7 @@
-// Plain position tweens are stepped in batches and their writes held back
-// while the nodes' lines are fetched: they must land as the one-at-a-time
-// step would have put them, in the same order, before anything else looks.
+// Plain node tweens (positions, scales, rotations) are stepped in runs of one
+// kind and their writes held back while the nodes' lines are fetched: they
+// must land as the one-at-a-time step would have put them, in the same order,
+// before anything else looks.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -20,9 +21,69 @@ struct LoopTwinCase {
   Ease ease;
 };
 
+// Every kind that steps in runs, made on a node with the same end and duration.
+struct KindCase {
+  const char* name;
+  Tween (*make)(Node&, float duration);
+  bool exact;  // the run makes Apply's sum; a position inside a pass has its own
+};
+
+const KindCase kKinds[] = {
+    {"move",
+     [](Node& n, float d) {
+       return Tweens::Move(n, {-4, 9, 0.5f}, d);
+     },
+     false},
+    {"local move",
+     [](Node& n, float d) {
+       return Tweens::LocalMove(n, {3, -2, 7}, d);
+     },
+     true},
+    {"scale",
+     [](Node& n, float d) {
+       return Tweens::Scale(n, {0.2f, 3, 1.5f}, d);
+     },
+     true},
+    {"rotate",
+     [](Node& n, float d) {
+       return Tweens::Rotate(n, Vec3{10, 200, -30}, d);
+     },
+     true},
+    {"local rotate",
+     [](Node& n, float d) {
+       return Tweens::LocalRotate(n, Vec3{-70, 15, 120}, d);
+     },
+     true},
+    {"rotate by euler",
+     [](Node& n, float d) {
+       return Tweens::Rotate(n, {0, 0, -360}, d, RotateMode::Full);
+     },
+     true},
+    {"local rotate by euler",
+     [](Node& n, float d) {
+       return Tweens::LocalRotate(n, {90, 540, 0}, d, RotateMode::Full);
+     },
+     true},
+    {"look at",
+     [](Node& n, float d) {
+       return Tweens::LookAt(n, {5, 1, -8}, d);
+     },
+     true},
+};
+
+void ExpectSamePose(const Node& a, const Node& b, bool exact) {
+  const float tol = exact ? 0.0f : 1e-5f;
+  ExpectNear(a.LocalPosition(), b.LocalPosition(), tol);
+  ExpectNear(a.LocalScale(), b.LocalScale(), tol);
+  const Quat qa = a.LocalRotation(), qb = b.LocalRotation();
+  for (int c = 0; c < 4; ++c) EXPECT_NEAR(qa[c], qb[c], tol) << "rotation lane " << c;
+}
+
 // An update callback takes a tween off the batched path, so a twin with one
-// is the one-at-a-time reference, frame by frame, through every restart.
-TEST_F(TweenBatchTest, LoopingMovesMatchTheOneAtATimeStep) {
+// is the one-at-a-time reference, frame by frame, through every restart, for
+// every kind that steps in runs, under a parent that moves, turns and scales
+// the world.
+TEST_F(TweenBatchTest, LoopingTweensMatchTheOneAtATimeStep) {
   const LoopTwinCase cases[] = {
       {"restart for ever", -1, LoopType::Restart, 0.5f, Ease::OutQuad},
       {"ping-pong for ever, overshooting", -1, LoopType::PingPong, 0.5f, Ease::OutBack},
@@ -32,23 +93,75 @@ TEST_F(TweenBatchTest, LoopingMovesMatchTheOneAtATimeStep) {
       {"ping-pong passes shorter than a frame", -1, LoopType::PingPong, 0.007f, Ease::OutQuad},
       {"ten passes shorter than a frame", 10, LoopType::PingPong, 0.004f, Ease::OutCubic},
   };
-  for (const LoopTwinCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Node& batched = MakeNode({1, 2, 3});
-    Node& twin = MakeNode({1, 2, 3});
-    const Vec3 to{-4, 9, 0.5f};
-    Tween a = Tweens::Move(batched, to, c.duration).SetEase(c.ease).SetLoops(c.loops, c.type);
-    Tween b =
-        Tweens::Move(twin, to, c.duration).SetEase(c.ease).SetLoops(c.loops, c.type).OnUpdate([] {
-        });
-    for (int f = 0; f < 100; ++f) {
-      run.Frame();
-      ASSERT_EQ(a.IsActive(), b.IsActive()) << "frame " << f;
-      ExpectNear(batched.Position(), twin.Position(), 1e-5f);
-      if (HasFailure()) FAIL() << "frame " << f;
+  for (const KindCase& kind : kKinds) {
+    for (const LoopTwinCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << kind.name << ", " << c.name);
+      Node* parents[2];
+      for (Node*& p : parents) {
+        p = &MakeNode({1, -2, 0.5f});
+        p->SetRotation(QuatFromEuler({20, -35, 10}));
+        p->SetLocalScale({2, 0.5f, 1});
+      }
+      Node& batched = MakeNode({1, 2, 3}, parents[0]);
+      Node& twin = MakeNode({1, 2, 3}, parents[1]);
+      Tween a = kind.make(batched, c.duration).SetEase(c.ease).SetLoops(c.loops, c.type);
+      Tween b = kind.make(twin, c.duration).SetEase(c.ease).SetLoops(c.loops, c.type);
+      b.OnUpdate([] {});
+      for (int f = 0; f < 100; ++f) {
+        run.Frame();
+        ASSERT_EQ(a.IsActive(), b.IsActive()) << "frame " << f;
+        ExpectSamePose(batched, twin, kind.exact);
+        if (HasFailure()) FAIL() << "frame " << f;
+      }
+      Tweens::KillAll();
     }
-    a.Kill();
-    b.Kill();
+  }
+}
+
+// Runs of one kind end where another kind starts: a scene of nested nodes
+// whose tweens mix the kinds in runs of 1 to 40 (across block boundaries)
+// poses every node as its twin stepped one tween at a time does, frame by
+// frame. A child's world move lands after its parent's local move or scale
+// of the same frame only when the writes keep their order.
+TEST_F(TweenBatchTest, MixedKindsKeepCreationOrder) {
+  constexpr int kNodes = 120;
+  Random& rng = world.GetRandom();
+  struct Plan {
+    int kind;
+    int parent;  // earlier node, or -1 for a root
+    float duration;
+    Ease ease;
+    LoopType type;
+  };
+  std::vector<Plan> plans;
+  for (int k = 0; k < kNodes;) {
+    const int kind = rng.Range(0, static_cast<int>(std::size(kKinds)));
+    const int length = rng.Range(1, 40);
+    for (int j = 0; j < length && k < kNodes; ++j, ++k) {
+      const Ease eases[] = {Ease::OutQuad, Ease::OutQuad, Ease::Linear, Ease::OutBack};
+      plans.push_back({kind, k > 0 && rng.Range(0, 2) > 0 ? rng.Range(0, k) : -1,
+                       rng.Range(0.05f, 0.6f), eases[rng.Range(0, 4)],
+                       rng.Range(0, 2) ? LoopType::PingPong : LoopType::Restart});
+    }
+  }
+  std::vector<Node*> scenes[2];
+  for (int copy = 0; copy < 2; ++copy) {
+    std::vector<Node*>& nodes = scenes[copy];
+    for (const Plan& p : plans) {
+      nodes.push_back(
+          &MakeNode({float(nodes.size() % 7), 1, 2}, p.parent < 0 ? nullptr : nodes[p.parent]));
+      Tween t = kKinds[p.kind].make(*nodes.back(), p.duration).SetEase(p.ease).SetLoops(-1, p.type);
+      if (copy == 1) t.OnUpdate([] {});
+    }
+  }
+  for (int f = 0; f < 90; ++f) {
+    run.Frame();
+    for (int k = 0; k < kNodes; ++k) {
+      ExpectNear(scenes[0][k]->Position(), scenes[1][k]->Position(), 1e-3f);
+      ExpectSamePose(*scenes[0][k], *scenes[1][k], false);
+      if (HasFailure())
+        FAIL() << "frame " << f << ", node " << k << ", kind " << kKinds[plans[k].kind].name;
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // CameraManager: the scene singleton on the game camera's node. Every physics
 // step it brings the camera toward a fixed world offset above and behind its
 // target (the player character) by a spherical blend of the two positions;
-// the camera's rotation is left as the scene set it.
+// the camera's rotation is left as the scene set it. The scene's framing may
+// bound the goal sideways, so the camera stops short near the hall's walls.
 #pragma once
 
 #include <algorithm>

@@ -42,8 +42,11 @@ class GlRenderer : public RenderBackend {
   };
 
   // The dialect the shaders are built in; ES 3.00 checks the phone/WebGL build on a desktop driver.
-  // Without `text` it draws no text nor icons and opens no font (see GlUiPainter).
-  explicit GlRenderer(GlslDialect dialect = GlslDialect::Core330, bool text = true);
+  // What it sets up at once: all it needs to draw frames; or, for one that
+  // only warms up (see WarmUp), what each part draws when it is drawn, and
+  // no font (see GlUiPainter).
+  enum class Setup { Frames, WarmUp };
+  explicit GlRenderer(GlslDialect dialect = GlslDialect::Core330, Setup setup = Setup::Frames);
   ~GlRenderer() override;
   bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }
@@ -98,6 +101,9 @@ class GlRenderer : public RenderBackend {
   static const Vignette* ActiveVignette(Camera* camera);  // null when it darkens nothing
   void ResolveToWindow(int width, int height);
   void DrawDepthOfField(Camera* camera, int width, int height);
+  void BuildMeshShader();
+  void BuildResolveShader();
+  void BuildUi(bool fonts);
 
   std::string error_;
   GlslDialect dialect_;

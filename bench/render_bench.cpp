@@ -188,7 +188,9 @@ void BM_FrameBusyNursery(benchmark::State& state) {
     for (auto _ : state) {
       target.Bind();
       renderer.DrawFrame(world, camera, width, height);
-      target.BlitTo(0, width, height);  // the resolve a window frame pays
+      // The resolve a multisampled window frame pays; the edge pass writes
+      // the window itself (GlRenderer::Render), so it pays none.
+      if (samples) target.BlitTo(0, width, height);
       glFinish();
     }
     // Every thread's CPU, the rasterizer's included: steadier than the wall

@@ -47,7 +47,9 @@ Node& FeedbackBuilder::FullSign(engine::World& w, Node& nanny) {
   text.outlineColor = Palette::kWhite;
   text.facing = engine::Text3D::Facing::Camera;
   // Over the largest stack it would rise under the top band: then it comes
-  // down beside the stack's top, on the side away from its lean.
+  // down beside the stack's top, on the side away from its lean. On the
+  // hidden sign it is created when the sign first shows, so each frame it
+  // runs after FullSign has put the sign over the stack.
   auto& clear = sign.AddComponent<BandClearance>();
   clear.halfHeight = 0.32f;
   clear.maxDrop = 3;

@@ -48,7 +48,7 @@ Node& SuppliesBuilder::Bottle(World& w, Node* parent, float s) {
                {0, -0.04f * s, 0});
   Shapes::Part(w, &root, "Band", Mesh::Cylinder(0.084f * s, 0.07f * s), Palette::kMilkBlue,
                {0, -0.05f * s, 0});
-  Shapes::Part(w, &root, "Shoulder", Mesh::Sphere(0.08f * s), kMilkWhite, {0, 0.06f * s, 0});
+  Shapes::Part(w, &root, "Shoulder", Mesh::Dome(0.08f * s), kMilkWhite, {0, 0.06f * s, 0});
   Shapes::Part(w, &root, "Neck", Mesh::Cylinder(0.042f * s, 0.07f * s), kMilkWhite,
                {0, 0.13f * s, 0});
   Shapes::Part(w, &root, "Cap", Mesh::Cylinder(0.052f * s, 0.045f * s), Palette::kMilkBlue,
@@ -65,7 +65,7 @@ Node& SuppliesBuilder::CookieModel(World& w, Node* parent, float s) {
       {0.05f, 0.03f}, {-0.06f, 0.05f}, {0.0f, -0.07f}, {-0.04f, -0.02f}, {0.08f, -0.05f}};
   for (float face : {1.0f, -1.0f})
     for (Vec2 c : chips)
-      Shapes::Part(w, &root, "Chip", Mesh::Sphere(0.022f * s), kChocolate,
+      Shapes::Part(w, &root, "Chip", Mesh::Dome(0.022f * s, face > 0), kChocolate,
                    {c.x * s, face * 0.026f * s, c.y * s});
   return root;
 }

@@ -21,14 +21,24 @@ void WideFraming::KeepInHall(float aspect, const engine::Camera& cam,
   const float depth = glm::dot(toHer, GetNode().Forward());
   const float half = depth * std::tan(glm::radians(cam.FieldOfView()) / 2) * aspect;
   const float t = std::clamp((aspect - 9.0f / 16) / (16.0f / 9 - 9.0f / 16), 0.0f, 1.0f);
-  const float room = edgeRoom + (wideEdgeRoom - edgeRoom) * t;
+  const float sideRoom = edgeRoom + (wideEdgeRoom - edgeRoom) * t;
   // Where she stops at a wall: about half her width in from its face.
   constexpr float kHerHalfWidth = 0.5f;
-  float lo = wallLeft + kHerHalfWidth + half * (1 - 2 * room);
-  float hi = wallRight - kHerHalfWidth - half * (1 - 2 * room);
+  float lo = wallLeft + kHerHalfWidth + half * (1 - 2 * sideRoom);
+  float hi = wallRight - kHerHalfWidth - half * (1 - 2 * sideRoom);
   if (lo > hi) lo = hi = (wallLeft + wallRight) / 2;
   follow.minX = lo;
   follow.maxX = hi;
+  // Toward the front wall the camera stops where its lowest ray meets the
+  // wall's outer face, unless she would then show lower than allowed at the
+  // wall; then it stops where she shows that low.
+  const float pitch = std::asin(std::clamp(-GetNode().Forward().y, -1.0f, 1.0f));
+  const float halfFov = glm::radians(cam.FieldOfView()) / 2;
+  const float below = std::atan((2 * lowestOnScreen - 1) * std::tan(halfFov));
+  const float clearOfGround =
+      wallFront - NurseryLayout::kWallThickness - follow.height / std::tan(pitch + halfFov);
+  const float herLowest = wallFront + kHerHalfWidth - follow.height / std::tan(pitch + below);
+  follow.minZ = std::min(clearOfGround, herLowest);
 }
 
 void WideFraming::Frame(bool force) {

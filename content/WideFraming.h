@@ -3,8 +3,8 @@
 // window, the narrower the vertical field of view and the farther back the
 // follow camera sits, the nanny keeping her size on screen. From farther
 // back the view's far edge spreads less, so in a landscape window the hall
-// fills the width instead of the ground beyond its walls, and near a side
-// wall the camera keeps the hall in view.
+// fills the width instead of the ground beyond its walls, and near a wall
+// the camera stops short to keep the hall in view.
 #pragma once
 
 #include "content/NurseryLayout.h"
@@ -33,6 +33,12 @@ class WideFraming : public engine::Component {
   float wallLeft = NurseryLayout::kMinX, wallRight = NurseryLayout::kMaxX;
   float edgeRoom = 0.3f;      // a portrait window, a few tiles wide
   float wideEdgeRoom = 0.1f;  // a 16:9 landscape window and wider
+  // The inner face of the front wall, the one nearest the camera. Walking up
+  // to it she may come down the window to this share of its height from the
+  // top (still above the joystick's resting place) before the camera stops,
+  // and it stops sooner if by then no ground past the wall shows.
+  float wallFront = NurseryLayout::kMinZ;
+  float lowestOnScreen = 0.64f;
 
   // The vertical field of view for a window of this width over height.
   float FieldOfViewFor(float aspect) const;

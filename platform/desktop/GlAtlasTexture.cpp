@@ -1,6 +1,7 @@
 #include "platform/desktop/GlAtlasTexture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -16,14 +17,11 @@ constexpr int LevelSize(int level) {
 GlAtlasTexture::GlAtlasTexture() {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  // Texels never written are never sampled: each picture is uploaded with a
-  // clear border and every smaller level with a texel to spare round it.
   for (int l = 0; l < kLevels; ++l) {
-    const size_t n = static_cast<size_t>(LevelSize(l)) * LevelSize(l) * 4;
+    const size_t n = static_cast<size_t>(LevelSize(l)) * (height_ >> l) * 4;
     levels_[l].reset(static_cast<uint8_t*>(std::calloc(n, 1)));
-    glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, LevelSize(l), LevelSize(l), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
   }
+  Allocate();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -37,6 +35,35 @@ GlAtlasTexture::GlAtlasTexture() {
   white_ = r;
   white_.uvMin = r.uvMin + Vec2(6 * px);
   white_.uvMax = r.uvMin + Vec2(10 * px);
+}
+
+void GlAtlasTexture::Allocate() {
+  // Texels never written are never sampled: each picture is uploaded with a
+  // clear border and every smaller level with a texel to spare round it.
+  for (int l = 0; l < kLevels; ++l)
+    glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, LevelSize(l), height_ >> l, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+}
+
+bool GlAtlasTexture::Grow() {
+  if (height_ >= kSize) return false;
+  const int old = height_;
+  height_ *= 2;
+  // Rows are whole level widths, so the kept pixels are the start of the new ones.
+  for (int l = 0; l < kLevels; ++l) {
+    const size_t row = static_cast<size_t>(LevelSize(l)) * 4;
+    uint8_t* grown = static_cast<uint8_t*>(std::calloc(row * (height_ >> l), 1));
+    std::memcpy(grown, levels_[l].get(), row * (old >> l));
+    levels_[l].reset(grown);
+  }
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  Allocate();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  for (int l = 0; l < kLevels; ++l)
+    glTexSubImage2D(GL_TEXTURE_2D, l, 0, 0, LevelSize(l), old >> l, GL_RGBA, GL_UNSIGNED_BYTE,
+                    levels_[l].get());
+  return true;
 }
 
 GlAtlasTexture::~GlAtlasTexture() {
@@ -54,7 +81,8 @@ bool GlAtlasTexture::Add(int width, int height, const uint8_t* rgba, int pitch, 
     shelfX_ = 0;
     shelfH_ = 0;
   }
-  if (shelfY_ + height + kPad > kSize) return false;
+  while (shelfY_ + height + kPad > height_)
+    if (!Grow()) return false;
   const int x = shelfX_ + kPad / 2, y = shelfY_ + kPad / 2;
   uint8_t* base = levels_[0].get();
   for (int row = 0; row < height; ++row) {
@@ -78,7 +106,7 @@ bool GlAtlasTexture::Add(int width, int height, const uint8_t* rgba, int pitch, 
       x0 = std::max(x0 / 2 - 1, 0);
       y0 = std::max(y0 / 2 - 1, 0);
       x1 = std::min((x1 + 1) / 2 + 1, size);
-      y1 = std::min((y1 + 1) / 2 + 1, size);
+      y1 = std::min((y1 + 1) / 2 + 1, height_ >> l);
       // A 2x2 box of the level above, rounded.
       const uint8_t* up = levels_[l - 1].get();
       uint8_t* here = levels_[l].get();

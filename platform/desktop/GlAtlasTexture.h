@@ -5,6 +5,10 @@
 // Its smaller mip levels are worked out here, over the added picture only: a
 // driver's mipmap pass over the whole texture (and, on a software rasterizer,
 // compiling the shaders for it) costs more than a frame each time text is added.
+// It starts a few shelves high and doubles its height when they are full: a
+// driver clears every texel it allocates, and the start screen needs a tenth
+// of the whole. Regions are given in the space of the whole height, so they
+// stay right as it grows; the shader scales them by VScale.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -23,8 +27,9 @@ class GlAtlasTexture {
     Vec2 uvMin{0}, uvMax{0};  // uvMin is the top-left of the picture
     int width = 0, height = 0;
   };
-  static constexpr int kSize = 2048;
-  static constexpr int kLevels = 5;  // 2048 down to 128
+  static constexpr int kSize = 2048;        // wide, and high at most
+  static constexpr int kFirstHeight = 256;  // high at first
+  static constexpr int kLevels = 5;         // 2048 down to 128 wide
 
   GlAtlasTexture();
   ~GlAtlasTexture();
@@ -37,7 +42,11 @@ class GlAtlasTexture {
   // Binds it to unit 0.
   void Bind();
   int Uploads() const { return uploads_; }
-  // The texel (RGBA, premultiplied) at `level` as uploaded, for tests.
+  int Height() const { return height_; }  // texels, at level 0
+  // What a region's v is multiplied by to address the texture as it is now.
+  float VScale() const { return static_cast<float>(kSize) / static_cast<float>(height_); }
+  // The texel (RGBA, premultiplied) at `level` as uploaded, for tests; rows
+  // are kSize >> level texels long.
   const uint8_t* Texel(int level, int x, int y) const;
 
  private:
@@ -46,7 +55,11 @@ class GlAtlasTexture {
   };
   // Each level's pixels as last uploaded. calloc'd: pages never written cost nothing.
   std::unique_ptr<uint8_t, FreeDeleter> levels_[kLevels];
+  // Doubles the height (new texture, the kept levels uploaded); false at the most.
+  bool Grow();
+  void Allocate();  // the GL levels at the current height, empty
   GLuint texture_ = 0;
+  int height_ = kFirstHeight;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
   int uploads_ = 0;
   Region white_;

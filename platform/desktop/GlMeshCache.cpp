@@ -32,7 +32,7 @@ const GlMeshCache::Entry& GlMeshCache::Get(const Mesh& mesh) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.Indices().size() * sizeof(uint32_t),
                mesh.Indices().data(), GL_STATIC_DRAW);
-  for (GLuint i = 0; i < 6; ++i) {
+  for (GLuint i = 0; i < kInstanceAttribs; ++i) {
     glEnableVertexAttribArray(kInstanceAttrib + i);
     glVertexAttribDivisor(kInstanceAttrib + i, 1);
   }
@@ -45,7 +45,7 @@ void GlMeshCache::BindInstances(const Entry& entry, GLuint instanceBuffer, size_
   glBindVertexArray(entry.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
   const size_t base = first * sizeof(Instance);
-  for (GLuint i = 0; i < 6; ++i)
+  for (GLuint i = 0; i < kInstanceAttribs; ++i)
     glVertexAttribPointer(kInstanceAttrib + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
 }

@@ -1,6 +1,6 @@
 // GlMeshCache: the GPU copy of each procedural mesh, uploaded on first use and
 // keyed by the mesh's id. Each vertex array also carries the per-instance
-// attributes (model matrix, colour, emission) read from a shared instance
+// attributes (model matrix rows, colour, emission) read from a shared instance
 // buffer, so every batch of one mesh is a single instanced draw.
 #pragma once
 
@@ -18,13 +18,15 @@ class GlMeshCache {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
   };
-  // Per-instance data as laid out in the instance buffer.
+  // Per-instance data as laid out in the instance buffer: every vertex
+  // fetches it, so it is kept short.
   struct Instance {
-    float model[16];
+    float rows[12];  // the model matrix's top three rows; the last is 0 0 0 1
     float color[4];
     float emission[4];
   };
-  static constexpr GLuint kInstanceAttrib = 2;  // locations 2..7
+  static constexpr GLuint kInstanceAttrib = 2;
+  static constexpr GLuint kInstanceAttribs = 5;  // locations 2..6, a vec4 each
 
   GlMeshCache() = default;
   ~GlMeshCache();

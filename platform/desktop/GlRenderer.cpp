@@ -26,35 +26,38 @@ namespace {
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aM0;
-layout(location = 3) in vec4 aM1;
-layout(location = 4) in vec4 aM2;
-layout(location = 5) in vec4 aM3;
-layout(location = 6) in vec4 aColor;
-layout(location = 7) in vec4 aEmission;
+// The model matrix's top three rows: its bottom row is always 0 0 0 1.
+layout(location = 2) in vec4 aRow0;
+layout(location = 3) in vec4 aRow1;
+layout(location = 4) in vec4 aRow2;
+layout(location = 5) in vec4 aColor;
+layout(location = 6) in vec4 aEmission;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
-out vec4 vColor;
-out vec3 vEmission;
+// The same at every corner: nothing to interpolate.
+flat out vec4 vColor;
+flat out vec3 vEmission;
 void main() {
-  mat4 m = mat4(aM0, aM1, aM2, aM3);
-  vec4 w = m * vec4(aPos, 1.0);
-  // Rotation times inverse scale: right for any scale without shear.
-  vec3 s2 = vec3(dot(aM0.xyz, aM0.xyz), dot(aM1.xyz, aM1.xyz), dot(aM2.xyz, aM2.xyz));
-  vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
-  vWorld = w.xyz;
+  vec4 p = vec4(aPos, 1.0);
+  vec3 w = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
+  // Rotation times inverse scale: right for any scale without shear. The
+  // columns' squared lengths are the scales squared.
+  vec3 s2 = aRow0.xyz * aRow0.xyz + aRow1.xyz * aRow1.xyz + aRow2.xyz * aRow2.xyz;
+  vec3 n = aNormal / max(s2, vec3(1e-8));
+  vNormal = vec3(dot(aRow0.xyz, n), dot(aRow1.xyz, n), dot(aRow2.xyz, n));
+  vWorld = w;
   vColor = aColor;
   vEmission = aEmission.rgb;
-  gl_Position = uViewProj * w;
+  gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
 
 const char* kMeshFs = R"(
 in vec3 vNormal;
 in vec3 vWorld;
-in vec4 vColor;
-in vec3 vEmission;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -120,20 +123,33 @@ constexpr float kGroundTop = 0.1f;
 constexpr float kShadowLift = 0.004f;
 }  // namespace
 
-GlRenderer::GlRenderer(GlslDialect dialect, bool text) : dialect_(dialect) {
-  // Only what every frame draws is built here; the edge pass and the depth
-  // of field when first used.
-  if (!meshShader_.Build(kMeshVs, kMeshFs, dialect)) error_ += meshShader_.Log();
+GlRenderer::GlRenderer(GlslDialect dialect, Setup setup) : dialect_(dialect) {
   glGenBuffers(1, &instanceBuffer_);
   const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   chunkedSubmit_ = rendererName &&
                    (std::strstr(rendererName, "llvmpipe") || std::strstr(rendererName, "softpipe"));
   smoothEdges_ = chunkedSubmit_;
   glGenVertexArrays(1, &emptyVao_);
+  if (setup == Setup::WarmUp) return;
+  // Only what every frame draws is built here; the edge pass and the depth
+  // of field when first used.
+  BuildMeshShader();
+  BuildResolveShader();
+  BuildUi(true);
+}
+
+void GlRenderer::BuildMeshShader() {
+  if (!meshShader_.Build(kMeshVs, kMeshFs, dialect_)) error_ += meshShader_.Log();
+}
+
+void GlRenderer::BuildResolveShader() {
   // GLSL ES 3.00 reads no multisampled texture: the blit resolves there.
-  if (dialect == GlslDialect::Core330 && !resolveShader_.Build(kResolveVs, kResolveFs, dialect))
+  if (dialect_ == GlslDialect::Core330 && !resolveShader_.Build(kResolveVs, kResolveFs, dialect_))
     error_ += resolveShader_.Log();
-  ui_ = std::make_unique<GlUiPainter>(dialect, text);
+}
+
+void GlRenderer::BuildUi(bool fonts) {
+  ui_ = std::make_unique<GlUiPainter>(dialect_, fonts);
   if (!ui_->Ok()) error_ += ui_->Error();
 }
 
@@ -224,7 +240,8 @@ void GlRenderer::Collect(Node& node, const Mat4& parent, const Vec3& eye) {
       const Mesh* mesh = r->GetMesh().get();
       if (!mesh) continue;
       GlMeshCache::Instance inst;
-      std::copy_n(glm::value_ptr(world), 16, inst.model);
+      for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) inst.rows[row * 4 + col] = world[col][row];
       const Vec4 color = r->EffectiveColor();
       const Vec4 emission = r->EffectiveEmission();
       std::copy_n(glm::value_ptr(color), 4, inst.color);
@@ -343,12 +360,17 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
   grounds_.clear();
   light_ = nullptr;
   GlMeshCache::Instance inst{};
-  inst.model[0] = inst.model[5] = inst.model[10] = 0.5f;
-  inst.model[15] = 1;
+  inst.rows[0] = inst.rows[5] = inst.rows[10] = 0.5f;
   std::fill_n(inst.color, 4, 1.0f);
   // Looking down at the floor, where the blob shadows lie.
   const Mat4 viewProj = glm::rotate(Mat4(1), glm::radians(-90.0f), Vec3(1, 0, 0));
   const Vec3 eye(0, 2, 0);
+  // What the part draws with; a blob shadow goes with the meshes.
+  const bool meshes = part != WarmPart::Window && part != WarmPart::WindowUi;
+  if (meshes && !meshShader_.Program()) BuildMeshShader();
+  if ((meshes || part == WarmPart::WindowUi) && !ui_) BuildUi(false);
+  if (part == WarmPart::Window && samples > 0 && !resolveShader_.Program()) BuildResolveShader();
+  if (!Ok()) return;
   switch (part) {
     case WarmPart::Opaque: {
       Bucket& b = opaque_[mesh.Id()];
@@ -364,6 +386,7 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
       shadows_.push_back({0, 0, 0.5f, 0.5f});
       break;
     case WarmPart::Window:
+    case WarmPart::WindowUi:
       break;
   }
   if (samples > 0) {
@@ -371,7 +394,7 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
   } else if (!Edges()) {
     return;
   }
-  if (part != WarmPart::Window) {
+  if (part != WarmPart::Window && part != WarmPart::WindowUi) {
     // Where Render draws the scene.
     if (samples > 0)
       screenTarget_.Bind();
@@ -380,13 +403,21 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawMeshes(viewProj, eye);
   } else if (samples > 0) {
-    if (screenTarget_.ColorTexture() && resolveShader_.Program())
-      ResolveToWindow(w, h);
-    else
-      screenTarget_.BlitTo(0, w, h);
-  } else if (edges_->Begin(w, h)) {
-    // The edge pass writes the window, vignetted, and the screen UI goes on top there.
-    edges_->Finish(0, emptyVao_, {0.5f, 0.5f});
+    // The screen UI is drawn before the resolve, like the scene.
+    if (part == WarmPart::Window) {
+      if (screenTarget_.ColorTexture() && resolveShader_.Program())
+        ResolveToWindow(w, h);
+      else
+        screenTarget_.BlitTo(0, w, h);
+    }
+  } else if (part == WarmPart::Window) {
+    // The edge pass writes the window, vignetted.
+    if (edges_->Begin(w, h)) edges_->Finish(0, emptyVao_, {0.5f, 0.5f});
+  } else {
+    // And the screen UI goes on top there (drawn as the vignette is: the
+    // same program and state).
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
     ui_->DrawVignette(w, h, 0.5f, 0.5f, 0, static_cast<float>(w + h), kVignetteSides);
   }
   glBindVertexArray(0);

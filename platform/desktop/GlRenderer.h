@@ -42,8 +42,11 @@ class GlRenderer : public RenderBackend {
   };
 
   // The dialect the shaders are built in; ES 3.00 checks the phone/WebGL build on a desktop driver.
-  // Without `text` it draws no text nor icons and opens no font (see GlUiPainter).
-  explicit GlRenderer(GlslDialect dialect = GlslDialect::Core330, bool text = true);
+  // What it sets up at once: all it needs to draw frames; or, for one that
+  // only warms up (see WarmUp), what each part draws when it is drawn, and
+  // no font (see GlUiPainter).
+  enum class Setup { Frames, WarmUp };
+  explicit GlRenderer(GlslDialect dialect = GlslDialect::Core330, Setup setup = Setup::Frames);
   ~GlRenderer() override;
   bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }
@@ -67,12 +70,12 @@ class GlRenderer : public RenderBackend {
 
   // The parts of a frame that a software rasterizer compiles code of its own
   // for, at the first draw of each program in each state.
-  enum class WarmPart { Opaque, SeeThrough, Ui, Window };
+  enum class WarmPart { Opaque, SeeThrough, Ui, Window, WindowUi };
   // Draws a few pixels of `part` the way a `width` x `height` frame does (the
   // same programs, states and kinds of target), so that the rasterizer
   // compiles that code now and keeps it in its shader cache on disk, where
-  // another context finds it at its first frame. `mesh` is any mesh; Window
-  // draws into the current default framebuffer.
+  // another context finds it at its first frame. `mesh` is any mesh; the
+  // Window parts draw into the current default framebuffer.
   void WarmUp(WarmPart part, int width, int height, const Mesh& mesh);
 
   const Stats& LastStats() const { return stats_; }
@@ -98,6 +101,9 @@ class GlRenderer : public RenderBackend {
   static const Vignette* ActiveVignette(Camera* camera);  // null when it darkens nothing
   void ResolveToWindow(int width, int height);
   void DrawDepthOfField(Camera* camera, int width, int height);
+  void BuildMeshShader();
+  void BuildResolveShader();
+  void BuildUi(bool fonts);
 
   std::string error_;
   GlslDialect dialect_;

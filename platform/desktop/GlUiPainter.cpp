@@ -26,12 +26,13 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;
 layout(location = 4) in vec4 aShape2;
 uniform mat4 uViewProj;
+uniform vec2 uUvScale;  // atlas regions to the texture as high as it is now
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShape;
 out vec4 vShape2;
 void main() {
-  vUv = aUv;
+  vUv = aUv * uUvScale;
   vColor = aColor;
   vShape = aShape;
   vShape2 = aShape2;
@@ -255,6 +256,7 @@ void GlUiPainter::Flush(std::vector<Vertex>& verts, const Mat4& viewProj) {
   shader_.Use();
   glUniformMatrix4fv(shader_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniform1i(shader_.Uniform("uAtlas"), 0);
+  glUniform2f(shader_.Uniform("uUvScale"), 1.0f, atlas_->VScale());
   atlas_->Bind();
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -417,10 +419,21 @@ void GlUiPainter::DrawWorld(World& world, const Camera& camera, const Mat4& view
 
 void GlUiPainter::DrawBlobShadows(const std::vector<Blob>& blobs, const Mat4& viewProj) {
   if (blobs.empty()) return;
+  // An octagon round the part that darkens by a level or more (the fade ends
+  // at the radius): a fifth fewer pixels to shade than the square.
+  constexpr int kSides = 8;
+  constexpr float kSeen = 0.97f;
+  Vec2 ring[kSides];
+  for (int i = 0; i < kSides; ++i) {
+    const float a = (static_cast<float>(i) + 0.5f) * 2 * kPi / kSides;
+    ring[i] = Vec2(std::cos(a), std::sin(a)) * (kSeen / std::cos(kPi / kSides));
+  }
+  std::vector<Vec2> corners;  // a fan round ring[0]
+  for (int i = 1; i + 1 < kSides; ++i)
+    corners.insert(corners.end(), {ring[0], ring[i], ring[i + 1]});
   std::vector<Vertex> verts;
-  verts.reserve(blobs.size() * 6);
+  verts.reserve(blobs.size() * corners.size());
   const Vec2 white = (atlas_->White().uvMin + atlas_->White().uvMax) * 0.5f;
-  const Vec2 corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
   for (const Blob& b : blobs)
     for (const Vec2& k : corners) {
       Vertex v{};

@@ -12,9 +12,11 @@ namespace engine {
 
 namespace {
 
-constexpr GlRenderer::WarmPart kParts[] = {GlRenderer::WarmPart::Opaque,
-                                           GlRenderer::WarmPart::SeeThrough,
-                                           GlRenderer::WarmPart::Ui, GlRenderer::WarmPart::Window};
+// The costliest first: its thread makes the first context, which takes the
+// longest (the driver sets itself up), while the others wait.
+constexpr GlRenderer::WarmPart kParts[] = {
+    GlRenderer::WarmPart::Window, GlRenderer::WarmPart::Ui, GlRenderer::WarmPart::SeeThrough,
+    GlRenderer::WarmPart::Opaque, GlRenderer::WarmPart::WindowUi};
 
 // A pbuffer config like the window's: the code compiled for drawing into the
 // window depends on its colour, depth and stencil formats.
@@ -87,10 +89,23 @@ void GlWarmUp::Wait() {
 
 void GlWarmUp::Run(int part) {
   EGLDisplay display = static_cast<EGLDisplay>(display_);
-  // The first thread here loads the driver; the others wait for it.
-  if (!eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API)) return;
-  EGLConfig config = WindowLikeConfig(display);
-  if (!config) return;
+  // Contexts are made one at a time by the driver: the costliest part's first.
+  auto firstMade = [this] {
+    std::lock_guard<std::mutex> lock(mutex_);
+    firstMade_ = true;
+    made_.notify_all();
+  };
+  if (part > 0) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    made_.wait(lock, [this] { return firstMade_; });
+  }
+  EGLConfig config = nullptr;
+  if (eglInitialize(display, nullptr, nullptr) && eglBindAPI(EGL_OPENGL_API))
+    config = WindowLikeConfig(display);
+  if (!config) {
+    if (part == 0) firstMade();
+    return;
+  }
   const EGLint pbuffer[] = {EGL_WIDTH, 8, EGL_HEIGHT, 8, EGL_NONE};
   EGLSurface surface = eglCreatePbufferSurface(display, config, pbuffer);
   const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
@@ -101,10 +116,12 @@ void GlWarmUp::Run(int part) {
                                EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                EGL_NONE};
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, attributes);
-  if (surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT &&
-      eglMakeCurrent(display, surface, surface, context)) {
+  const bool current = surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT &&
+                       eglMakeCurrent(display, surface, surface, context);
+  if (part == 0) firstMade();
+  if (current) {
     if (SoftwareRasterizer()) {
-      GlRenderer renderer(GlslDialect::Core330, /*text=*/false);
+      GlRenderer renderer(GlslDialect::Core330, GlRenderer::Setup::WarmUp);
       if (renderer.Ok()) {
         renderer.WarmUp(kParts[part], width_, height_, *mesh_);
         ++drawn_;

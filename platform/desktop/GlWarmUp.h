@@ -10,7 +10,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -39,6 +41,9 @@ class GlWarmUp {
   void* display_ = nullptr;  // the EGL display all the threads share
   std::vector<std::thread> threads_;
   std::atomic<int> drawn_{0};
+  std::mutex mutex_;
+  std::condition_variable made_;
+  bool firstMade_ = false;  // the first part's context, made or failed
 };
 
 }  // namespace engine

@@ -206,6 +206,19 @@ std::shared_ptr<Mesh> MakeSphere(float radius, int around) {
                [radius](const Vec3& q) { return std::abs(glm::length(q) - radius); });
 }
 
+std::shared_ptr<Mesh> MakeDome(float radius, bool up, int around) {
+  // A quarter turn in steps about as long as the ones around, as a capsule's cap.
+  const int steps = std::max(1, (around + 2) / 4);
+  std::vector<ProfilePoint> p;
+  if (up) {
+    Arc(p, radius, 0, 0, kPi / 2, steps);
+  } else {
+    Arc(p, radius, 0, -kPi / 2, 0, steps);
+  }
+  return Lathe(MeshKind::Dome, p, around,
+               [radius](const Vec3& q) { return std::abs(glm::length(q) - radius); });
+}
+
 std::shared_ptr<Mesh> MakeCylinder(float radius, float height, int around) {
   const float h = height / 2;
   std::vector<ProfilePoint> p = {{0, -h, 0, -1},     {radius, -h, 0, -1, false},
@@ -350,6 +363,10 @@ Mesh::Ptr Mesh::RoundedBox(const Vec3& s, float r) {
 Mesh::Ptr Mesh::Sphere(float r) {
   return Cached(MeshKind::Sphere, r, 0, 0, 0, kArounds,
                 [=](int k) { return MakeSphere(r, kAround[k]); });
+}
+Mesh::Ptr Mesh::Dome(float r, bool up) {
+  return Cached(MeshKind::Dome, r, up ? 1.0f : -1.0f, 0, 0, kArounds,
+                [=](int k) { return MakeDome(r, up, kAround[k]); });
 }
 Mesh::Ptr Mesh::Cylinder(float r, float h) {
   return Cached(MeshKind::Cylinder, r, h, 0, 0, kArounds,

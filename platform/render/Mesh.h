@@ -1,5 +1,5 @@
 // Mesh: an immutable procedural triangle mesh (box, rounded box, sphere,
-// cylinder, capsule, cone, torus, quad). Meshes are shared by pointer and
+// dome, cylinder, capsule, cone, torus, quad). Meshes are shared by pointer and
 // cached by kind and parameters, so a thousand boxes of one size are one mesh:
 // the renderer uploads it once and draws its users instanced.
 // Shapes are centred on the origin; round shapes stand along +Y; the torus
@@ -15,7 +15,7 @@
 
 namespace engine {
 
-enum class MeshKind { Box, RoundedBox, Sphere, Cylinder, Capsule, Cone, Torus, Quad };
+enum class MeshKind { Box, RoundedBox, Sphere, Cylinder, Capsule, Cone, Torus, Quad, Dome };
 
 struct MeshVertex {
   Vec3 position;
@@ -30,6 +30,10 @@ class Mesh {
   static Ptr Box(const Vec3& size = Vec3(1));
   static Ptr RoundedBox(const Vec3& size = Vec3(1), float radius = 0.15f);
   static Ptr Sphere(float radius = 0.5f);
+  // The half of a sphere above its centre (below it when `up` is false), open
+  // at its flat side: for a sphere half sunk in another part, whose hidden
+  // half would be drawn for nothing.
+  static Ptr Dome(float radius = 0.5f, bool up = true);
   static Ptr Cylinder(float radius = 0.5f, float height = 1);
   static Ptr Capsule(float radius = 0.5f, float height = 2);  // height includes the caps
   static Ptr Cone(float radius = 0.5f, float height = 1);     // base at -height/2

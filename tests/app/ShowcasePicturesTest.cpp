@@ -576,6 +576,37 @@ TEST_P(ShowcasePictures, TheHallFillsTheWindowAtASideWall) {
   }
 }
 
+// Walked into the front wall, the one nearest the camera: the window shows
+// less of the bare ground past it than it would following her all the way,
+// and she stays above the joystick's resting place.
+TEST_P(ShowcasePictures, TheHallFillsTheWindowAtTheFrontWall) {
+  GameWorld g(GameWorldOptions().WithStore(
+      SavedData({{"money", 35}, {"tutorial-sample", 1}, {"isTutorialShown", 1}})));
+  Attach(g);
+  g.RunFor(0.3);
+  nursery_test::StartWithADrag(g);
+  ASSERT_TRUE(nursery_test::WalkTo(g, {-2, 0, -6}, 0.2f));
+  g.Steer({0, -1});
+  g.RunFor(0.6);
+  g.Release();
+  g.RunFor(1.5);
+  const Vec3 at = g.Player()->GetNode().Position();
+  ASSERT_LT(at.z, -7.4f);
+  Shoot(g, "wall-front");
+  const WindowSize s = GetParam();
+  const float beyond = s.height - OnScreen(g, {at.x, 0, -8.5f}).y;
+  // Following her all the way, about 45 % of the window's height.
+  EXPECT_LE(beyond, 0.32f * s.height) << "ground beyond the wall fills " << beyond << " px";
+  Box rest;
+  for (const Vec2& c : Screen(g)
+                           .GetNode()
+                           .Find("Joystick/Base")
+                           ->GetComponent<engine::RectTransform>()
+                           ->ScreenCorners())
+    rest.Add(c);
+  EXPECT_LT(OnScreen(g, at).y, rest.min.y) << "her feet are down at the joystick " << rest;
+}
+
 // The wallet's figure reads whole beside its banknote, from four digits up
 // to the largest sum the wallet holds, shrunk to the pill if it must be.
 TEST_P(ShowcasePictures, TheWalletShowsItsWholeFigure) {

@@ -72,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {-1, -0.5f, -0.5f},
                  {1, 0.5f, 0.5f}},
         MeshCase{"sphere", [] { return Mesh::Sphere(0.5f); }, Vec3(-0.5f), Vec3(0.5f)},
+        MeshCase{"dome", [] { return Mesh::Dome(0.5f); }, {-0.5f, 0, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        MeshCase{"dome_facing_down",
+                 [] { return Mesh::Dome(0.5f, false); },
+                 {-0.5f, -0.5f, -0.5f},
+                 {0.5f, 0, 0.5f}},
         MeshCase{"cylinder",
                  [] { return Mesh::Cylinder(0.5f, 2); },
                  {-0.5f, -1, -0.5f},
@@ -139,6 +144,7 @@ std::vector<SurfaceCase> Surfaces() {
   auto ring = [](const Vec3& p) { return glm::length(Vec2(p.x, p.z)); };
   return {
       {"sphere", Mesh::Sphere(0.5f), [](const Vec3& p) { return glm::length(p) - 0.5f; }},
+      {"dome", Mesh::Dome(0.3f, false), [](const Vec3& p) { return glm::length(p) - 0.3f; }},
       {"capsule", Mesh::Capsule(0.3f, 1.2f),
        [](const Vec3& p) {
          return glm::length(p - Vec3(0, std::clamp(p.y, -0.3f, 0.3f), 0)) - 0.3f;

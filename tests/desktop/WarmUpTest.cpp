@@ -24,11 +24,7 @@ bool SoftwareRasterizer() {
   return name && std::strstr(name, "llvmpipe");
 }
 
-struct Size {
-  int width, height;
-};
-
-class WarmUp : public testing::TestWithParam<Size> {
+class WarmUp : public testing::Test {
  protected:
   void SetUp() override {
     if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
@@ -37,18 +33,16 @@ class WarmUp : public testing::TestWithParam<Size> {
   OffscreenContext context_;
 };
 
-// Multisampled (phone size) and smoothed by the edge pass (full resolution).
-INSTANTIATE_TEST_SUITE_P(Frames, WarmUp, testing::Values(Size{540, 960}, Size{1080, 1920}));
-
-TEST_P(WarmUp, EveryPartIsDrawnOnContextsOfItsOwn) {
-  GlWarmUp warm(GetParam().width, GetParam().height, Mesh::Box());
+TEST_F(WarmUp, EveryPartIsDrawnOnContextsOfItsOwn) {
+  GlWarmUp warm(540, 960, Mesh::Box());
   warm.Wait();
-  EXPECT_EQ(warm.PartsDrawn(), 4);
+  EXPECT_EQ(warm.PartsDrawn(), 5);
 }
 
 // A small scene with every part of a frame: opaque and see-through meshes,
 // a blob shadow, the vignette.
-Bitmap Shoot(GlRenderer& renderer) {
+Bitmap Shoot(GlRenderer& renderer, bool smoothEdges) {
+  renderer.SetEdgeSmoothing(smoothEdges);
   Engine world;
   world.SetRenderBackend(&renderer);
   Node& camNode = world.CreateNode("Camera");
@@ -78,18 +72,24 @@ Bitmap Shoot(GlRenderer& renderer) {
   return rt->GetBitmap();
 }
 
-TEST_P(WarmUp, LeavesTheRendererDrawingAsBefore) {
+// Smoothed by the edge pass (the software default) and multisampled.
+class WarmedRenderer : public WarmUp, public testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(EdgePass, WarmedRenderer, testing::Bool());
+
+TEST_P(WarmedRenderer, DrawsAsOneThatDidNotWarmUp) {
   GlRenderer fresh;
   ASSERT_TRUE(fresh.Ok()) << fresh.Error();
-  const Bitmap expected = Shoot(fresh);
+  const Bitmap expected = Shoot(fresh, GetParam());
 
   GlRenderer warmed;
   ASSERT_TRUE(warmed.Ok()) << warmed.Error();
+  warmed.SetEdgeSmoothing(GetParam());
   const Mesh::Ptr mesh = Mesh::Box();
-  for (auto part : {GlRenderer::WarmPart::Opaque, GlRenderer::WarmPart::SeeThrough,
-                    GlRenderer::WarmPart::Ui, GlRenderer::WarmPart::Window})
-    warmed.WarmUp(part, GetParam().width, GetParam().height, *mesh);
-  const Bitmap got = Shoot(warmed);
+  for (auto part :
+       {GlRenderer::WarmPart::Opaque, GlRenderer::WarmPart::SeeThrough, GlRenderer::WarmPart::Ui,
+        GlRenderer::WarmPart::Window, GlRenderer::WarmPart::WindowUi})
+    warmed.WarmUp(part, 540, 960, *mesh);
+  const Bitmap got = Shoot(warmed, GetParam());
 
   ASSERT_EQ(got.Width(), expected.Width());
   ASSERT_EQ(got.Height(), expected.Height());

@@ -58,15 +58,16 @@ TutorialPanel& TutorialBuilder::Screen(World& w, Node& canvas) {
   r.GetNode().AddComponent<engine::CanvasGroup>();
   TutorialPanel& p = r.GetNode().AddComponent<TutorialPanel>();
   Node& n = p.GetNode();
-  // Below the character, clear of the wallet; the sample puts them here too.
-  // A long line breaks in two rather than shrinking; the box keeps a margin
-  // at both edges of a portrait phone and lies under the upgrade panel. Two
-  // lines stand on the box's bottom, 50 under its place (where one line's
-  // foot was), and grow upward, away from the joystick.
+  // Below the character, clear of the wallet; the sample puts the line's
+  // place here too. A long line breaks in two rather than shrinking; the box
+  // keeps a margin at both edges of a portrait phone. Its lines stand on the
+  // box's bottom and grow upward, toward her feet: the bottom lies above the
+  // line's place, clear of the joystick and of the upgrade panel's top.
   engine::Text& line = UiKit::Label(n, "Instruction", "", kCentre, {0, -250}, {960, 160}, 64);
   line.wrap = true;
   line.alignment = engine::TextAlignment::LowerCenter;
-  line.GetNode().GetComponent<engine::RectTransform>()->pivot = {0.5f, 50.0f / 160};
+  const float bottomOverPlace = 74;
+  line.GetNode().GetComponent<engine::RectTransform>()->pivot = {0.5f, -bottomOverPlace / 160};
   p.instruction = line;
   engine::Image& hand = UiKit::Picture(n, "Hand", kCentre, {0, -500}, {190, 190},
                                        UiKit::Icon(w, "icons/hand", "\U0001F446"), Palette::kWhite);

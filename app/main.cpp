@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -73,10 +74,6 @@ int main(int argc, char** argv) {
   startup.Mark("lock");
 
   engine::DesktopAppConfig config;
-  // A software rasterizer compiles the frame's shaders on threads of its own
-  // meanwhile (the first frame would wait for it half a second otherwise).
-  engine::GlWarmUp warmUp(config.window.width, config.window.height, engine::Mesh::Box());
-
   // What needs no window is done meanwhile the window and GL context are
   // made: the sound output opened and the sounds synthesized (once a run;
   // the scene takes them from there).
@@ -96,7 +93,11 @@ int main(int argc, char** argv) {
   // before: a game that cannot show itself leaves the store alone).
   std::unique_ptr<engine::SqliteStoreBackend> store;
   std::jthread opening;
+  // And a software rasterizer compiles the frame's shaders on threads of
+  // its own (the first frame would wait for that half a second otherwise).
+  std::optional<engine::GlWarmUp> warmUp;
   config.displayFound = [&] {
+    warmUp.emplace(config.window.width, config.window.height, engine::Mesh::Box());
     opening = std::jthread(
         [&store, &storePath] { store = std::make_unique<engine::SqliteStoreBackend>(storePath); });
   };
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
 
   world.LoadScene(content::NurseryScene::Register(world));
   startup.Mark("scene");
-  warmUp.Wait();
+  if (warmUp) warmUp->Wait();
   startup.Mark("warm-up");
   const int status = app->Run();
   world.SetRenderBackend(nullptr);

@@ -113,8 +113,10 @@ constexpr int kVignetteSides = 32;
 constexpr float kSilhouettePixels = 1.0f;
 // Nearer than this (the eye inside a mesh's box) counts as this near.
 constexpr float kNearestForDetail = 0.1f;
-// Pieces the opaque pass is handed to a software rasterizer in.
-constexpr int kSubmitChunks = 6;
+// Pieces the opaque pass is handed to a software rasterizer in: each is a
+// pass of every thread over the picture, and with fewer triangles to bin
+// three keep the threads as busy as six did, for less CPU.
+constexpr int kSubmitChunks = 3;
 // Flat things whose top is lower than this (tiles, rugs, pads, banknotes) are
 // what blob shadows lie on.
 constexpr float kGroundTop = 0.1f;

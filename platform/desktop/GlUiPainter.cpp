@@ -419,10 +419,21 @@ void GlUiPainter::DrawWorld(World& world, const Camera& camera, const Mat4& view
 
 void GlUiPainter::DrawBlobShadows(const std::vector<Blob>& blobs, const Mat4& viewProj) {
   if (blobs.empty()) return;
+  // An octagon round the part that darkens by a level or more (the fade ends
+  // at the radius): a fifth fewer pixels to shade than the square.
+  constexpr int kSides = 8;
+  constexpr float kSeen = 0.97f;
+  Vec2 ring[kSides];
+  for (int i = 0; i < kSides; ++i) {
+    const float a = (static_cast<float>(i) + 0.5f) * 2 * kPi / kSides;
+    ring[i] = Vec2(std::cos(a), std::sin(a)) * (kSeen / std::cos(kPi / kSides));
+  }
+  std::vector<Vec2> corners;  // a fan round ring[0]
+  for (int i = 1; i + 1 < kSides; ++i)
+    corners.insert(corners.end(), {ring[0], ring[i], ring[i + 1]});
   std::vector<Vertex> verts;
-  verts.reserve(blobs.size() * 6);
+  verts.reserve(blobs.size() * corners.size());
   const Vec2 white = (atlas_->White().uvMin + atlas_->White().uvMax) * 0.5f;
-  const Vec2 corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
   for (const Blob& b : blobs)
     for (const Vec2& k : corners) {
       Vertex v{};

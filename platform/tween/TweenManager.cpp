@@ -664,7 +664,8 @@ static inline float Curve(Ease ease, float t) {
   return ease == kDefaultEase ? EvaluateEase(kDefaultEase, t) : EvaluateEase(ease, t);
 }
 
-[[gnu::always_inline]] inline TweenManager::FastStep TweenManager::StepFast(Slot& s, float dt, float& e) {
+[[gnu::always_inline]] inline TweenManager::FastStep TweenManager::StepFast(Slot& s, float dt,
+                                                                            float& e) {
   float elapsed = s.elapsed + dt;
   if (elapsed + kEps < s.duration) [[likely]] {
     float u = elapsed / s.duration;
@@ -747,7 +748,9 @@ size_t TweenManager::AdvanceRun(size_t k, size_t count, float dt) {
       const float elapsed = s.elapsed + dt;
       // The sums Apply makes, to the last bit; a position inside a pass as
       // the batched step always has.
-      if (PlainDefault<K>(s) && elapsed + kEps < s.duration) [[likely]] {
+      // One branch, laid out straight: both tests are cheap and mostly true.
+      const bool common = PlainDefault<K>(s) & (elapsed + kEps < s.duration);
+      if (__builtin_expect(common, 1)) {
         // Read before the clock is written: the lanes of `to` overlap it.
         const Vec4 from = Lanes<offsetof(Slot, from)>(&s), to = Lanes<offsetof(Slot, to)>(&s);
         const float u = elapsed / s.duration;

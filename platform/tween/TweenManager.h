@@ -6,13 +6,14 @@
 // timing, curve, flags) in chunked storage that never moves, a small extra
 // record (generation, delay, the ends' fourth lanes) a running step never
 // reads, and a cold record (callbacks, path tables, sequence items) touched
-// only when a flag says so. The frame loop walks records and handle slots in creation
-// order, which the hardware prefetcher follows. The nodes are the cost: runs
-// of plain position tweens are worked out a block at a time, each node's line
-// asked for when its value is known and written once the next block is worked
-// out, so many lines are on their way at once. Slots, path tables and item lists are
-// reused, so a steady game allocates nothing per tween (callbacks whose
-// captures exceed std::function's small buffer aside).
+// only when a flag says so. The frame loop walks records and handle slots in
+// creation order, which the hardware prefetcher follows. The nodes are the
+// cost: runs of plain node tweens of one kind (positions, scales, rotations)
+// are worked out a block at a time, each node's line asked for when its value
+// is known and written once the next block is worked out, so many lines are on
+// their way at once. Slots, path tables and item lists are reused, so a steady
+// game allocates nothing per tween (callbacks whose captures exceed
+// std::function's small buffer aside).
 //
 // Lifetime rules: a tween's target is held by id; when it is destroyed the
 // tween dies without callbacks. A tween does not look at its target's active
@@ -162,7 +163,7 @@ class TweenManager {
   };
 
   static constexpr int kPathResolution = 10;
-  // Fast position tweens worked out at a time, their writes held back meanwhile.
+  // Fast node tweens worked out at a time, their writes held back meanwhile.
   static constexpr size_t kBlock = 32;
   static constexpr uint32_t kChunkBits = 10;
   static constexpr uint32_t kChunkSize = 1u << kChunkBits;

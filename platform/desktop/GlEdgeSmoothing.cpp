@@ -143,7 +143,7 @@ void GlEdgeSmoothing::Use(const GlShader& shader, const Vignette& vignette) cons
               1.2f / static_cast<float>(height_), 0.0f);
 }
 
-void GlEdgeSmoothing::Finish(GLuint out, GLuint emptyVao, const Vignette& vignette) {
+void GlEdgeSmoothing::Finish(GLuint out, GLuint emptyVao, const Vignette& vignette, Passes passes) {
   glBindFramebuffer(GL_FRAMEBUFFER, out);
   glViewport(0, 0, width_, height_);
   glActiveTexture(GL_TEXTURE0);
@@ -153,16 +153,20 @@ void GlEdgeSmoothing::Finish(GLuint out, GLuint emptyVao, const Vignette& vignet
   glBindVertexArray(emptyVao);
   // Every pixel copied, edges marked in `out`'s depth (which nothing after
   // the scene reads: the screen layer passes everywhere).
-  Use(mark_, vignette);
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_ALWAYS);
-  glDepthMask(GL_TRUE);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  // The triangle lies at depth 0.5: in front of the marked pixels only.
-  Use(smooth_, vignette);
-  glDepthFunc(GL_GREATER);
-  glDepthMask(GL_FALSE);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (passes != Passes::Smooth) {
+    Use(mark_, vignette);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  if (passes != Passes::Mark) {
+    // The triangle lies at depth 0.5: in front of the marked pixels only.
+    Use(smooth_, vignette);
+    glDepthFunc(GL_GREATER);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
   glBindTexture(GL_TEXTURE_2D, 0);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);

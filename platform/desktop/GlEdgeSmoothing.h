@@ -32,9 +32,12 @@ class GlEdgeSmoothing {
   struct Vignette {
     float intensity = 0, smoothness = 0;
   };
+  // Which passes Finish draws: both for a frame; one alone for a warm-up
+  // that compiles them on two threads.
+  enum class Passes { Both, Mark, Smooth };
   // Draws the smoothed scene, vignetted, into framebuffer `out`, which is
   // left bound; its depth buffer, if any, is overwritten.
-  void Finish(GLuint out, GLuint emptyVao, const Vignette& vignette);
+  void Finish(GLuint out, GLuint emptyVao, const Vignette& vignette, Passes passes = Passes::Both);
 
  private:
   void Release();

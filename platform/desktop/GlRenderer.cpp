@@ -368,7 +368,8 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
   const Mat4 viewProj = glm::rotate(Mat4(1), glm::radians(-90.0f), Vec3(1, 0, 0));
   const Vec3 eye(0, 2, 0);
   // What the part draws with; a blob shadow goes with the meshes.
-  const bool meshes = part != WarmPart::Window && part != WarmPart::WindowUi;
+  const bool window = part == WarmPart::Window || part == WarmPart::WindowSmoothing;
+  const bool meshes = !window && part != WarmPart::WindowUi;
   if (meshes && !meshShader_.Program()) BuildMeshShader();
   if ((meshes || part == WarmPart::WindowUi) && !ui_) BuildUi(false);
   if (part == WarmPart::Window && samples > 0 && !resolveShader_.Program()) BuildResolveShader();
@@ -388,6 +389,7 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
       shadows_.push_back({0, 0, 0.5f, 0.5f});
       break;
     case WarmPart::Window:
+    case WarmPart::WindowSmoothing:
     case WarmPart::WindowUi:
       break;
   }
@@ -396,7 +398,7 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
   } else if (!Edges()) {
     return;
   }
-  if (part != WarmPart::Window && part != WarmPart::WindowUi) {
+  if (meshes) {
     // Where Render draws the scene.
     if (samples > 0)
       screenTarget_.Bind();
@@ -412,9 +414,12 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
       else
         screenTarget_.BlitTo(0, w, h);
     }
-  } else if (part == WarmPart::Window) {
-    // The edge pass writes the window, vignetted.
-    if (edges_->Begin(w, h)) edges_->Finish(0, emptyVao_, {0.5f, 0.5f});
+  } else if (window) {
+    // The edge pass writes the window, vignetted: its two passes on two threads.
+    if (edges_->Begin(w, h))
+      edges_->Finish(0, emptyVao_, {0.5f, 0.5f},
+                     part == WarmPart::Window ? GlEdgeSmoothing::Passes::Mark
+                                              : GlEdgeSmoothing::Passes::Smooth);
   } else {
     // And the screen UI goes on top there (drawn as the vignette is: the
     // same program and state).

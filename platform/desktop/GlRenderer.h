@@ -70,7 +70,7 @@ class GlRenderer : public RenderBackend {
 
   // The parts of a frame that a software rasterizer compiles code of its own
   // for, at the first draw of each program in each state.
-  enum class WarmPart { Opaque, SeeThrough, Ui, Window, WindowUi };
+  enum class WarmPart { Opaque, SeeThrough, Ui, Window, WindowSmoothing, WindowUi };
   // Draws a few pixels of `part` the way a `width` x `height` frame does (the
   // same programs, states and kinds of target), so that the rasterizer
   // compiles that code now and keeps it in its shader cache on disk, where

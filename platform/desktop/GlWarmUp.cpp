@@ -15,8 +15,9 @@ namespace {
 // The costliest first: its thread makes the first context, which takes the
 // longest (the driver sets itself up), while the others wait.
 constexpr GlRenderer::WarmPart kParts[] = {
-    GlRenderer::WarmPart::Window, GlRenderer::WarmPart::Ui, GlRenderer::WarmPart::SeeThrough,
-    GlRenderer::WarmPart::Opaque, GlRenderer::WarmPart::WindowUi};
+    GlRenderer::WarmPart::WindowSmoothing, GlRenderer::WarmPart::Ui,
+    GlRenderer::WarmPart::SeeThrough,      GlRenderer::WarmPart::Opaque,
+    GlRenderer::WarmPart::Window,          GlRenderer::WarmPart::WindowUi};
 
 // A pbuffer config like the window's: the code compiled for drawing into the
 // window depends on its colour, depth and stencil formats.

@@ -36,7 +36,7 @@ class WarmUp : public testing::Test {
 TEST_F(WarmUp, EveryPartIsDrawnOnContextsOfItsOwn) {
   GlWarmUp warm(540, 960, Mesh::Box());
   warm.Wait();
-  EXPECT_EQ(warm.PartsDrawn(), 5);
+  EXPECT_EQ(warm.PartsDrawn(), 6);
 }
 
 // A small scene with every part of a frame: opaque and see-through meshes,
@@ -85,9 +85,9 @@ TEST_P(WarmedRenderer, DrawsAsOneThatDidNotWarmUp) {
   ASSERT_TRUE(warmed.Ok()) << warmed.Error();
   warmed.SetEdgeSmoothing(GetParam());
   const Mesh::Ptr mesh = Mesh::Box();
-  for (auto part :
-       {GlRenderer::WarmPart::Opaque, GlRenderer::WarmPart::SeeThrough, GlRenderer::WarmPart::Ui,
-        GlRenderer::WarmPart::Window, GlRenderer::WarmPart::WindowUi})
+  for (auto part : {GlRenderer::WarmPart::Opaque, GlRenderer::WarmPart::SeeThrough,
+                    GlRenderer::WarmPart::Ui, GlRenderer::WarmPart::Window,
+                    GlRenderer::WarmPart::WindowSmoothing, GlRenderer::WarmPart::WindowUi})
     warmed.WarmUp(part, 540, 960, *mesh);
   const Bitmap got = Shoot(warmed, GetParam());
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/NurseryLayout.h"
+#include "content/PadPrice.h"
 #include "content/Palette.h"
 #include "content/Shapes.h"
 #include "content/UiKit.h"
@@ -185,6 +186,8 @@ BuildingSite& EconomyBuilder::Site(World& w, Node& hall, const char* key, const 
   text.color = Palette::kWhite;
   text.outlineColor = Palette::kTextOutline;
   label.AddComponent<BuildingSiteUI>();
+  // Over her legs and the flying notes while she pays.
+  label.AddComponent<PadPrice>().pad = node;
   Node& icon = Banknote(w, &node, {-0.62f, 0.08f, 0}, 0.75f);
   icon.SetLocalEulerAngles({0, 75, 0});
 

@@ -60,7 +60,8 @@ Node& SuppliesBuilder::CookieModel(World& w, Node* parent, float s) {
   // A disc 0.28 across and 0.055 thick at size 1, chips on both faces.
   Node& root = w.CreateNode("Cookie", parent);
   Shapes::Part(w, &root, "Dough", Mesh::Cylinder(0.14f * s, 0.055f * s), kCookieDough, Vec3(0));
-  Shapes::Part(w, &root, "Rim", Mesh::Torus(0.125f * s, 0.022f * s), kCookieDough, Vec3(0));
+  Shapes::Part(w, &root, "Rim", Mesh::TorusBand(0.125f * s, 0.022f * s, 150), kCookieDough,
+               Vec3(0));
   const Vec2 chips[] = {
       {0.05f, 0.03f}, {-0.06f, 0.05f}, {0.0f, -0.07f}, {-0.04f, -0.02f}, {0.08f, -0.05f}};
   for (float face : {1.0f, -1.0f})

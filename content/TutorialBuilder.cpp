@@ -6,6 +6,8 @@
 #include "content/UiKit.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "player/TutorialArrow.h"
 #include "player/TutorialGuide.h"
 #include "player/TutorialHandController.h"
@@ -56,10 +58,17 @@ TutorialPanel& TutorialBuilder::Screen(World& w, Node& canvas) {
   r.GetNode().AddComponent<engine::CanvasGroup>();
   TutorialPanel& p = r.GetNode().AddComponent<TutorialPanel>();
   Node& n = p.GetNode();
-  // Below the character, clear of the wallet; the sample puts them here too.
-  // Short lines show large; the longest shrinks to the box, which keeps a
-  // margin at both edges of a portrait phone and lies under the upgrade panel.
-  p.instruction = UiKit::Label(n, "Instruction", "", kCentre, {0, -250}, {900, 100}, 56);
+  // Below the character, clear of the wallet; the sample puts the line's
+  // place here too. A long line breaks in two rather than shrinking; the box
+  // keeps a margin at both edges of a portrait phone. Its lines stand on the
+  // box's bottom and grow upward, toward her feet: the bottom lies above the
+  // line's place, clear of the joystick and of the upgrade panel's top.
+  engine::Text& line = UiKit::Label(n, "Instruction", "", kCentre, {0, -250}, {960, 160}, 64);
+  line.wrap = true;
+  line.alignment = engine::TextAlignment::LowerCenter;
+  const float bottomOverPlace = 74;
+  line.GetNode().GetComponent<engine::RectTransform>()->pivot = {0.5f, -bottomOverPlace / 160};
+  p.instruction = line;
   engine::Image& hand = UiKit::Picture(n, "Hand", kCentre, {0, -500}, {190, 190},
                                        UiKit::Icon(w, "icons/hand", "\U0001F446"), Palette::kWhite);
   hand.GetNode().SetLocalEulerAngles({0, 0, 30});
@@ -116,6 +125,8 @@ void TutorialBuilder::Pointer(World& w) {
 
   TutorialGuide& guide = root.AddComponent<TutorialGuide>();
   guide.arrow = holder;
+  guide.shape = pivot;
+  if (Node* site = w.FindNode("site-seats-b")) guide.sitePad = site->GetHandle();
   // Seen from above and behind, a pointer hanging in front of a pad points
   // onto the pad, not onto what stands behind it. The machines stand at the
   // edges of the first view: there it keeps to the pad's inner side.

@@ -1,6 +1,7 @@
 #include "player/TutorialGuide.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/World.h"
 #include "platform/tween/Tweens.h"
@@ -32,6 +33,24 @@ bool TutorialGuide::Near(const engine::Handle<engine::Node>& stop) const {
   if (!p || !stop) return false;
   const engine::Vec3 d = p->GetNode().Position() - stop->Position();
   return d.x * d.x + d.z * d.z <= reach * reach;
+}
+
+bool TutorialGuide::OnSite() const {
+  const PlayerManager* p = PlayerManager::instance.Get();
+  if (!sitePad) return Near(buildingSite);
+  if (!p) return false;
+  const engine::Vec3 d = p->GetNode().Position() - sitePad->Position();
+  return std::abs(d.x) <= padReach && std::abs(d.z) <= padReach;
+}
+
+void TutorialGuide::ShowShape(bool show) {
+  hidden = !show;
+  engine::Node* s = shape.Get();
+  if (!s) return;
+  engine::Tweens::Kill(*s);
+  // Not quite 0: a flat matrix has no inverse for the lighting.
+  engine::Tweens::Scale(*s, show ? 1.0f : 0.001f, 0.2f)
+      .SetEase(show ? engine::Ease::OutBack : engine::Ease::InBack);
 }
 
 void TutorialGuide::GoTo(Step next) {
@@ -88,6 +107,8 @@ void TutorialGuide::OnUpdate() {
       if (p->money > moneyMark) GoTo(Step::Build);
       break;
     case Step::Build:
+      if (OnSite() != hidden) ShowShape(hidden);
+      break;
     case Step::Done:
       break;
   }

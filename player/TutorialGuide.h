@@ -5,6 +5,8 @@
 // first building site until that site is built (at once on a start with
 // banknotes kept from an earlier run). Then the pointer goes for good. It
 // moves the `arrow` node (the pointer's holder) and never touches the stations.
+// While she stands on the site paying, the pointer's `shape` shrinks away, so
+// it hides neither the price nor her; it comes back if she leaves unpaid.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,9 @@ class TutorialGuide : public engine::Component {
   engine::Handle<engine::Node> seatPad;
   engine::Handle<engine::Node> paymentArea;
   engine::Handle<engine::Node> buildingSite;
+  engine::Handle<engine::Node> shape;    // under `arrow`: scaled away while she pays
+  engine::Handle<engine::Node> sitePad;  // the site's own node; unset: near the stop counts
+  float padReach = 1.4f;                 // floor distance from its middle, on either axis
   std::string siteKey = "site-seats-b";  // saved 1 once the site is built
   float height = 1.4f;                   // of the pointer's tip over a stop, at rest
   float reach = 1.8f;                    // floor distance that counts as standing at a stop
@@ -38,10 +43,13 @@ class TutorialGuide : public engine::Component {
   void GoTo(Step next);
   bool SiteBuilt() const;
   bool Near(const engine::Handle<engine::Node>& stop) const;
+  bool OnSite() const;
+  void ShowShape(bool show);
 
   Step step = Step::Collect;
   int32_t lastStack = 0;
   int32_t lastFed = 0;  // the player's fed items when last looked at
   int32_t moneyMark = 0;
   bool placed = false;  // the wallet when the pointer went to the payment area
+  bool hidden = false;  // the shape is (going) away while she pays
 };

@@ -310,6 +310,8 @@ void GlUiPainter::DrawItem(Layer layer, const UiDrawItem& item) {
     outline.w *= item.groupAlpha;
     shadow.w *= item.groupAlpha;
     float scale = item.unitScale;
+    std::string wrapped;
+    const std::string* text = &t.text;
     if (t.shrinkToFit && !t.text.empty() && t.fontSize > 0) {
       // Room for the outline on both sides; glyph advances scale with the
       // size, so one measurement gives the factor (a second one catches
@@ -317,13 +319,17 @@ void GlUiPainter::DrawItem(Layer layer, const UiDrawItem& item) {
       const float outlinePx = outline.w > 0 ? t.outlineWidth * item.unitScale : 0;
       const float room = glm::length(c[3] - c[0]) - 2 * outlinePx;
       const float floor = std::min(1.0f, t.minFontSize / t.fontSize);
+      if (t.wrap && room > 0) {
+        wrapped = text_->Wrap(t.text, t.fontSize * scale, room);
+        text = &wrapped;
+      }
       for (int pass = 0; pass < 2 && room > 0; ++pass) {
-        const float width = text_->LayOut(t.text, t.fontSize * scale, halign).size.x;
+        const float width = text_->LayOut(*text, t.fontSize * scale, halign).size.x;
         if (width <= room) break;
         scale = std::max(scale * room / width * (pass ? 0.98f : 1.0f), item.unitScale * floor);
       }
     }
-    DrawOutlined(layer, c, t.text, t.fontSize * scale, halign, valign, item.color, outline,
+    DrawOutlined(layer, c, *text, t.fontSize * scale, halign, valign, item.color, outline,
                  t.outlineWidth * scale, shadow, t.shadowOffset * scale);
     return;
   }

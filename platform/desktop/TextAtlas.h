@@ -38,6 +38,11 @@ class TextAtlas {
 
   // Lines split at '\n'; `align` 0 left, 1 centre, 2 right within the block.
   Layout LayOut(const std::string& utf8, float size, int align = 1);
+  // The text with '\n' put in at spaces so each line is at most `width` wide
+  // at `size` where its words allow, in as few lines as that takes and those
+  // as even as their number allows (a short last word does not hang alone).
+  // Its own '\n' stay; text that fits comes back as it is.
+  std::string Wrap(const std::string& utf8, float size, float width);
   size_t GlyphCount() const { return glyphs_.size(); }
 
  private:

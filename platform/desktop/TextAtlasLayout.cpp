@@ -51,4 +51,62 @@ TextAtlas::Layout TextAtlas::LayOut(const std::string& utf8, float size, int ali
   return out;
 }
 
+std::string TextAtlas::Wrap(const std::string& utf8, float size, float width) {
+  if (width <= 0 || size <= 0) return utf8;
+  const float space = Get(' ').advance * size / kBakeSize;
+  std::string out;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = utf8.find('\n', start);
+    const std::string para = utf8.substr(start, end == std::string::npos ? end : end - start);
+    if (start > 0) out += '\n';
+    std::vector<std::string> words;
+    std::vector<float> widths;
+    for (size_t a = 0; a < para.size();) {
+      const size_t b = std::min(para.find(' ', a), para.size());
+      if (b > a) {
+        words.push_back(para.substr(a, b - a));
+        widths.push_back(LayOut(words.back(), size, 0).size.x);
+      }
+      a = b + 1;
+    }
+    // Greedy fill at line width `w`: where each line starts.
+    const auto starts = [&](float w) {
+      std::vector<size_t> first{0};
+      float line = 0;
+      for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0 && line + space + widths[i] > w) {
+          first.push_back(i);
+          line = widths[i];
+        } else {
+          line += (i > 0 ? space : 0) + widths[i];
+        }
+      }
+      return first;
+    };
+    std::vector<size_t> first = starts(width);
+    if (first.size() <= 1 || words.empty()) {
+      out += para;
+    } else {
+      // The narrowest width that still takes no more lines evens them out.
+      float lo = *std::max_element(widths.begin(), widths.end()), hi = width;
+      for (int i = 0; i < 12 && lo < hi; ++i) {
+        const float mid = (lo + hi) / 2;
+        if (starts(mid).size() == first.size())
+          hi = mid;
+        else
+          lo = mid;
+      }
+      if (starts(hi).size() == first.size()) first = starts(hi);
+      for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) out += std::find(first.begin(), first.end(), i) != first.end() ? '\n' : ' ';
+        out += words[i];
+      }
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace engine

@@ -266,6 +266,21 @@ std::shared_ptr<Mesh> MakeTorus(float major, float minor, int around, int tube) 
                }));
 }
 
+// The tube's arc of `turn` radians around its outside, in steps about as
+// long as those of a whole tube of `tube` steps.
+std::shared_ptr<Mesh> MakeTorusBand(float major, float minor, float turn, int around, int tube) {
+  // An even count keeps the outermost point.
+  const int steps = std::max(2, 2 * static_cast<int>(std::lround(tube * turn / (4 * kPi))));
+  std::vector<ProfilePoint> p;
+  for (int k = 0; k <= steps; ++k) {
+    const float a = -turn / 2 + turn * static_cast<float>(k) / static_cast<float>(steps);
+    p.push_back({major + minor * std::cos(a), minor * std::sin(a), std::cos(a), std::sin(a)});
+  }
+  return Lathe(MeshKind::Torus, p, around, Revolved([major, minor](const Vec2& q) {
+                 return std::abs(glm::length(q - Vec2(major, 0)) - minor);
+               }));
+}
+
 std::shared_ptr<Mesh> MakeQuad(const Vec2& size) {
   Builder b;
   const Vec3 n(0, 0, -1);
@@ -384,6 +399,12 @@ Mesh::Ptr Mesh::Torus(float a, float b) {
   // Every pairing of the two: a thin ring keeps its turns and drops its tube's.
   return Cached(MeshKind::Torus, a, b, 0, 0, kArounds * kTubes,
                 [=](int k) { return MakeTorus(a, b, kAround[k / kTubes], kTube[k % kTubes]); });
+}
+Mesh::Ptr Mesh::TorusBand(float a, float b, float degrees) {
+  const float turn = glm::radians(std::clamp(degrees, 1.0f, 360.0f));
+  return Cached(MeshKind::Torus, a, b, turn, 0, kArounds * kTubes, [=](int k) {
+    return MakeTorusBand(a, b, turn, kAround[k / kTubes], kTube[k % kTubes]);
+  });
 }
 Mesh::Ptr Mesh::Quad(const Vec2& s) {
   return Cached(MeshKind::Quad, s.x, s.y, 0, 0, 1, [=](int) { return MakeQuad(s); });

@@ -38,6 +38,9 @@ class Mesh {
   static Ptr Capsule(float radius = 0.5f, float height = 2);  // height includes the caps
   static Ptr Cone(float radius = 0.5f, float height = 1);     // base at -height/2
   static Ptr Torus(float majorRadius = 0.4f, float minorRadius = 0.1f);
+  // Only the outer `tubeDegrees` of a torus's tube, centred on its outside and
+  // open at both edges: for a ring whose inner side is buried in another part.
+  static Ptr TorusBand(float majorRadius, float minorRadius, float tubeDegrees);
   static Ptr Quad(const Vec2& size = Vec2(1));
   // Number of distinct shapes built so far (the cache's size).
   static size_t CachedCount();

@@ -4,7 +4,9 @@
 // a button or over the play area never swallows a press. With shrinkToFit a
 // line wider than its box is drawn smaller (outline and shadow with it) so it
 // stays inside the box's width, instead of spilling over its neighbours; text
-// that fits is drawn at fontSize.
+// that fits is drawn at fontSize. With wrap as well, such a line first breaks
+// at its spaces into lines that fit (as even as they come), and shrinks only
+// when a word alone is too wide: a long sentence stays large.
 #pragma once
 
 #include <string>
@@ -33,6 +35,7 @@ class Text : public Graphic {
   float fontSize = 48;
   TextAlignment alignment = TextAlignment::MiddleCenter;
   bool shrinkToFit = false;
+  bool wrap = false;      // break at spaces before shrinking (with shrinkToFit)
   float minFontSize = 8;  // canvas units; shrinking stops here
   bool bold = true;
   Vec4 outlineColor{0, 0, 0, 0};  // alpha 0: no outline

@@ -17,6 +17,7 @@
 
 #include "content/NurseryScene.h"
 #include "economy/BuildingSite.h"
+#include "economy/Money.h"
 #include "families/Playground.h"
 #include "nursery/Baby.h"
 #include "nursery/BabySeat.h"
@@ -123,8 +124,29 @@ class ShowcasePictures : public nursery_test::PictureTest,
 
   engine::Canvas& Screen(GameWorld& g) { return *g.Ui()->GetNode().GetComponent<engine::Canvas>(); }
 
-  // Where an element's paint lies: a picture's whole box, a line of text
-  // only as wide and tall as its letters (shrunk to the box as the painter
+  // The lines a label shows at `px`: broken at spaces as the painter breaks
+  // a wrapping label to its box's width less the outline.
+  std::string Lines(const engine::UiDrawItem& item, float px) {
+    const engine::Text& t = *item.text;
+    if (!t.wrap || !t.shrinkToFit) return t.text;
+    const float outline = t.outlineColor.w > 0 ? 2 * t.outlineWidth * item.unitScale : 0;
+    return text_->Wrap(t.text, px, glm::length(item.corners[3] - item.corners[0]) - outline);
+  }
+
+  // The height in pixels a label's letters are drawn at: its font at the
+  // canvas's scale, shrunk as the painter shrinks what is still too wide.
+  float LetterPx(const engine::UiDrawItem& item) {
+    const engine::Text& t = *item.text;
+    float px = t.fontSize * item.unitScale;
+    const float outline = t.outlineColor.w > 0 ? 2 * t.outlineWidth * item.unitScale : 0;
+    const float width = text_->LayOut(Lines(item, px), px, 1).size.x + outline;
+    const float boxWidth = glm::length(item.corners[3] - item.corners[0]);
+    if (t.shrinkToFit && width > boxWidth) px *= boxWidth / width;
+    return px;
+  }
+
+  // Where an element's paint lies: a picture's whole box, text only as wide
+  // and tall as its lines of letters (shrunk to the box as the painter
   // shrinks it).
   Box Ink(const engine::UiDrawItem& item) {
     Box box;
@@ -133,18 +155,23 @@ class ShowcasePictures : public nursery_test::PictureTest,
     const engine::Text& t = *item.text;
     const float room = box.max.x - box.min.x;
     float px = t.fontSize * item.unitScale;
-    float width = text_->LayOut(t.text, px, 1).size.x;
+    const std::string lines = Lines(item, px);
+    const size_t count = std::count(lines.begin(), lines.end(), '\n') + 1;
+    const Vec2 block = text_->LayOut(lines, px, 1).size;
+    float width = block.x, skip = block.y / count;
     if (t.shrinkToFit && width > room) {
       px *= room / width;
+      skip *= room / width;
       width = room;
     }
+    const float height = px + skip * (count - 1);
     const int align = static_cast<int>(t.alignment);
     const float spareX = std::max(0.0f, room - width);
     box.min.x += align % 3 == 0 ? 0 : align % 3 == 1 ? spareX / 2 : spareX;
     box.max.x = box.min.x + std::min(width, room);
-    const float spareY = std::max(0.0f, box.max.y - box.min.y - px);
+    const float spareY = std::max(0.0f, box.max.y - box.min.y - height);
     box.min.y += align / 3 == 0 ? 0 : align / 3 == 1 ? spareY / 2 : spareY;
-    box.max.y = box.min.y + px;
+    box.max.y = box.min.y + height;
     return box;
   }
 
@@ -192,7 +219,7 @@ class ShowcasePictures : public nursery_test::PictureTest,
       const engine::Text& t = *item.text;
       float px = t.fontSize * item.unitScale;
       const float outline = t.outlineColor.w > 0 ? 2 * t.outlineWidth * item.unitScale : 0;
-      const float width = text_->LayOut(t.text, px, 1).size.x + outline;
+      const float width = text_->LayOut(Lines(item, px), px, 1).size.x + outline;
       const float boxWidth = glm::length(item.corners[3] - item.corners[0]);
       const float boxHeight = glm::length(item.corners[1] - item.corners[0]);
       // Too wide spills over its neighbours, unless the label shrinks to
@@ -284,6 +311,54 @@ class ShowcasePictures : public nursery_test::PictureTest,
       for (float y : {-0.5f, 0.5f})
         box.Add(OnScreen(g, n.Position() + cam.Right() * (x * block.x) + cam.Up() * (y * block.y)));
     return box;
+  }
+
+  // Where a flat 3D text shows: its block of letters in its node's plane.
+  Box FlatTextOnScreen(GameWorld& g, const engine::Text3D& t) {
+    const engine::Mat4 m = t.GetNode().LocalToWorld();
+    const float size = t.size * glm::length(Vec3(m[0]));
+    const Vec2 block = text_->LayOut(t.text, 100, 1).size / 100.0f * size;
+    const Vec3 right = glm::normalize(Vec3(m[0])), up = glm::normalize(Vec3(m[1]));
+    Box box;
+    for (float x : {-0.5f, 0.5f})
+      for (float y : {-0.5f, 0.5f})
+        box.Add(OnScreen(g, Vec3(m[3]) + right * (x * block.x) + up * (y * block.y)));
+    return box;
+  }
+
+  // Where the tutorial's pointer shows: the box round its cone and shaft
+  // (tip at the arrow node's origin, shaft up to 1.25 behind it), as scaled.
+  Box PointerOnScreen(GameWorld& g) {
+    Box box;
+    const engine::Node* arrow = g.Find("TutorialPointer")->Find("Holder/Pivot/Arrow");
+    if (!arrow) return box;
+    const engine::Mat4 m = arrow->LocalToWorld();
+    for (float x : {-0.42f, 0.42f})
+      for (float y : {-0.42f, 0.42f})
+        for (float z : {-1.25f, 0.0f}) box.Add(OnScreen(g, Vec3(m * engine::Vec4(x, y, z, 1))));
+    return box;
+  }
+
+  // Where her body shows, feet to head, a shoulder's width either side.
+  Box NannyOnScreen(GameWorld& g) {
+    Box box;
+    const Vec3 feet = g.Player()->GetNode().Position();
+    const Vec3 right = engine::Camera::Main(g.World())->GetNode().Right();
+    for (float up : {0.1f, 1.8f})
+      for (float side : {-0.3f, 0.3f}) box.Add(OnScreen(g, feet + Vec3(0, up, 0) + right * side));
+    return box;
+  }
+
+  // The drawn tutorial line, if it shows.
+  const engine::UiDrawItem* TutorialLine(GameWorld& g) {
+    static engine::UiDrawItem found;
+    for (const engine::UiDrawItem& item : g.World().GetUi().DrawList(Screen(g)))
+      if (item.text && item.graphic->GetNode().Name() == "Instruction" &&
+          !item.text->text.empty() && item.color.w > 0.5f) {
+        found = item;
+        return &found;
+      }
+    return nullptr;
   }
 
   // A short step to the right, so the camera sees her stack from the side.
@@ -627,6 +702,136 @@ TEST_P(ShowcasePictures, TheWalletShowsItsWholeFigure) {
     EXPECT_FALSE(figure.Overlaps(note, 0)) << "the banknote " << note << " covers " << figure;
     EXPECT_GE(figure.min.x, pill.min.x) << figure << " out of " << pill;
     EXPECT_LE(figure.max.x, pill.max.x) << figure << " out of " << pill;
+  }
+}
+
+// Every tutorial line of a first run (the tap-and-hold sample on the start
+// screen, then both lines over the game) reads in large bold letters: a long
+// one breaks onto two lines rather than shrinking, clear of the joystick, the
+// HUD and her (Shoot checks those).
+TEST_P(ShowcasePictures, TheTutorialLinesReadLarge) {
+  GameWorld g;
+  Attach(g);
+  g.RunFor(0.8);
+  const float unit = Screen(g).ScaleFactor();
+  struct Line {
+    const char* text;
+    const char* picture;
+  };
+  for (const Line& line : {Line{"TAP & HOLD TO CONTROL", "tutorial-line-sample"},
+                           Line{"COLLECT COOKIE AND MILK TO FEED BABIES", "tutorial-line-first"},
+                           Line{"COLLECT MONEY TO UNLOCK NEW AREAS", "tutorial-line-money"}}) {
+    SCOPED_TRACE(line.text);
+    if (std::string(line.text).rfind("COLLECT", 0) == 0 &&
+        VrellTemplate::LevelManager::instance->isGameActive == false)
+      nursery_test::StartWithADrag(g);
+    ASSERT_TRUE(g.RunUntil(
+        [&] {
+          const engine::UiDrawItem* item = TutorialLine(g);
+          return item && item->text->text == line.text;
+        },
+        40));
+    g.RunFor(0.6);  // the sample's pulse settles
+    g.World().GetUi().Layout();
+    const engine::UiDrawItem* item = TutorialLine(g);
+    ASSERT_NE(item, nullptr);
+    // 28 pixels on a 540-wide phone: 56 canvas units, whatever the window.
+    EXPECT_GE(LetterPx(*item) / unit, 56) << "letters of " << LetterPx(*item) << " px";
+    const std::string lines = Lines(*item, item->text->fontSize * item->unitScale);
+    EXPECT_LE(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+    Shoot(g, line.picture);
+  }
+}
+
+// The first site being paid while the pointer still leads there: the pointer
+// hides neither the price's figure nor her; when she leaves it unpaid, the
+// pointer shows over the site again.
+TEST_P(ShowcasePictures, ThePointerStandsClearOfASiteBeingPaid) {
+  GameWorld g(GameWorldOptions().WithStore(
+      SavedData({{"money", 5}, {"isTutorialShown", 1}, {"tutorial-sample", 1}})));
+  Attach(g);
+  g.RunFor(0.3);
+  nursery_test::StartWithADrag(g);
+  BuildingSite* site = g.Find("site-seats-b")->GetComponent<BuildingSite>();
+  ASSERT_NE(site, nullptr);
+  const engine::Text3D& price = *site->moneyText;
+  const Vec3 pad = site->GetNode().Position();
+  // Onto the pad from the camera's side, where a player comes from.
+  ASSERT_TRUE(nursery_test::WalkTo(g, pad + Vec3(0, 0, -0.4f), 0.2f));
+  ASSERT_TRUE(g.RunUntil([&] { return site->sentMoney >= 2; }, 10));
+  g.RunFor(0.3);
+  engine::Node* shape = g.Find("TutorialPointer")->Find("Holder/Pivot");
+  ASSERT_NE(shape, nullptr);
+  if (glm::length(Vec3(shape->LocalToWorld()[0])) > 0.05f) {
+    const Box arrow = PointerOnScreen(g), figure = FlatTextOnScreen(g, price);
+    const Box her = NannyOnScreen(g);
+    EXPECT_FALSE(arrow.Overlaps(figure, 0)) << "the pointer " << arrow << " over " << figure;
+    EXPECT_FALSE(arrow.Overlaps(her, 0)) << "the pointer " << arrow << " over her " << her;
+  }
+  Shoot(g, "tutorial-pointer-paying");
+
+  ASSERT_TRUE(g.RunUntil([&] { return site->placedMoney >= 5; }, 10));
+  ASSERT_FALSE(site->IsBuilt());
+  ASSERT_TRUE(nursery_test::WalkTo(g, pad + Vec3(0, 0, -3.5f), 0.3f));
+  g.RunFor(0.6);
+  EXPECT_NEAR(glm::length(Vec3(shape->LocalToWorld()[0])), 1, 0.05f) << "the pointer is gone";
+  const Box arrow = PointerOnScreen(g), figure = FlatTextOnScreen(g, price);
+  // Over the site: its tip above the figure, on the same stretch of the window.
+  const Vec2 tip = OnScreen(g, shape->Find("Arrow")->Position());
+  EXPECT_TRUE(tip.x > figure.min.x - 40 && tip.x < figure.max.x + 40) << tip.x << " " << figure;
+  EXPECT_LT(tip.y, figure.max.y) << arrow << " " << figure;
+  Shoot(g, "tutorial-pointer-left-unpaid");
+}
+
+// A site's price while she stands on its pad, the banknotes flying in: the
+// figure shows in front of her and of the notes, at its own place.
+TEST_P(ShowcasePictures, TheSitePriceReadsWhileSheStandsOnIt) {
+  GameWorld g(GameWorldOptions().WithStore(
+      SavedData({{"money", 60}, {"isTutorialShown", 1}, {"tutorial-sample", 1}})));
+  Attach(g);
+  g.RunFor(0.3);
+  nursery_test::StartWithADrag(g);
+  BuildingSite* site = g.Find("site-playground-a")->GetComponent<BuildingSite>();
+  ASSERT_NE(site, nullptr);
+  const engine::Text3D& price = *site->moneyText;
+  const Vec3 pad = site->GetNode().Position();
+  struct Stand {
+    const char* name;
+    Vec3 offset;
+  };
+  for (const Stand& stand : {Stand{"middle", Vec3(0)}, Stand{"over-the-figure", Vec3(0.3f, 0, 0)},
+                             Stand{"near-edge", Vec3(0, 0, -0.8f)}}) {
+    SCOPED_TRACE(stand.name);
+    ASSERT_TRUE(nursery_test::WalkTo(g, pad + stand.offset, 0.15f));
+    const int32_t from = site->sentMoney;
+    ASSERT_TRUE(g.RunUntil([&] { return site->sentMoney >= from + 3; }, 10));
+    const engine::Node& eye = engine::Camera::Main(g.World())->GetNode();
+    const auto depth = [&](const Vec3& p) { return glm::dot(p - eye.Position(), eye.Forward()); };
+    // The figure's nearest point vs the nearest of her body and the notes.
+    const engine::Mat4 m = price.GetNode().LocalToWorld();
+    const float size = price.size * glm::length(Vec3(m[0]));
+    const Vec2 block = text_->LayOut(price.text, 100, 1).size / 100.0f * size;
+    float figure = -1e9f;
+    for (float x : {-0.5f, 0.5f})
+      for (float y : {-0.5f, 0.5f})
+        figure = std::max(figure, depth(Vec3(m[3]) + glm::normalize(Vec3(m[0])) * (x * block.x) +
+                                        glm::normalize(Vec3(m[1])) * (y * block.y)));
+    float nearest = 1e9f;
+    const Vec3 feet = g.Player()->GetNode().Position();
+    for (float up : {0.0f, 0.5f, 1.0f, 1.8f})
+      nearest = std::min(nearest, depth(feet + Vec3(0, up, 0)) - 0.4f);
+    int notes = 0;
+    for (const engine::Node* root : g.World().Roots())
+      for (Money* note : root->GetComponentsInChildren<Money>())
+        if (glm::distance(note->GetNode().Position(), pad) < 3) {
+          nearest = std::min(nearest, depth(note->GetNode().Position()) - 0.3f);
+          ++notes;
+        }
+    EXPECT_GT(notes, 0) << "no banknote in flight";
+    EXPECT_LT(figure, nearest) << "the figure lies behind her or a note";
+    const Box shown = FlatTextOnScreen(g, price);
+    EXPECT_GT(shown.max.x - shown.min.x, GetParam().width * 0.04f) << shown;
+    Shoot(g, std::string("site-price-paying-") + stand.name);
   }
 }
 

@@ -89,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return Mesh::Torus(0.4f, 0.1f); },
                  {-0.5f, -0.1f, -0.5f},
                  {0.5f, 0.1f, 0.5f}},
+        MeshCase{"torus_band",
+                 [] { return Mesh::TorusBand(0.4f, 0.1f, 150); },
+                 {-0.5f, -0.1f * 0.9659258f, -0.5f},
+                 {0.5f, 0.1f * 0.9659258f, 0.5f}},
         MeshCase{"quad",
                  [] {
                    return Mesh::Quad({2, 1});
@@ -156,6 +160,8 @@ std::vector<SurfaceCase> Surfaces() {
        }},
       {"torus", Mesh::Torus(0.55f, 0.07f),
        [ring](const Vec3& p) { return glm::length(Vec2(ring(p) - 0.55f, p.y)) - 0.07f; }},
+      {"torus band", Mesh::TorusBand(0.125f, 0.022f, 150),
+       [ring](const Vec3& p) { return glm::length(Vec2(ring(p) - 0.125f, p.y)) - 0.022f; }},
       {"rounded box", Mesh::RoundedBox({2, 0.5f, 1}, 0.2f),
        [](const Vec3& p) {
          const Vec3 q = glm::abs(p) - Vec3(0.8f, 0.05f, 0.3f);

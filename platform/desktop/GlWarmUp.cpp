@@ -2,7 +2,9 @@
 
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
+#include <strings.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/desktop/DesktopWindow.h"
@@ -55,6 +57,19 @@ EGLConfig WindowLikeConfig(EGLDisplay display) {
   return nullptr;
 }
 
+// Mesa's switch for its shader cache: without the cache the warm-up's work
+// would not reach the window's context, and the first frame would wait for
+// it for nothing.
+bool ShaderCacheOff() {
+  for (const char* name : {"MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE"}) {
+    const char* v = std::getenv(name);
+    if (!v) continue;
+    for (const char* yes : {"1", "true", "yes", "y"})
+      if (strcasecmp(v, yes) == 0) return true;
+  }
+  return false;
+}
+
 bool SoftwareRasterizer() {
   const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe"));
@@ -64,7 +79,9 @@ bool SoftwareRasterizer() {
 
 GlWarmUp::GlWarmUp(int width, int height, Mesh::Ptr mesh)
     : width_(width), height_(height), mesh_(std::move(mesh)) {
-  if (!mesh_ || !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) return;
+  if (!mesh_ || ShaderCacheOff() ||
+      !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless"))
+    return;
   EGLDisplay display =
       eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   if (display == EGL_NO_DISPLAY) return;

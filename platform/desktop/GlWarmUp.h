@@ -6,7 +6,8 @@
 // (EGL, no window: a small surface of the window's pixel format), build a
 // renderer without text and draw one part of a frame each
 // (GlRenderer::WarmUp), while the main thread makes the window and builds the
-// scene. On a GPU driver it stops at once.
+// scene. On a GPU driver it stops at once; with Mesa's cache switched off it
+// does not start.
 #pragma once
 
 #include <atomic>

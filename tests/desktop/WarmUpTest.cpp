@@ -39,6 +39,18 @@ TEST_F(WarmUp, EveryPartIsDrawnOnContextsOfItsOwn) {
   EXPECT_EQ(warm.PartsDrawn(), 6);
 }
 
+// Without the cache nothing it compiles reaches the game's context: it does
+// not start, so the first frame does not wait for it.
+TEST_F(WarmUp, StaysOffWhenMesaKeepsNoShaderCache) {
+  for (const char* off : {"true", "1", "YES"}) {
+    setenv("MESA_SHADER_CACHE_DISABLE", off, 1);
+    GlWarmUp warm(540, 960, Mesh::Box());
+    warm.Wait();
+    EXPECT_EQ(warm.PartsDrawn(), 0) << off;
+  }
+  unsetenv("MESA_SHADER_CACHE_DISABLE");
+}
+
 // A small scene with every part of a frame: opaque and see-through meshes,
 // a blob shadow, the vignette.
 Bitmap Shoot(GlRenderer& renderer, bool smoothEdges) {

@@ -3,7 +3,8 @@
 // legs and the banknotes flying into the pad would hide it; while she is on
 // the pad it comes toward the camera along its line of sight, shrunk by as
 // much, so it shows at the same place and size on the screen, drawn over
-// her legs and the notes. Off the pad it lies on the floor again.
+// her legs and the notes. Off the pad it lies on the floor again. The
+// banknote icon beside the figure carries one too.
 #pragma once
 
 #include "platform/core/Component.h"

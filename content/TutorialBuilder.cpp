@@ -59,15 +59,17 @@ TutorialPanel& TutorialBuilder::Screen(World& w, Node& canvas) {
   TutorialPanel& p = r.GetNode().AddComponent<TutorialPanel>();
   Node& n = p.GetNode();
   // Below the character, clear of the wallet; the sample puts the line's
-  // place here too. A long line breaks in two rather than shrinking; the box
-  // keeps a margin at both edges of a portrait phone. Its lines stand on the
-  // box's bottom and grow upward, toward her feet: the bottom lies above the
-  // line's place, clear of the joystick and of the upgrade panel's top.
+  // place here too. A long line breaks in two rather than shrinking. The box
+  // spans nine tenths of the window, so the sample's 1.1 pulse stays inside
+  // it and a landscape window keeps a long line whole. Its lines stand on
+  // the box's bottom and grow upward, toward her feet: the bottom lies above
+  // the line's place, clear of the joystick and of the upgrade panel's top.
   engine::Text& line = UiKit::Label(n, "Instruction", "", kCentre, {0, -250}, {960, 160}, 64);
   line.wrap = true;
   line.alignment = engine::TextAlignment::LowerCenter;
-  const float bottomOverPlace = 74;
-  line.GetNode().GetComponent<engine::RectTransform>()->pivot = {0.5f, -bottomOverPlace / 160};
+  const float bottomOverPlace = 74, height = 160;
+  line.GetNode().GetComponent<engine::RectTransform>()->Set(
+      {0.05f, 0.5f}, {0.95f, 0.5f}, {0.5f, -bottomOverPlace / height}, {0, -250}, {0, height});
   p.instruction = line;
   engine::Image& hand = UiKit::Picture(n, "Hand", kCentre, {0, -500}, {190, 190},
                                        UiKit::Icon(w, "icons/hand", "\U0001F446"), Palette::kWhite);

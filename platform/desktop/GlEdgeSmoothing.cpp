@@ -28,6 +28,28 @@ vec3 Vignetted(vec3 c) {
 float Corner(ivec2 p, ivec2 d, ivec2 top) {
   return Luma(texelFetch(uScene, clamp(p + d, ivec2(0), top), 0).rgb);
 }
+// The pixel, its diagonal neighbours' brightness and the range they span: an
+// edge where that range is wide against the brightness.
+struct Around {
+  vec4 centre;
+  float nw, ne, sw, se, lo, hi;
+  bool edge;
+};
+Around LookAround() {
+  Around a;
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 top = textureSize(uScene, 0) - 1;
+  a.centre = texelFetch(uScene, p, 0);
+  a.nw = Corner(p, ivec2(-1, 1), top);
+  a.ne = Corner(p, ivec2(1, 1), top);
+  a.sw = Corner(p, ivec2(-1, -1), top);
+  a.se = Corner(p, ivec2(1, -1), top);
+  float m = Luma(a.centre.rgb);
+  a.lo = min(m, min(min(a.nw, a.ne), min(a.sw, a.se)));
+  a.hi = max(m, max(max(a.nw, a.ne), max(a.sw, a.se)));
+  a.edge = !(a.hi - a.lo < max(0.0312, a.hi * 0.125));
+  return a;
+}
 )";
 
 // First pass, over every pixel: the scene's colour, and a depth of 0 where
@@ -36,16 +58,9 @@ float Corner(ivec2 p, ivec2 d, ivec2 top) {
 // a block whose pixels all fail the depth test; a branch it would not skip.
 const char* kMarkFs = R"(
 void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  ivec2 top = textureSize(uScene, 0) - 1;
-  vec4 centre = texelFetch(uScene, p, 0);
-  float nw = Corner(p, ivec2(-1, 1), top), ne = Corner(p, ivec2(1, 1), top);
-  float sw = Corner(p, ivec2(-1, -1), top), se = Corner(p, ivec2(1, -1), top);
-  float m = Luma(centre.rgb);
-  float lo = min(m, min(min(nw, ne), min(sw, se)));
-  float hi = max(m, max(max(nw, ne), max(sw, se)));
-  gl_FragDepth = hi - lo < max(0.0312, hi * 0.125) ? 1.0 : 0.0;
-  fragColor = vec4(Vignetted(centre.rgb), centre.a);
+  Around a = LookAround();
+  gl_FragDepth = a.edge ? 0.0 : 1.0;
+  fragColor = vec4(Vignetted(a.centre.rgb), a.centre.a);
 }
 )";
 
@@ -56,26 +71,19 @@ void main() {
 const char* kSmoothFs = R"(
 void main() {
   vec2 uv = gl_FragCoord.xy * uTexel;
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  ivec2 top = textureSize(uScene, 0) - 1;
-  vec4 centre = texelFetch(uScene, p, 0);
-  float nw = Corner(p, ivec2(-1, 1), top), ne = Corner(p, ivec2(1, 1), top);
-  float sw = Corner(p, ivec2(-1, -1), top), se = Corner(p, ivec2(1, -1), top);
-  float m = Luma(centre.rgb);
-  float lo = min(m, min(min(nw, ne), min(sw, se)));
-  float hi = max(m, max(max(nw, ne), max(sw, se)));
+  Around a = LookAround();
   // Along the edge: the luma gradient turned a quarter.
-  vec2 dir = vec2((nw + ne) - (sw + se), (nw + sw) - (ne + se));
-  float reduce = max((nw + ne + sw + se) * (0.25 * 0.125), 1.0 / 128.0);
+  vec2 dir = vec2((a.nw + a.ne) - (a.sw + a.se), (a.nw + a.sw) - (a.ne + a.se));
+  float reduce = max((a.nw + a.ne + a.sw + a.se) * (0.25 * 0.125), 1.0 / 128.0);
   float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
   dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-  vec3 a = 0.5 * (texture(uScene, uv - dir * (1.0 / 6.0)).rgb +
-                  texture(uScene, uv + dir * (1.0 / 6.0)).rgb);
-  vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb +
-                             texture(uScene, uv + dir * 0.5).rgb);
-  float lb = Luma(b);
-  vec3 c = hi - lo < max(0.0312, hi * 0.125) ? centre.rgb : (lb < lo || lb > hi) ? a : b;
-  fragColor = vec4(Vignetted(c), centre.a);
+  vec3 near = 0.5 * (texture(uScene, uv - dir * (1.0 / 6.0)).rgb +
+                     texture(uScene, uv + dir * (1.0 / 6.0)).rgb);
+  vec3 far = near * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb +
+                                  texture(uScene, uv + dir * 0.5).rgb);
+  float lf = Luma(far);
+  vec3 c = !a.edge ? a.centre.rgb : (lf < a.lo || lf > a.hi) ? near : far;
+  fragColor = vec4(Vignetted(c), a.centre.a);
 }
 )";
 }  // namespace

@@ -186,13 +186,13 @@ BuildingSite& EconomyBuilder::Site(World& w, Node& hall, const char* key, const 
   text.color = Palette::kWhite;
   text.outlineColor = Palette::kTextOutline;
   label.AddComponent<BuildingSiteUI>();
-  // Over her legs and the flying notes while she pays, with its icon.
-  label.AddComponent<PadPrice>().pad = node;
   Node& icon = Banknote(w, &node, {-0.62f, 0.08f, 0}, 0.75f);
   icon.SetLocalEulerAngles({0, 75, 0});
-  icon.AddComponent<PadPrice>().pad = node;
 
   BuildingSite& site = node.AddComponent<BuildingSite>();
+  // Over her legs and the flying notes while she pays, with its icon.
+  label.AddComponent<PadPrice>().site = site.Self<BuildingSite>();
+  icon.AddComponent<PadPrice>().site = site.Self<BuildingSite>();
   site.isUpgradeSite = upgrade;
   site.key = key;
   site.building = building;

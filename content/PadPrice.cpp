@@ -1,10 +1,8 @@
 #include "content/PadPrice.h"
 
-#include <cmath>
-
+#include "economy/BuildingSite.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
-#include "player/PlayerManager.h"
 
 namespace content {
 
@@ -15,13 +13,8 @@ void PadPrice::OnStart() {
 
 void PadPrice::OnUpdate() {
   engine::Node& self = GetNode();
-  const PlayerManager* p = PlayerManager::instance.Get();
-  const engine::Node* middle = pad.Get();
-  bool on = false;
-  if (p && middle) {
-    const engine::Vec3 d = p->GetNode().Position() - middle->Position();
-    on = std::abs(d.x) <= reach && std::abs(d.z) <= reach;
-  }
+  const BuildingSite* s = site.Get();
+  const bool on = s && s->PlayerOnPad();
   // Found once: the search walks the scene.
   if (on && !camera_) camera_ = engine::Camera::Main(GetWorld());
   const engine::Camera* cam = camera_.Get();

@@ -11,6 +11,8 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
+class BuildingSite;
+
 namespace engine {
 class Camera;
 }
@@ -19,9 +21,8 @@ namespace content {
 
 class PadPrice : public engine::Component {
  public:
-  engine::Handle<engine::Node> pad;  // the site's node: the middle of the pad
-  float reach = 1.4f;                // floor distance from its middle, on either axis
-  float pull = 0.4f;                 // the share of the way to the camera it comes
+  engine::Handle<BuildingSite> site;  // whose pad it lies on
+  float pull = 0.4f;                  // the share of the way to the camera it comes
 
  protected:
   void OnStart() override;

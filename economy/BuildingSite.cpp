@@ -130,6 +130,7 @@ void BuildingSite::UpgradeBuilding() {
 
 void BuildingSite::OnTriggerEnter(engine::Node& other) {
   if (!other.CompareTag("Player")) return;
+  playerOnPad = true;
   // A site that came alive under the nanny loads its paid count before she pays.
   Restore();
   if (built) return;
@@ -138,6 +139,7 @@ void BuildingSite::OnTriggerEnter(engine::Node& other) {
 
 void BuildingSite::OnTriggerExit(engine::Node& other) {
   if (!other.CompareTag("Player")) return;
+  playerOnPad = false;
   if (PlayerManager* p = PlayerManager::instance.Get()) p->StopBuilding();
 }
 

@@ -60,6 +60,8 @@ class BuildingSite : public engine::Component {
   void UpgradeBuilding();
 
   bool IsBuilt() const { return built; }
+  // The nanny stands on the pad (inside its trigger), built or not.
+  bool PlayerOnPad() const { return playerOnPad; }
 
  protected:
   void OnStart() override;
@@ -74,4 +76,5 @@ class BuildingSite : public engine::Component {
 
   bool restored = false;
   bool built = false;
+  bool playerOnPad = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "economy/BuildingSite.h"
 #include "platform/core/World.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerManager.h"
@@ -36,11 +37,10 @@ bool TutorialGuide::Near(const engine::Handle<engine::Node>& stop) const {
 }
 
 bool TutorialGuide::OnSite() const {
-  const PlayerManager* p = PlayerManager::instance.Get();
-  if (!sitePad) return Near(buildingSite);
-  if (!p) return false;
-  const engine::Vec3 d = p->GetNode().Position() - sitePad->Position();
-  return std::abs(d.x) <= padReach && std::abs(d.z) <= padReach;
+  const engine::Node* pad = sitePad.Get();
+  if (!pad) return Near(buildingSite);
+  const BuildingSite* site = pad->GetComponent<BuildingSite>();
+  return site && site->PlayerOnPad();
 }
 
 void TutorialGuide::ShowShape(bool show) {

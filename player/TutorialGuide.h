@@ -27,8 +27,8 @@ class TutorialGuide : public engine::Component {
   engine::Handle<engine::Node> paymentArea;
   engine::Handle<engine::Node> buildingSite;
   engine::Handle<engine::Node> shape;    // under `arrow`: scaled away while she pays
-  engine::Handle<engine::Node> sitePad;  // the site's own node; unset: near the stop counts
-  float padReach = 1.4f;                 // floor distance from its middle, on either axis
+  engine::Handle<engine::Node> sitePad;  // the site's own node (its trigger tells when she is on
+                                         // the pad); unset: near the stop counts
   std::string siteKey = "site-seats-b";  // saved 1 once the site is built
   float height = 1.4f;                   // of the pointer's tip over a stop, at rest
   float reach = 1.8f;                    // floor distance that counts as standing at a stop

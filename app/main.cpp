@@ -20,14 +20,14 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/World.h"
-#include "platform/desktop/DesktopApp.h"
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/GlWarmUp.h"
-#include "platform/desktop/InstanceLock.h"
-#include "platform/desktop/OpenAlAudioDevice.h"
-#include "platform/desktop/SqliteStoreBackend.h"
-#include "platform/desktop/StartupClock.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/GlWarmUp.h"
+#include "platform/openal/OpenAlAudioDevice.h"
 #include "platform/render/Mesh.h"
+#include "platform/sdl/DesktopApp.h"
+#include "platform/sdl/StartupClock.h"
+#include "platform/sqlite/InstanceLock.h"
+#include "platform/sqlite/SqliteStoreBackend.h"
 
 namespace {
 

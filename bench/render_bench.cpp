@@ -14,10 +14,9 @@
 #include "economy/Money.h"
 #include "platform/Engine.h"
 #include "platform/core/World.h"
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/GlUiPainter.h"
-#include "platform/desktop/OffscreenContext.h"
-#include "platform/desktop/OffscreenTarget.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/GlUiPainter.h"
+#include "platform/gl/OffscreenTarget.h"
 #include "platform/render/Bitmap.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -25,6 +24,7 @@
 #include "platform/render/PngWriter.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/Vignette.h"
+#include "platform/sdl/OffscreenContext.h"
 #include "player/PlayerManager.h"
 
 namespace {

@@ -8,12 +8,12 @@
 
 #include "content/NurseryScene.h"
 #include "platform/Engine.h"
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/OffscreenContext.h"
-#include "platform/desktop/OffscreenTarget.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/OffscreenTarget.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DepthOfField.h"
 #include "platform/render/PostProcessVolume.h"
+#include "platform/sdl/OffscreenContext.h"
 
 namespace {
 

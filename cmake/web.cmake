@@ -32,15 +32,19 @@ nursery_sources(GAME_SRC shell player supplies nursery families economy content)
 add_library(game STATIC ${GAME_SRC} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
 target_link_libraries(game PUBLIC platform)
 
-set(WEB_FROM_DESKTOP GlRenderer GlShader GlMeshCache GlAtlasTexture GlDepthOfField GlEdgeSmoothing GlUiPainter
-  OffscreenTarget OpenAlAudioDevice TextAtlasLayout Utf8)
-set(WEB_SRC)
-foreach(name IN LISTS WEB_FROM_DESKTOP)
-  list(APPEND WEB_SRC ${CMAKE_SOURCE_DIR}/platform/desktop/${name}.cpp)
-endforeach()
+# The renderer and the audio device are the desktop's own, as they are.
+nursery_sources(GL_SRC platform/gl)
+list(REMOVE_ITEM GL_SRC ${CMAKE_SOURCE_DIR}/platform/gl/GlWarmUp.cpp)  # EGL, desktop only
+add_library(gl STATIC ${GL_SRC})
+target_link_libraries(gl PUBLIC platform)
+nursery_sources(OPENAL_SRC platform/openal)
+add_library(openal STATIC ${OPENAL_SRC})
+target_link_libraries(openal PUBLIC platform)
 file(GLOB WEB_OWN CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
-add_library(web STATIC ${WEB_SRC} ${WEB_OWN})
-target_link_libraries(web PUBLIC platform)
+add_library(web STATIC ${WEB_OWN})
+target_link_libraries(web PUBLIC gl openal)
+# The atlases of gl take their glyphs from the browser's canvas here.
+target_link_libraries(gl INTERFACE web)
 
 add_executable(nursery ${CMAKE_SOURCE_DIR}/app/web/main.cpp)
 target_link_libraries(nursery PRIVATE game web)

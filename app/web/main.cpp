@@ -8,7 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/World.h"
-#include "platform/desktop/GlRenderer.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/web/WebApp.h"
 #include "platform/web/WebStoreBackend.h"
 

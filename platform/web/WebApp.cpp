@@ -10,8 +10,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Input.h"
 #include "platform/core/World.h"
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/OpenAlAudioDevice.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/openal/OpenAlAudioDevice.h"
 
 namespace engine {
 

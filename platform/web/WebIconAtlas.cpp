@@ -1,5 +1,5 @@
 // The web build's IconAtlas: emoji pictures from the browser's canvas.
-#include "platform/desktop/IconAtlas.h"
+#include "platform/gl/IconAtlas.h"
 #include "platform/web/WebGlyphs.h"
 
 struct _TTF_Font {};

@@ -1,6 +1,6 @@
 // The web build's TextAtlas: the layout is shared (TextAtlasLayout), glyph pictures
 // from the browser's canvas (WebGlyphs) instead of SDL2_ttf.
-#include "platform/desktop/TextAtlas.h"
+#include "platform/gl/TextAtlas.h"
 #include "platform/web/WebGlyphs.h"
 
 // Stands for the open font: the canvas needs no handle of its own.

@@ -4,9 +4,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/desktop/OffscreenContext.h"
 #include "platform/headless/NullRenderBackend.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/sdl/OffscreenContext.h"
 #include "tests/app/PictureKit.h"
 #include "tests/support/GameWorld.h"
 

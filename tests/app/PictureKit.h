@@ -10,10 +10,10 @@
 #include <ostream>
 #include <string>
 
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/OffscreenContext.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/render/Bitmap.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/sdl/OffscreenContext.h"
 #include "tests/support/GameWorld.h"
 
 namespace nursery_test {

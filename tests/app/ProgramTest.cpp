@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/InstanceLock.h"
+#include "platform/sqlite/InstanceLock.h"
 
 namespace fs = std::filesystem;
 

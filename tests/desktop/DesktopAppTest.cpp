@@ -12,12 +12,12 @@
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
-#include "platform/desktop/DesktopApp.h"
-#include "platform/desktop/DesktopFrameClock.h"
 #include "platform/haptics/RecordingVibratorBackend.h"
 #include "platform/haptics/VibratorBridge.h"
 #include "platform/headless/MemoryStoreBackend.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/sdl/DesktopApp.h"
+#include "platform/sdl/DesktopFrameClock.h"
 #include "tests/support/gl/DesktopDriverPins.h"
 
 namespace engine {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/core/Input.h"
-#include "platform/desktop/SdlControllers.h"
-#include "platform/desktop/SdlInputTranslator.h"
-#include "platform/desktop/SdlRumbleVibrator.h"
+#include "platform/sdl/SdlControllers.h"
+#include "platform/sdl/SdlInputTranslator.h"
+#include "platform/sdl/SdlRumbleVibrator.h"
 
 namespace engine {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "platform/Engine.h"
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/OffscreenContext.h"
-#include "platform/desktop/OffscreenTarget.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/OffscreenTarget.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/sdl/OffscreenContext.h"
 
 namespace engine {
 namespace {

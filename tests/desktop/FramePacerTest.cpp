@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "platform/Engine.h"
-#include "platform/desktop/DesktopApp.h"
-#include "platform/desktop/FramePacer.h"
+#include "platform/sdl/DesktopApp.h"
+#include "platform/sdl/FramePacer.h"
 #include "tests/support/gl/DesktopDriverPins.h"
 
 namespace engine {

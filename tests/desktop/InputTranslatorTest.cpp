@@ -9,8 +9,8 @@
 #include "platform/Engine.h"
 #include "platform/core/Component.h"
 #include "platform/core/World.h"
-#include "platform/desktop/SdlControllers.h"
-#include "platform/desktop/SdlInputTranslator.h"
+#include "platform/sdl/SdlControllers.h"
+#include "platform/sdl/SdlInputTranslator.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/Engine.h"
 #include "platform/core/World.h"
-#include "platform/desktop/SdlInputTranslator.h"
+#include "platform/sdl/SdlInputTranslator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "platform/desktop/InstanceLock.h"
+#include "platform/sqlite/InstanceLock.h"
 
 using engine::InstanceLock;
 namespace fs = std::filesystem;

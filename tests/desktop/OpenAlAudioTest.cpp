@@ -22,8 +22,8 @@
 #include "platform/audio/AudioSynth.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
-#include "platform/desktop/OpenAlAudioDevice.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "platform/openal/OpenAlAudioDevice.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

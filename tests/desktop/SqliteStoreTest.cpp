@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "platform/core/Store.h"
-#include "platform/desktop/SqliteStoreBackend.h"
+#include "platform/sqlite/SqliteStoreBackend.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

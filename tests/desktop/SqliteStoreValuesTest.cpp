@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/core/Store.h"
-#include "platform/desktop/SqliteStoreBackend.h"
+#include "platform/sqlite/SqliteStoreBackend.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

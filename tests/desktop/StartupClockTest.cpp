@@ -2,7 +2,7 @@
 // kernel's one-line status, whose command name may hold spaces and brackets.
 #include <gtest/gtest.h>
 
-#include "platform/desktop/StartupClock.h"
+#include "platform/sdl/StartupClock.h"
 
 namespace {
 

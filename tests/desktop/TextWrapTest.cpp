@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/GlAtlasTexture.h"
-#include "platform/desktop/OffscreenContext.h"
-#include "platform/desktop/TextAtlas.h"
+#include "platform/gl/GlAtlasTexture.h"
+#include "platform/gl/TextAtlas.h"
+#include "platform/sdl/OffscreenContext.h"
 
 namespace engine {
 namespace {

@@ -8,11 +8,11 @@
 
 #include "platform/Engine.h"
 #include "platform/core/World.h"
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/OffscreenContext.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/sdl/OffscreenContext.h"
 
 namespace engine {
 namespace {

@@ -6,4 +6,4 @@
 // backend, which pins the same way in the asan game.
 #pragma once
 
-#include "platform/desktop/DriverPins.h"
+#include "platform/sdl/DriverPins.h"

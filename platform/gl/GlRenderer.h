@@ -1,0 +1,144 @@
+// GlRenderer: the desktop renderer, OpenGL 3.3 core through libepoxy. Per
+// frame it draws the first active screen camera: every active mesh renderer
+// (instanced, one draw per mesh), lit by a warm directional light with ambient
+// fill and a rim light, soft blob shadows on the floor under shadow casters,
+// see-through materials back to front, the depth of field and the vignette of
+// the camera's post-process volume, world-space UI, then the screen canvas on top; 4x MSAA where
+// the driver offers it, except on software rasterizers, which shade every sample: there the
+// single-sampled scene is smoothed by one pass over its edges (GlEdgeSmoothing).
+// Works on any current GL 3.3 core context: create, use and destroy it with that context current.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gl/GlDepthOfField.h"
+#include "platform/gl/GlEdgeSmoothing.h"
+#include "platform/gl/GlMeshCache.h"
+#include "platform/gl/GlShader.h"
+#include "platform/gl/GlUiPainter.h"
+#include "platform/gl/OffscreenTarget.h"
+#include "platform/render/RenderBackend.h"
+
+namespace engine {
+
+class Camera;
+class Node;
+class Light;
+class Vignette;
+
+class GlRenderer : public RenderBackend {
+ public:
+  struct Stats {
+    int drawCalls = 0;
+    int instances = 0;
+    int shadows = 0;
+    int triangles = 0;  // of the meshes
+    int uiQuads = 0;
+  };
+
+  // The dialect the shaders are built in; ES 3.00 checks the phone/WebGL build on a desktop driver.
+  // What it sets up at once: all it needs to draw frames; or, for one that
+  // only warms up (see WarmUp), what each part draws when it is drawn, and
+  // no font (see GlUiPainter).
+  enum class Setup { Frames, WarmUp };
+  explicit GlRenderer(GlslDialect dialect = GlslDialect::Core330, Setup setup = Setup::Frames);
+  ~GlRenderer() override;
+  bool Ok() const { return error_.empty(); }
+  const std::string& Error() const { return error_; }
+
+  // The main camera into the window of the current context.
+  void Render(World& world) override;
+  // `camera` into `target`, read back into its image (screen canvas included).
+  bool RenderCamera(World& world, Camera& camera, RenderTexture& target) override;
+  // The window's drawable size in pixels; when never set it is asked of SDL.
+  void SetScreenSize(int width, int height);
+  // Draws `camera` (or just the clear colour and UI when null) into the
+  // currently bound framebuffer of `width` x `height`.
+  void DrawFrame(World& world, Camera* camera, int width, int height);
+
+  // Multisampling a `width` x `height` target of DrawFrame should have: none
+  // where the frame's edges are smoothed by a pass of their own (software
+  // rasterizers, at every size).
+  int TargetSamples(int width, int height) const;
+  // The edge pass instead of multisampling (on by default on software rasterizers).
+  void SetEdgeSmoothing(bool on) { smoothEdges_ = on; }
+
+  // The parts of a frame that a software rasterizer compiles code of its own
+  // for, at the first draw of each program in each state.
+  enum class WarmPart { Opaque, SeeThrough, Ui, Window, WindowSmoothing, WindowUi };
+  // Draws a few pixels of `part` the way a `width` x `height` frame does (the
+  // same programs, states and kinds of target), so that the rasterizer
+  // compiles that code now and keeps it in its shader cache on disk, where
+  // another context finds it at its first frame. `mesh` is any mesh; the
+  // Window parts draw into the current default framebuffer.
+  void WarmUp(WarmPart part, int width, int height, const Mesh& mesh);
+
+  const Stats& LastStats() const { return stats_; }
+  GlUiPainter& Ui() { return *ui_; }
+
+ private:
+  struct Bucket {
+    const GlMeshCache::Entry* entry = nullptr;
+    std::vector<GlMeshCache::Instance> instances;
+    float farEdge = 0;  // nearest of its instances' far edges: big floors and walls go last
+  };
+  struct Sorted {
+    const GlMeshCache::Entry* entry;
+    float depth;
+    GlMeshCache::Instance data;
+  };
+  void Collect(Node& node, const Mat4& parent, const Vec3& eye);
+  void DrawMeshes(const Mat4& viewProj, const Vec3& eye);
+  GlEdgeSmoothing* Edges();  // built on first use; null when it cannot be
+  void DrawShadows(const Mat4& viewProj);
+  void LiftShadows();
+  void DrawVignette(Camera* camera, int width, int height);
+  static const Vignette* ActiveVignette(Camera* camera);  // null when it darkens nothing
+  void ResolveToWindow(int width, int height);
+  void DrawDepthOfField(Camera* camera, int width, int height);
+  void BuildMeshShader();
+  void BuildResolveShader();
+  void BuildUi(bool fonts);
+
+  std::string error_;
+  GlslDialect dialect_;
+  GlShader meshShader_;
+  GlShader resolveShader_;  // the window's picture from the multisampled one
+  GlMeshCache meshes_;
+  std::unique_ptr<GlDepthOfField> depthOfField_;  // built when first switched on
+  std::unique_ptr<GlEdgeSmoothing> edges_;        // built when first used
+  OffscreenTarget screenTarget_, imageTarget_;
+  GLuint instanceBuffer_ = 0;
+  GLuint emptyVao_ = 0;
+  // llvmpipe bins a whole submission before its threads start drawing, so the
+  // opaque pass is handed over in chunks: they raster one while we bin the next.
+  bool chunkedSubmit_ = false;
+  bool smoothEdges_ = false;
+
+  std::unique_ptr<GlUiPainter> ui_;
+  int screenW_ = 0, screenH_ = 0;
+
+  // Per-frame scratch, kept to avoid reallocating.
+  std::unordered_map<uint64_t, Bucket> opaque_;
+  std::vector<Bucket*> opaqueOrder_;  // the non-empty buckets, drawn in this order
+  std::vector<Sorted> transparent_;
+  std::vector<GlMeshCache::Instance> upload_;
+  std::vector<GlUiPainter::Blob> shadows_;
+  struct Ground {
+    float minX, maxX, minZ, maxZ, top;
+  };
+  std::vector<Ground> grounds_;  // thin things on the floor the shadows lie on
+
+  Light* light_ = nullptr;
+  Vec4 frustum_[6];  // planes of the camera being drawn, inside positive
+  float pixelsPerUnit_ =
+      1;  // screen pixels of one unit at distance 1, for picking a level of detail
+  Stats stats_;
+};
+
+}  // namespace engine

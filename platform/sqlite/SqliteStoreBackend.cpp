@@ -1,0 +1,379 @@
+#include "platform/sqlite/SqliteStoreBackend.h"
+
+#include <SDL.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kOrg = "nursery";
+constexpr const char* kApp = "nursery";
+constexpr const char* kFileName = "store.db";
+
+// The store's tables, not its room or permissions, refused the statement.
+bool IsWrongShape(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_ERROR || primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH;
+}
+
+bool IsUnreadable(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// A statement that must give one text row (a pragma's answer); empty on failure.
+std::string QueryText(sqlite3* db, const char* sql, int* rcOut) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  std::string out;
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(st, 0);
+      out = text ? reinterpret_cast<const char*>(text) : "";
+      rc = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(st);
+  *rcOut = rc;
+  return out;
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+}  // namespace
+
+std::string SqliteStoreBackend::DefaultPath() {
+  char* folder = SDL_GetPrefPath(kOrg, kApp);
+  if (!folder) return {};
+  std::string path = std::string(folder) + kFileName;
+  SDL_free(folder);
+  return path;
+}
+
+std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::OpenDefault() {
+  return std::make_unique<SqliteStoreBackend>(DefaultPath());
+}
+
+SqliteStoreBackend::SqliteStoreBackend(std::string path) : path_(std::move(path)) {
+  Open();
+  if (outOfRange_ || notIntegers_) {
+    std::string what;
+    if (outOfRange_) what = std::to_string(outOfRange_) + " beyond the 32-bit range (clamped)";
+    if (notIntegers_)
+      what += (what.empty() ? "" : " and ") + std::to_string(notIntegers_) +
+              " not an integer (ignored)";
+    Say("saved progress in " + path_ + " has values " + what);
+  }
+}
+
+void SqliteStoreBackend::Open() {
+  if (path_.empty()) {
+    Say("no folder for saved progress; this run starts from the defaults and keeps nothing");
+    return;
+  }
+  Opened result = OpenReadWrite();
+  if (result == Opened::kWrongShape) {
+    const int outOfRange = outOfRange_, notIntegers = notIntegers_;  // of the old file
+    StartFresh(std::exchange(loaded_, {}));
+    outOfRange_ = outOfRange;
+    notIntegers_ = notIntegers;
+    return;
+  }
+  if (result == Opened::kUnreadable) {
+    if (MoveAside()) {
+      Say("saved progress in " + path_ + " was unreadable; kept it as " + movedAside_ +
+          " and started from the defaults");
+      result = OpenReadWrite();
+      if (result == Opened::kOk) return;
+    } else {
+      Say("saved progress in " + path_ +
+          " is unreadable and could not be moved aside; this run starts from the defaults "
+          "and keeps nothing");
+      return;
+    }
+  }
+  if (result == Opened::kOk) return;
+  // Not writable here (read-only folder or disk): read what was saved, if anything.
+  const bool hadFile = Exists(path_);
+  if (hadFile && OpenReadOnly() == Opened::kOk) {
+    mode_ = Mode::kReadOnly;
+    if (movedAside_.empty())
+      Say("saved progress in " + path_ + " is read-only; this run's progress is not kept");
+    return;
+  }
+  if (movedAside_.empty())
+    Say("cannot open saved progress in " + path_ + "; this run starts from the defaults and " +
+        "keeps nothing");
+}
+
+SqliteStoreBackend::~SqliteStoreBackend() {
+  Close();
+}
+
+void SqliteStoreBackend::StartFresh(std::map<std::string, int32_t> carried) {
+  Close();
+  const std::string count = std::to_string(carried.size());
+  if (!MoveAside()) {
+    Say("saved progress in " + path_ +
+        " is in a table this game cannot write and could not be moved aside; its " + count +
+        " values are used but this run's progress is not kept");
+    mode_ = Mode::kMemoryOnly;
+    loaded_ = std::move(carried);
+    return;
+  }
+  if (OpenReadWrite() != Opened::kOk) {
+    Say("saved progress in " + path_ + " was in a table this game cannot write; kept it as " +
+        movedAside_ + " but cannot make a fresh store; this run's progress is not kept");
+    Close();
+    mode_ = Mode::kMemoryOnly;
+    loaded_ = std::move(carried);
+    return;
+  }
+  for (const auto& [key, value] : carried) Write(key, value);
+  loaded_ = std::move(carried);
+  Say("saved progress in " + path_ + " was in a table this game cannot write; kept it as " +
+      movedAside_ + " and carried its " + count + " values into a fresh store");
+}
+
+void SqliteStoreBackend::Say(const std::string& line) {
+  std::fprintf(stderr, "nursery: %s\n", line.c_str());
+}
+
+void SqliteStoreBackend::Close() {
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(erase_);
+  sqlite3_finalize(eraseAll_);
+  upsert_ = erase_ = eraseAll_ = nullptr;
+  if (db_) sqlite3_close_v2(db_);  // the last connection checkpoints the WAL
+  db_ = nullptr;
+}
+
+SqliteStoreBackend::Opened SqliteStoreBackend::OpenReadWrite() {
+  Close();
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    Close();
+    return Opened::kUnavailable;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 250);
+  // Look before touching: a file that is not our store must reach the
+  // move-aside exactly as it was found.
+  const Opened checked = Check();
+  if (checked != Opened::kOk) {
+    Close();
+    return checked;
+  }
+  int rc = SQLITE_OK;
+  const std::string mode = QueryText(db_, "PRAGMA journal_mode=WAL", &rc);
+  if (rc != SQLITE_OK || mode != "wal") {
+    Close();
+    return IsUnreadable(rc) ? Opened::kUnreadable : Opened::kUnavailable;
+  }
+  // FULL: the WAL is synced at each commit, so a write outlives a power cut too.
+  if (sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+      (rc = sqlite3_exec(db_,
+                         "CREATE TABLE IF NOT EXISTS store"
+                         "(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
+                         nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    Close();
+    return IsUnreadable(rc) ? Opened::kUnreadable : Opened::kUnavailable;
+  }
+  const Opened loaded = Prepare(true);
+  if (loaded != Opened::kOk) return loaded;
+  // SQLite quietly opens a write-protected file read-only.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    Close();
+    return Opened::kUnavailable;
+  }
+  const Opened probed = ProbeWrites();
+  if (probed != Opened::kOk) {
+    Close();
+    return probed;
+  }
+  mode_ = Mode::kReadWrite;
+  return Opened::kOk;
+}
+
+SqliteStoreBackend::Opened SqliteStoreBackend::OpenReadOnly() {
+  Close();
+  // Plain read-only first (it still replays a WAL left by a crash); a folder
+  // where not even the WAL index can be made needs the immutable form.
+  for (const bool immutable : {false, true}) {
+    const std::string uri = "file:" + path_ + (immutable ? "?immutable=1" : "");
+    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_extended_result_codes(db_, 1);
+      if (Prepare(false) == Opened::kOk) return Opened::kOk;
+    }
+    Close();
+  }
+  return Opened::kUnavailable;
+}
+
+SqliteStoreBackend::Opened SqliteStoreBackend::Prepare(bool writable) {
+  if (!writable) {
+    const Opened checked = Check();
+    if (checked != Opened::kOk) {
+      Close();
+      return checked;
+    }
+  }
+  sqlite3_stmt* select = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM store", -1, &select, nullptr);
+  std::map<std::string, int32_t> values;
+  outOfRange_ = notIntegers_ = 0;
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+      const unsigned char* key = sqlite3_column_text(select, 0);
+      if (!key) continue;
+      if (sqlite3_column_type(select, 1) != SQLITE_INTEGER) {
+        ++notIntegers_;  // absent: the game uses its default
+        continue;
+      }
+      const int64_t v = sqlite3_column_int64(select, 1);
+      const int64_t clamped = std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max());
+      outOfRange_ += clamped != v;
+      values[reinterpret_cast<const char*>(key)] = static_cast<int32_t>(clamped);
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  sqlite3_finalize(select);
+  if (rc != SQLITE_OK && !writable && (rc & 0xff) == SQLITE_ERROR) {
+    loaded_.clear();  // an empty file, never written: nothing saved yet
+    return Opened::kOk;
+  }
+  if (rc != SQLITE_OK) {
+    // A file of ours would have the table: anything else is not a store we can read.
+    const bool unreadable = IsUnreadable(rc) || (rc & 0xff) == SQLITE_ERROR;
+    Close();
+    return unreadable ? Opened::kUnreadable : Opened::kUnavailable;
+  }
+  loaded_ = std::move(values);
+  if (writable &&
+      ((rc = sqlite3_prepare_v2(db_,
+                                "INSERT INTO store(key, value) VALUES(?1, ?2) "
+                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                -1, &upsert_, nullptr)) != SQLITE_OK ||
+       (rc = sqlite3_prepare_v2(db_, "DELETE FROM store WHERE key = ?1", -1, &erase_, nullptr)) !=
+           SQLITE_OK ||
+       (rc = sqlite3_prepare_v2(db_, "DELETE FROM store", -1, &eraseAll_, nullptr)) != SQLITE_OK)) {
+    // The values were read, but this is a table of another shape (no
+    // primary key on the key, a view): the caller starts a fresh store.
+    Close();
+    return IsWrongShape(rc) ? Opened::kWrongShape : Opened::kUnavailable;
+  }
+  return Opened::kOk;
+}
+
+SqliteStoreBackend::Opened SqliteStoreBackend::Check() {
+  int rc = SQLITE_OK;
+  const std::string check = QueryText(db_, "PRAGMA quick_check", &rc);
+  if (rc != SQLITE_OK) return IsUnreadable(rc) ? Opened::kUnreadable : Opened::kUnavailable;
+  if (check != "ok") return Opened::kUnreadable;
+  sqlite3_stmt* probe = nullptr;
+  rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM store", -1, &probe, nullptr);
+  sqlite3_finalize(probe);
+  if (rc == SQLITE_OK) return Opened::kOk;
+  // No store table is fine only in an empty file (a new store); other
+  // tables mean some other program's file.
+  const std::string tables = QueryText(db_, "SELECT count(*) FROM sqlite_master", &rc);
+  if (rc != SQLITE_OK) return IsUnreadable(rc) ? Opened::kUnreadable : Opened::kUnavailable;
+  return tables == "0" ? Opened::kOk : Opened::kUnreadable;
+}
+
+bool SqliteStoreBackend::MoveAside() {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string target = path_ + ".unreadable-" + stamp;
+  for (int n = 1; Exists(target) || Exists(target + "-wal"); ++n)
+    target = path_ + ".unreadable-" + stamp + "-" + std::to_string(n);
+  std::error_code ec;
+  std::filesystem::rename(path_, target, ec);
+  if (ec) return false;
+  // The WAL and its index belong to the old file; they go with it.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    if (!Exists(path_ + suffix)) continue;
+    std::filesystem::rename(path_ + suffix, target + suffix, ec);
+    if (ec) std::filesystem::remove(path_ + suffix, ec);  // never replayed into a new file
+  }
+  movedAside_ = target;
+  return true;
+}
+
+SqliteStoreBackend::Opened SqliteStoreBackend::ProbeWrites() {
+  // Required columns of their own, checks or triggers refuse writes that the
+  // statements above accepted; find out now, and leave no trace.
+  if (sqlite3_exec(db_, "SAVEPOINT probe", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return Opened::kUnavailable;
+  int rc = SQLITE_DONE;
+  for (const int32_t v :
+       {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
+    static constexpr char kKey[] = "nursery.write-probe";
+    sqlite3_bind_text(upsert_, 1, kKey, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(upsert_, 2, v);
+    rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc != SQLITE_DONE) break;
+  }
+  sqlite3_exec(db_, "ROLLBACK TO probe; RELEASE probe", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_DONE) return Opened::kOk;
+  return IsWrongShape(rc) ? Opened::kWrongShape : Opened::kUnavailable;
+}
+
+bool SqliteStoreBackend::Step(sqlite3_stmt* statement) {
+  const int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  if (rc == SQLITE_DONE) return true;
+  if (!warnedWrite_) {
+    warnedWrite_ = true;
+    Say("could not save progress to " + path_ + " (" + sqlite3_errstr(rc) +
+        "); it stays in memory for this run");
+  }
+  return false;
+}
+
+bool SqliteStoreBackend::Write(const std::string& key, int32_t value) {
+  if (!upsert_) return false;
+  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int64(upsert_, 2, value);
+  return Step(upsert_);
+}
+
+bool SqliteStoreBackend::Erase(const std::string& key) {
+  if (!erase_) return false;
+  sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  return Step(erase_);
+}
+
+bool SqliteStoreBackend::EraseAll() {
+  return eraseAll_ && Step(eraseAll_);
+}
+
+bool SqliteStoreBackend::Save() {
+  if (mode_ != Mode::kReadWrite || !db_) return false;
+  return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+         SQLITE_OK;
+}
+
+}  // namespace engine

@@ -50,9 +50,12 @@ void Playground::LoadResources() {
 }
 
 engine::Routine Playground::SpawnKids() {
-  for (int32_t i = 0; i < level; ++i)
+  // The level it starts with: a slot added by an upgrade during a wait is
+  // spawned by Upgrade, and only there.
+  const int32_t pairs = level;
+  for (int32_t i = 0; i < pairs; ++i)
     if (Node* piece = GetNode().Child(i)) piece->SetActive(true);
-  for (int32_t i = 0; i < level; ++i) {
+  for (int32_t i = 0; i < pairs; ++i) {
     SpawnKid(i);
     co_await engine::WaitForSeconds{GetWorld().GetRandom().Range(0.5f, 2.0f)};
   }

@@ -37,7 +37,8 @@ class Playground : public engine::Component {
 
   // Reads the level, prices the upgrade site and starts spawning.
   void LoadResources();
-  // Spawns the pairs of all current slots, the first at once, then 0.5 to 2 s apart.
+  // Spawns the pairs of the slots of the level it starts at, the first at
+  // once, then 0.5 to 2 s apart; an upgrade meanwhile spawns its own.
   engine::Routine SpawnKids();
   // Spawns the mother and kid of slot `index` at the main spawn point and
   // sends them to the playground.

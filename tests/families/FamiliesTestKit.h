@@ -42,6 +42,23 @@ inline int SpawnedPairs(const Playground& pg) {
   return n;
 }
 
+// Mothers of the playground that exist in the scene, whether or not a slot
+// still names them: a slot spawned twice leaves a mother the slots forget.
+inline int LiveMothers(GameWorld& g, const Playground& pg) {
+  int n = 0;
+  for (engine::Node* root : g.World().Roots())
+    for (Mother* m : root->GetComponentsInChildren<Mother>(true)) n += m->playground.Get() == &pg;
+  return n;
+}
+
+// Kids that exist in the scene (only playgrounds spawn kids).
+inline int LiveKids(GameWorld& g) {
+  int n = 0;
+  for (engine::Node* root : g.World().Roots())
+    n += static_cast<int>(root->GetComponentsInChildren<Kid>(true).size());
+  return n;
+}
+
 inline Kid* KidOf(const Playground& pg, int slot) {
   Mother* m = pg.mothers[slot].Get();
   return m ? m->kid.Get() : nullptr;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/tween/Tweens.h"
@@ -148,6 +149,7 @@ TEST(Playground, MothersAppearWithinOneUnitOfTheMainSpawnPoint) {
 
 // Upgrades called as the site calls them: each spawns exactly one pair, in the
 // slot numbered by the old level, grows the next piece and prices the next one.
+// Counted in the scene, not in the slots: a slot spawned twice shows there.
 TEST(Playground, EachUpgradeAddsOnePairAndOnePieceUpToFour) {
   GameWorld g(WithPlaygroundA());
   g.RunFor(0.5);
@@ -162,9 +164,10 @@ TEST(Playground, EachUpgradeAddsOnePairAndOnePieceUpToFour) {
     site.sentMoney = site.placedMoney = 5;
     pg.Upgrade();
     EXPECT_EQ(pg.level, from + 1);
-    EXPECT_EQ(SpawnedPairs(pg), from + 1);
+    EXPECT_EQ(LiveMothers(g, pg), from + 1);
+    EXPECT_EQ(LiveKids(g), from + 1);
     for (int i = 0; i < from; ++i) EXPECT_EQ(pg.mothers[i].Get(), before[i]);
-    EXPECT_NE(pg.mothers[from].Get(), nullptr);
+    ASSERT_NE(pg.mothers[from].Get(), nullptr);
     EXPECT_EQ(pg.mothers[from]->playgroundIndex, from);
     EXPECT_EQ(g.Store().GetInt("playground-a"), from + 1);
     engine::Node& piece = *pg.GetNode().Child(from);
@@ -183,9 +186,65 @@ TEST(Playground, EachUpgradeAddsOnePairAndOnePieceUpToFour) {
   EXPECT_EQ(g.Find("upgrade-playground-a"), nullptr);
   pg.Upgrade();
   EXPECT_EQ(pg.level, 4);
-  EXPECT_EQ(SpawnedPairs(pg), 4);
   EXPECT_EQ(g.Store().GetInt("playground-a"), 4);
+  // Long after every wait of the start-up spawning: still four families.
+  g.RunFor(3);
+  EXPECT_EQ(LiveMothers(g, pg), 4);
+  EXPECT_EQ(LiveKids(g), 4);
+  EXPECT_EQ(SpawnedPairs(pg), 4);
 }
+
+// An upgrade while the start-up spawning still waits between two pairs adds
+// one family, not two: every level has exactly `level` pairs whenever the
+// upgrade comes. The first case is a close with the last banknote of the
+// upgrade in the air: the site completes the upgrade as it loads.
+struct MidSpawnCase {
+  const char* name;
+  int32_t savedLevel;
+  int32_t placedOnSite;  // the saved paid count of the upgrade site
+  double upgradeAfter;   // seconds after the start of a direct Upgrade(); < 0: none
+  int32_t level;         // reached
+};
+
+void PrintTo(const MidSpawnCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class UpgradeMidSpawn : public testing::TestWithParam<std::tuple<MidSpawnCase, uint64_t /*seed*/>> {
+};
+
+TEST_P(UpgradeMidSpawn, EveryLevelHasExactlyItsPairs) {
+  const auto& [c, seed] = GetParam();
+  engine::MemoryStoreBackend::Data saved = BuiltPlaygroundA(&c.savedLevel);
+  if (c.placedOnSite) saved["upgrade-playground-a_PlacedMoney"] = c.placedOnSite;
+  GameWorld g(GameWorldOptions().WithSeed(seed).WithStore(SavedData(saved)));
+  g.Frames(2);
+  Playground& pg = PlaygroundA(g);
+  if (c.upgradeAfter >= 0) {
+    g.RunUntil([&] { return g.Time() >= c.upgradeAfter; });
+    pg.Upgrade();
+  }
+  g.RunFor(4 * 2.0 + 1);  // past every wait of the spawning
+  EXPECT_EQ(pg.level, c.level);
+  EXPECT_EQ(LiveMothers(g, pg), c.level);
+  EXPECT_EQ(LiveKids(g), c.level);
+  for (int i = 0; i < c.level; ++i) {
+    ASSERT_NE(pg.mothers[i].Get(), nullptr) << "slot " << i;
+    EXPECT_EQ(pg.mothers[i]->playgroundIndex, i);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Playgrounds, UpgradeMidSpawn,
+    testing::Combine(testing::Values(MidSpawnCase{"CompletedAtLoad", 2, 50, -1, 3},
+                                     MidSpawnCase{"TwoFramesInFromThree", 3, 0, 2.0 / 60, 4},
+                                     MidSpawnCase{"TwoFramesInFromOne", 1, 0, 2.0 / 60, 2},
+                                     MidSpawnCase{"MidWaitFromTwo", 2, 0, 0.45, 3}),
+                     testing::Values(1, 2, 3, 12345)),
+    [](const testing::TestParamInfo<std::tuple<MidSpawnCase, uint64_t>>& i) {
+      return std::string(std::get<0>(i.param).name) + "_Seed" +
+             std::to_string(std::get<1>(i.param));
+    });
 
 // The whole way through the pad: the nanny pays the three prices in turn,
 // stepping off and on again between them, and the playground reaches four.

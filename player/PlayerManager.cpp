@@ -235,8 +235,11 @@ engine::Routine PlayerManager::BuildEnum(engine::Handle<BuildingSite> buildingSi
   for (;;) {
     // A site removed under the character is never touched again.
     BuildingSite* site = buildingSite.Get();
-    if (!site) co_return;
-    if (site->sentMoney < site->requiredMoney && money > 0) {
+    // Every missing banknote is on its way: done, also when the site's own stop
+    // came while this routine's first step ran (before its handle was kept).
+    // An upgrade that resets the price waits for her next step on the pad.
+    if (!site || site->sentMoney >= site->requiredMoney) co_return;
+    if (money > 0) {
       const engine::Vec3 at = GetNode().Position() + Money::kSenderOffset;
       engine::Node* note =
           GetWorld().Instantiate("money", at, engine::QuatFromEuler(Money::kSpawnEuler));

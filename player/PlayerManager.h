@@ -72,7 +72,8 @@ class PlayerManager : public engine::Component {
   // routine paying elsewhere).
   void StartBuilding(BuildingSite& buildingSite);
   void StopBuilding();
-  // The paying routine, not started. It stops sending once its site is gone.
+  // The paying routine, not started. It ends once its site is gone or every
+  // missing banknote has been sent.
   engine::Routine BuildEnum(engine::Handle<BuildingSite> buildingSite);
 
   // Start listener: on a run where the first-run tutorial has not yet run to

@@ -324,6 +324,27 @@ TEST(UpgradeSite, ACompletePriceUpgradesThePlaygroundOnceAndSendingWaitsForANewV
   EXPECT_EQ(g.Player()->money, 66);
 }
 
+// However few banknotes were missing when she stepped on (the first one goes
+// inside the step-on itself), a completed upgrade takes exactly those: she
+// stays on the pad and nothing more leaves the wallet for the next price.
+class UpgradeSiteMissing : public testing::TestWithParam<int32_t> {};
+
+TEST_P(UpgradeSiteMissing, StandingOnTakesExactlyWhatWasMissing) {
+  const int32_t missing = GetParam();
+  GameWorld g(GameWorldOptions().WithStore(
+      SavedData({{"money", 100}, {kPlaygroundA, 1}, {kUpgradeA + "_PlacedMoney", 30 - missing}})));
+  g.Frames(2);  // the playground, then its upgrade site, come alive
+  ASSERT_EQ(Missing(g, kUpgradeA), std::to_string(missing));
+  StepOn(g, kUpgradeA);
+  g.RunFor(3);
+  EXPECT_EQ(PlaygroundA(g).level, 2);
+  EXPECT_EQ(g.Player()->money, 100 - missing);
+  EXPECT_EQ(Missing(g, kUpgradeA), "50");
+  EXPECT_EQ(Placed(g, kUpgradeA), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Banknotes, UpgradeSiteMissing, testing::Values(1, 2, 3));
+
 TEST(UpgradeSite, APriceCompleteAtLoadUpgradesThePlaygroundThen) {
   // The last banknotes were in the air when the game closed: level 2's price was 50.
   GameWorld g(GameWorldOptions().WithStore(SavedData(

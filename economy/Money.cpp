@@ -61,6 +61,8 @@ void Money::Collect() {
   // Under the nanny its volume would count as hers and pick up its neighbours.
   for (engine::Collider* c : self.GetComponents<engine::Collider>()) c->SetEnabled(false);
   self.SetParent(&player->GetNode(), true);
+  // Hers from the touch: a reload before it arrives must not lose it.
+  player->MoneyTouched();
   // A banknote still in the air jumps to the end of its throw first.
   Tweens::Complete(self, false);
   // Where it lay (or would have landed): the "+1" rises from there.
@@ -69,7 +71,7 @@ void Money::Collect() {
   engine::Handle<Node> h = self.GetHandle();
   Tweens::LocalMove(self, kSenderOffset, 0.3f).SetEase(Ease::Linear).OnComplete([h, pickedAt] {
     if (!h) return;
-    if (PlayerManager* p = PlayerManager::instance.Get()) p->ChangeMoneyAmount(1);
+    if (PlayerManager* p = PlayerManager::instance.Get()) p->MoneyCollected();
     if (VrellTemplate::SoundManager* s = VrellTemplate::SoundManager::instance.Get())
       s->Play("coin");
     MoneyProduceUI::Spawn(h->GetWorld(), pickedAt, 1);

@@ -27,7 +27,8 @@ class Money : public engine::Component {
 
   // Flies to the next free landing spot, or is destroyed when the floor is full.
   void ThrowMoneyToGround();
-  // Shrinks into the character; the wallet grows by 1 when it arrives (0.3 s).
+  // Shrinks into the character; the wallet grows by 1 when it arrives (0.3 s),
+  // the saved wallet at the touch.
   void Collect();
   // Flies into the site (0.5 s), which then counts it as placed.
   void Build(BuildingSite& buildingSite);

@@ -216,9 +216,25 @@ void PlayerManager::ChangeMoneyAmount(int32_t amount) {
   const int64_t sum = static_cast<int64_t>(money) + amount;
   money = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
                                                    std::numeric_limits<int32_t>::max()));
-  GetWorld().GetStore().SetInt("money", money);
+  SaveMoney();
   if (UIManager* ui = UIManager::instance.Get())
     SetText(ui->txtCollectedMoney, std::to_string(money));
+}
+
+void PlayerManager::MoneyTouched() {
+  ++moneyOnTheWay;
+  SaveMoney();
+}
+
+void PlayerManager::MoneyCollected() {
+  if (moneyOnTheWay > 0) --moneyOnTheWay;
+  ChangeMoneyAmount(1);
+}
+
+void PlayerManager::SaveMoney() {
+  const int64_t saved = static_cast<int64_t>(money) + moneyOnTheWay;
+  GetWorld().GetStore().SetInt(
+      "money", static_cast<int32_t>(std::min<int64_t>(saved, std::numeric_limits<int32_t>::max())));
 }
 
 void PlayerManager::StartBuilding(BuildingSite& buildingSite) {

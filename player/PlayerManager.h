@@ -66,6 +66,11 @@ class PlayerManager : public engine::Component {
   // Adds to the wallet (negative takes away), writes "money" and shows it.
   // The sum stops at the ends of the 32-bit range instead of wrapping.
   void ChangeMoneyAmount(int32_t amount);
+  // A banknote touched on the floor is hers from the touch: the saved wallet
+  // counts it at once, so a reload in the 0.3 s before it arrives keeps it.
+  // The wallet itself grows when it arrives (MoneyCollected).
+  void MoneyTouched();
+  void MoneyCollected();
 
   // Starts paying into `buildingSite`: one banknote at once, then one per
   // 0.1 s while the wallet has any and the site misses any (replaces a
@@ -150,6 +155,8 @@ class PlayerManager : public engine::Component {
   bool BuyUpgrade(int32_t& level, const engine::Handle<engine::Image>& bar,
                   const engine::Handle<engine::Text>& cost, const char* key);
   void SendUpper(const char* withoutStack);
+  // Writes "money": the wallet and the banknotes on their way into it.
+  void SaveMoney();
   engine::Routine CollectMilkEnum(engine::Handle<MilkMachine> milkMachine);
   engine::Routine CollectCookieEnum(engine::Handle<CookieMachine> cookieMachine);
   // The twin body of both collect routines; `interval` names the duration field.
@@ -160,6 +167,7 @@ class PlayerManager : public engine::Component {
   engine::Handle<engine::Rigidbody> rb;
   bool isRunning = false;
   engine::WaitForSeconds wasteBinWfs{0};  // the 0.2 s between two throws into the bin
+  int32_t moneyOnTheWay = 0;  // touched banknotes not yet arrived: saved, not in `money`
   engine::RoutineHandle buildEnum;
   engine::RoutineHandle collectMilkEnum;
   engine::RoutineHandle collectCookieEnum;

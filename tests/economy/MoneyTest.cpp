@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "economy/MoneyProduceUI.h"
@@ -132,7 +134,9 @@ TEST(MoneyPickup, TheWalletGrowsByOneWhenTheBanknoteArrivesNotAtTheTouch) {
   EXPECT_EQ(m->GetNode().Parent(), &g.Player()->GetNode());
   g.RunUntil([&] { return g.Time() >= touched + 0.25; });
   EXPECT_EQ(g.Player()->money, 41);
-  EXPECT_EQ(g.Store().GetInt("money", -1), 41);
+  EXPECT_EQ(g.Ui()->txtCollectedMoney->text, "41");
+  // Saved from the touch: hers even if the scene goes before it arrives.
+  EXPECT_EQ(g.Store().GetInt("money", -1), 42);
   g.RunUntil([&] { return g.Time() >= touched + 0.32; });
   EXPECT_EQ(g.Player()->money, 42);
   EXPECT_EQ(g.Store().GetInt("money", -1), 42);
@@ -141,6 +145,52 @@ TEST(MoneyPickup, TheWalletGrowsByOneWhenTheBanknoteArrivesNotAtTheTouch) {
   g.RunFor(1);
   EXPECT_EQ(g.Player()->money, 42);
 }
+
+// A restart or a close in the 0.3 s between the touch and the +1: the
+// banknote was touched, it is hers, and the next scene's wallet has it.
+struct CollectReloadCase {
+  const char* name;
+  double after;  // seconds after the touch
+  bool newRun;   // a new application run (else the restart button's scene reload)
+};
+void PrintTo(const CollectReloadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MoneyPickupReload : public testing::TestWithParam<CollectReloadCase> {};
+
+TEST_P(MoneyPickupReload, ABanknoteBeingCollectedIsKept) {
+  const CollectReloadCase c = GetParam();
+  auto g = std::make_unique<GameWorld>(GameWorldOptions().WithStore(SavedData({{"money", 41}})));
+  Away(*g);
+  Money* m = Throw(*g, Checkout(*g));
+  g->RunFor(0.5);
+  g->PutCharacter(Spots(*g).Child(0)->Position());
+  ASSERT_TRUE(g->RunUntil([&] { return m->IsCollected(); }, 1));
+  const double touched = g->Time();
+  g->RunUntil([&] { return g->Time() >= touched + c.after; });
+  ASSERT_EQ(g->Player()->money, 41);  // still on its way
+  if (c.newRun) {
+    auto data = g->StoreData();
+    g.reset();
+    g = std::make_unique<GameWorld>(GameWorldOptions().WithStore(data));
+  } else {
+    g->World().LoadScene(0);
+  }
+  Away(*g);
+  EXPECT_EQ(g->Player()->money, 42);
+  EXPECT_EQ(g->Ui()->txtCollectedMoney->text, "42");
+  g->RunFor(1);
+  EXPECT_EQ(g->Player()->money, 42);
+  EXPECT_EQ(g->Store().GetInt("money", -1), 42);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MoneyPickupReload,
+                         testing::Values(CollectReloadCase{"RestartAtTheTouch", 0, false},
+                                         CollectReloadCase{"RestartJustBeforeThePlusOne", 0.25,
+                                                           false},
+                                         CollectReloadCase{"NewRunMidWay", 0.15, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MoneyPickup, ATouchInMidFlightJumpsToTheSpotThenShrinksIntoTheNanny) {
   GameWorld g;

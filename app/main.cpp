@@ -25,6 +25,7 @@
 #include "platform/openal/OpenAlAudioDevice.h"
 #include "platform/render/Mesh.h"
 #include "platform/sdl/DesktopApp.h"
+#include "platform/sdl/DesktopPaths.h"
 #include "platform/sdl/StartupClock.h"
 #include "platform/sqlite/InstanceLock.h"
 #include "platform/sqlite/SqliteStoreBackend.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   reportStartup = reportStartup || startupPhases;
 
   engine::DebugLog::SetToStandardError(true);
-  const std::string storePath = engine::SqliteStoreBackend::DefaultPath();
+  const std::string storePath = engine::DesktopPaths::StorePath();
   // The store's folder is the game's data folder (where screenshots go last).
   if (!storePath.empty())
     engine::AppPaths::SetDataFolder(std::filesystem::path(storePath).parent_path().string() + "/");

@@ -1,8 +1,7 @@
 #include "platform/gl/GlRenderer.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -167,6 +166,15 @@ int GlRenderer::TargetSamples(int /*width*/, int /*height*/) const {
   return smoothEdges_ ? 0 : 4;
 }
 
+namespace {
+// Atomic: warm-up threads build renderers while the window is being made.
+std::atomic<GlRenderer::DrawableSizeSource> drawableSizeSource{nullptr};
+}  // namespace
+
+void GlRenderer::SetDrawableSizeSource(DrawableSizeSource source) {
+  drawableSizeSource.store(source);
+}
+
 void GlRenderer::SetScreenSize(int width, int height) {
   screenW_ = width;
   screenH_ = height;
@@ -175,9 +183,8 @@ void GlRenderer::SetScreenSize(int width, int height) {
 void GlRenderer::Render(World& world) {
   int w = screenW_, h = screenH_;
   if (w <= 0 || h <= 0) {
-    SDL_Window* win = SDL_GL_GetCurrentWindow();
-    if (!win) return;
-    SDL_GL_GetDrawableSize(win, &w, &h);
+    const DrawableSizeSource source = drawableSizeSource.load();
+    if (!source || !source(&w, &h)) return;
   }
   if (w <= 0 || h <= 0) return;
   Camera* cam = Camera::Main(world);

@@ -33,6 +33,11 @@ class Vignette;
 
 class GlRenderer : public RenderBackend {
  public:
+  // The depth and stencil buffers of the window it draws into (colour: 8
+  // bits a channel).
+  static constexpr int kDepthBits = 24;
+  static constexpr int kStencilBits = 8;
+
   struct Stats {
     int drawCalls = 0;
     int instances = 0;
@@ -55,8 +60,14 @@ class GlRenderer : public RenderBackend {
   void Render(World& world) override;
   // `camera` into `target`, read back into its image (screen canvas included).
   bool RenderCamera(World& world, Camera& camera, RenderTexture& target) override;
-  // The window's drawable size in pixels; when never set it is asked of SDL.
+  // The window's drawable size in pixels; when never set it is asked of the
+  // drawable-size source.
   void SetScreenSize(int width, int height);
+  // Gives the drawable size of the window whose context is current; false when
+  // there is none. The desktop's windows install it as they make their
+  // contexts (GL cannot tell the window's size); the web app sets the size.
+  using DrawableSizeSource = bool (*)(int* width, int* height);
+  static void SetDrawableSizeSource(DrawableSizeSource source);
   // Draws `camera` (or just the clear colour and UI when null) into the
   // currently bound framebuffer of `width` x `height`.
   void DrawFrame(World& world, Camera* camera, int width, int height);

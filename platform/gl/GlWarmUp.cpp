@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "platform/gl/GlRenderer.h"
-#include "platform/sdl/DesktopWindow.h"
 
 namespace engine {
 
@@ -35,9 +34,9 @@ EGLConfig WindowLikeConfig(EGLDisplay display) {
                            EGL_BLUE_SIZE,
                            8,
                            EGL_DEPTH_SIZE,
-                           DesktopWindow::kDepthBits,
+                           GlRenderer::kDepthBits,
                            EGL_STENCIL_SIZE,
-                           DesktopWindow::kStencilBits,
+                           GlRenderer::kStencilBits,
                            EGL_NONE};
   EGLConfig configs[64];
   EGLint count = 0;
@@ -50,8 +49,8 @@ EGLConfig WindowLikeConfig(EGLDisplay display) {
       return v;
     };
     if (get(EGL_RED_SIZE) == 8 && get(EGL_GREEN_SIZE) == 8 && get(EGL_BLUE_SIZE) == 8 &&
-        get(EGL_ALPHA_SIZE) == 0 && get(EGL_DEPTH_SIZE) == DesktopWindow::kDepthBits &&
-        get(EGL_STENCIL_SIZE) == DesktopWindow::kStencilBits && get(EGL_SAMPLES) == 0)
+        get(EGL_ALPHA_SIZE) == 0 && get(EGL_DEPTH_SIZE) == GlRenderer::kDepthBits &&
+        get(EGL_STENCIL_SIZE) == GlRenderer::kStencilBits && get(EGL_SAMPLES) == 0)
       return configs[i];
   }
   return nullptr;

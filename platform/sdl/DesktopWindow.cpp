@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/gl/GlRenderer.h"
+
 namespace engine {
 
 namespace {
@@ -14,16 +16,24 @@ void SetGlAttributes(int samples) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, DesktopWindow::kDepthBits);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, DesktopWindow::kStencilBits);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, GlRenderer::kDepthBits);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, GlRenderer::kStencilBits);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
 }
 
 }  // namespace
 
+bool DesktopWindow::CurrentDrawableSize(int* width, int* height) {
+  SDL_Window* win = SDL_GL_GetCurrentWindow();
+  if (!win) return false;
+  SDL_GL_GetDrawableSize(win, width, height);
+  return true;
+}
+
 std::unique_ptr<DesktopWindow> DesktopWindow::Create(const DesktopWindowConfig& config,
                                                      std::string* error) {
+  GlRenderer::SetDrawableSizeSource(&CurrentDrawableSize);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = std::string("SDL video: ") + SDL_GetError();
     return nullptr;

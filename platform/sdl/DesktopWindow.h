@@ -26,9 +26,9 @@ struct DesktopWindowConfig {
 
 class DesktopWindow {
  public:
-  // The window's depth and stencil buffers (colour: 8 bits a channel).
-  static constexpr int kDepthBits = 24;
-  static constexpr int kStencilBits = 8;
+  // The drawable size of the window whose GL context is current; false when
+  // none is (GlRenderer's drawable-size source).
+  static bool CurrentDrawableSize(int* width, int* height);
 
   // Initialises SDL's video (counted, so several owners may coexist) and makes
   // the window and context; null with `error` set when neither works.

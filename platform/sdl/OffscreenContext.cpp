@@ -2,9 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/gl/GlRenderer.h"
+#include "platform/sdl/DesktopWindow.h"
+
 namespace engine {
 
 OffscreenContext::OffscreenContext() {
+  GlRenderer::SetDrawableSizeSource(&DesktopWindow::CurrentDrawableSize);
   // Video stays up for the rest of the process: quitting it unloads the GL
   // driver, and every test would pay for loading it again.
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

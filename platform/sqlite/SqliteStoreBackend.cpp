@@ -1,6 +1,5 @@
 #include "platform/sqlite/SqliteStoreBackend.h"
 
-#include <SDL.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -13,10 +12,6 @@
 namespace engine {
 
 namespace {
-
-constexpr const char* kOrg = "nursery";
-constexpr const char* kApp = "nursery";
-constexpr const char* kFileName = "store.db";
 
 // The store's tables, not its room or permissions, refused the statement.
 bool IsWrongShape(int rc) {
@@ -53,18 +48,6 @@ bool Exists(const std::string& path) {
 }
 
 }  // namespace
-
-std::string SqliteStoreBackend::DefaultPath() {
-  char* folder = SDL_GetPrefPath(kOrg, kApp);
-  if (!folder) return {};
-  std::string path = std::string(folder) + kFileName;
-  SDL_free(folder);
-  return path;
-}
-
-std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::OpenDefault() {
-  return std::make_unique<SqliteStoreBackend>(DefaultPath());
-}
 
 SqliteStoreBackend::SqliteStoreBackend(std::string path) : path_(std::move(path)) {
   Open();

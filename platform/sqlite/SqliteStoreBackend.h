@@ -38,11 +38,6 @@ class SqliteStoreBackend final : public StoreBackend {
   SqliteStoreBackend(const SqliteStoreBackend&) = delete;
   SqliteStoreBackend& operator=(const SqliteStoreBackend&) = delete;
 
-  // The store file in the per-user data folder SDL gives (it follows
-  // XDG_DATA_HOME); empty when there is none.
-  static std::string DefaultPath();
-  static std::unique_ptr<SqliteStoreBackend> OpenDefault();
-
   std::map<std::string, int32_t> LoadAll() override { return loaded_; }
   bool Write(const std::string& key, int32_t value) override;
   bool Erase(const std::string& key) override;

@@ -314,18 +314,4 @@ TEST(SqliteStore, FullDiskFailsWritesQuietlyAndKeepsThemInMemory) {
   EXPECT_EQ(Reopen(path).at("money"), 1);
 }
 
-TEST(SqliteStore, DefaultPathIsInTheUsersDataFolder) {
-  TempDir dir;
-  const char* old = std::getenv("XDG_DATA_HOME");
-  const std::string saved = old ? old : "";
-  setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
-  const std::string path = SqliteStoreBackend::DefaultPath();
-  if (old)
-    setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  else
-    unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(path, dir.Path() + "/nursery/nursery/store.db");
-  EXPECT_TRUE(fs::is_directory(dir.Path() + "/nursery/nursery"));
-}
-
 }  // namespace

@@ -6,6 +6,7 @@
 //   marks.Note("landed", g.Time());  ...  EXPECT_NEAR(marks["landed"] - start, 0.35, kFrame);
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -42,6 +43,14 @@ class Track {
       return v0 + (v1 - v0) * f;
     }
     return samples_.back().second;
+  }
+  // The sample nearest to `time` (compare it with the figure at its own
+  // time where interpolating would cut a corner).
+  const std::pair<double, T>& Near(double time) const {
+    size_t best = 0;
+    for (size_t i = 1; i < samples_.size(); ++i)
+      if (std::abs(samples_[i].first - time) < std::abs(samples_[best].first - time)) best = i;
+    return samples_.at(best);
   }
   // The time of the first sample at or after `from` whose value passes
   // `test`; -1 if none does.

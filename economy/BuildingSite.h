@@ -39,7 +39,10 @@ class BuildingSite : public engine::Component {
 
   static constexpr float kBuildDuration = 0.5f;
 
-  std::string PlacedMoneyKey() const { return key + "_PlacedMoney"; }
+  std::string PlacedMoneyKey() const { return PlacedMoneyKeyOf(key); }
+  static std::string PlacedMoneyKeyOf(const std::string& siteKey) {
+    return siteKey + "_PlacedMoney";
+  }
 
   // Reads the saved placed count into both counters and shows what is missing.
   void LoadResources();

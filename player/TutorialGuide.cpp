@@ -20,8 +20,10 @@ void TutorialGuide::OnStart() {
   lastStack = p ? Carried(*p) : 0;
   lastFed = p ? p->fedItems : 0;
   moneyMark = p ? p->money : 0;
-  // Banknotes kept from an earlier run: the loop is known, the site is next.
-  const bool paidBefore = moneyMark > 0;
+  // Banknotes kept from an earlier run, in the wallet or paid into the site:
+  // the loop is known, the site is next.
+  const bool paidBefore =
+      moneyMark > 0 || GetWorld().GetStore().GetInt(BuildingSite::PlacedMoneyKeyOf(siteKey), 0) > 0;
   GoTo(SiteBuilt() ? Step::Done : paidBefore ? Step::Build : Step::Collect);
 }
 

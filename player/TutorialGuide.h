@@ -3,10 +3,10 @@
 // something, over a seat's pad until a baby has been fed from it (at that seat
 // or any other), over the payment area until the wallet grows, then over the
 // first building site until that site is built (at once on a start with
-// banknotes kept from an earlier run). Then the pointer goes for good. It
-// moves the `arrow` node (the pointer's holder) and never touches the stations.
-// While she stands on the site paying, the pointer's `shape` shrinks away, so
-// it hides neither the price nor her; it comes back if she leaves unpaid.
+// banknotes kept from an earlier run, in the wallet or paid into that site). Then the pointer goes
+// for good. It moves the `arrow` node (the pointer's holder) and never touches the stations. While
+// she stands on the site paying, the pointer's `shape` shrinks away, so it hides neither the price
+// nor her; it comes back if she leaves unpaid.
 #pragma once
 
 #include <cstdint>

@@ -456,18 +456,49 @@ TEST_F(Pointer, MoneyEarlyJumpsToTheSite) {
   EXPECT_EQ(guide()->CurrentStep(), TutorialGuide::Step::Build);
 }
 
-// A player who quit with banknotes in the wallet has been round the loop: the
-// next start points at the site the money is for, not back at the milk.
-TEST(PointerWithMoneySaved, StartsAtTheSite) {
-  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 12}, {"isTutorialShown", 1}})));
-  g.Frames(2);
-  TutorialGuide* t = g.Find("TutorialPointer")->GetComponent<TutorialGuide>();
-  ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->CurrentStep(), TutorialGuide::Step::Build);
-  g.RunFor(0.7);
-  const Vec3 over = g.Find("Holder")->Position(), site = t->buildingSite->Position();
-  EXPECT_LT(std::hypot(over.x - site.x, over.z - site.z), 1e-3f);
+// The first stop comes from the saved progress: banknotes in the wallet or
+// paid into the first site mean the milk step is behind her, and the pointer
+// starts at the site they are for.
+struct PointerStartCase {
+  const char* name;
+  engine::MemoryStoreBackend::Data saved;
+  TutorialGuide::Step first;
+};
+void PrintTo(const PointerStartCase& c, std::ostream* os) {
+  *os << c.name;
 }
+
+class PointerStart : public testing::TestWithParam<PointerStartCase> {};
+
+TEST_P(PointerStart, PicksTheFirstStopFromTheSavedProgress) {
+  const PointerStartCase& c = GetParam();
+  engine::MemoryStoreBackend::Data saved = c.saved;
+  saved["isTutorialShown"] = 1;
+  GameWorld g(GameWorldOptions().WithStore(SavedData(saved)));
+  g.Frames(2);
+  engine::Node* root = g.Find("TutorialPointer");
+  ASSERT_NE(root, nullptr);
+  TutorialGuide* t = root->GetComponent<TutorialGuide>();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->CurrentStep(), c.first);
+  g.RunFor(0.7);
+  const engine::Node& stop = c.first == TutorialGuide::Step::Build ? *t->buildingSite : *t->milkPad;
+  const Vec3 over = g.Find("Holder")->Position(), at = stop.Position();
+  EXPECT_LT(std::hypot(over.x - at.x, over.z - at.z), 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saved, PointerStart,
+    testing::Values(PointerStartCase{"Nothing", {}, TutorialGuide::Step::Collect},
+                    PointerStartCase{"MoneyKept", {{"money", 12}}, TutorialGuide::Step::Build},
+                    // All of it paid into the site: an empty wallet, yet the loop is known.
+                    PointerStartCase{"AllPaidIntoTheSite",
+                                     {{"money", 0}, {"site-seats-b_PlacedMoney", 7}},
+                                     TutorialGuide::Step::Build},
+                    PointerStartCase{"PaidOneIntoTheSite",
+                                     {{"site-seats-b_PlacedMoney", 1}},
+                                     TutorialGuide::Step::Build}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PointerWithTheSiteBuilt, IsNeverShown) {
   GameWorld g(GameWorldOptions().WithStore(SavedData({{"site-seats-b", 1}})));

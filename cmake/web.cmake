@@ -1,7 +1,8 @@
 # The web game, built with emscripten (see the "web" preset): the engine, the
-# game and the parts of the desktop renderer that WebGL2 runs as they are,
-# with the browser's canvas for glyphs, localStorage for the store and the
-# html5 API for events. Nothing is fetched: no emscripten ports.
+# game, the renderer (platform/gl) and audio device (platform/openal) the
+# desktop uses too, with the browser's canvas for glyphs, localStorage for the
+# store and the html5 API for events (platform/web). Nothing of platform/sdl
+# or platform/sqlite. Nothing is fetched: no emscripten ports.
 set(WEB_INCLUDE ${CMAKE_SOURCE_DIR}/platform/web/include)
 # The toolchain's libc++ lacks std coroutine names and bit_cast.
 add_compile_options(-isystem ${WEB_INCLUDE} -include ${WEB_INCLUDE}/web_compat.h
@@ -32,7 +33,6 @@ nursery_sources(GAME_SRC shell player supplies nursery families economy content)
 add_library(game STATIC ${GAME_SRC} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
 target_link_libraries(game PUBLIC platform)
 
-# The renderer and the audio device are the desktop's own, as they are.
 nursery_sources(GL_SRC platform/gl)
 list(REMOVE_ITEM GL_SRC ${CMAKE_SOURCE_DIR}/platform/gl/GlWarmUp.cpp)  # EGL, desktop only
 add_library(gl STATIC ${GL_SRC})

@@ -1,4 +1,5 @@
-// GlRenderer: the desktop renderer, OpenGL 3.3 core through libepoxy. Per
+// GlRenderer: the renderer of the desktop and the web page, OpenGL 3.3 core
+// through libepoxy (WebGL2 on the web, GlslDialect::Es300). Per
 // frame it draws the first active screen camera: every active mesh renderer
 // (instanced, one draw per mesh), lit by a warm directional light with ambient
 // fill and a rim light, soft blob shadows on the floor under shadow casters,

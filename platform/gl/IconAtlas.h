@@ -1,6 +1,8 @@
 // IconAtlas: emoji pictures from the colour emoji font (Noto Color Emoji, a
 // bitmap font opened at its bitmap size and scaled when drawn), baked into the
 // shared atlas on first use. Icons of the game are emoji sprites by path.
+// The pictures come from SDL2_ttf on the desktop (platform/sdl/SdlIconAtlas.cpp)
+// and from the browser's canvas on the web (platform/web/WebIconAtlas.cpp).
 #pragma once
 
 #include <string>

@@ -1,6 +1,9 @@
 // TextAtlas: the game's font (DejaVu Sans Bold) baked glyph by glyph into the
 // shared atlas at one size, each glyph on its first use, and laid out from
-// there at any size: the screen never re-renders text per frame.
+// there at any size: the screen never re-renders text per frame. The layout
+// is shared (TextAtlasLayout.cpp); the glyph pictures come from SDL2_ttf on
+// the desktop (platform/sdl/SdlTextAtlas.cpp) and from the browser's canvas on
+// the web (platform/web/WebTextAtlas.cpp).
 #pragma once
 
 #include <cstdint>

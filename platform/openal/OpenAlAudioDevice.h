@@ -1,4 +1,5 @@
-// OpenAlAudioDevice: the desktop's audio output through OpenAL Soft. Each
+// OpenAlAudioDevice: the audio output through OpenAL (OpenAL Soft on the
+// desktop, emscripten's OpenAL on the web). Each
 // voice is an OpenAL source (gain, pitch, loop, play, stop map one to one);
 // each clip becomes one buffer, made at its first play and kept. With no
 // output device the game runs silent: it says so in one line on standard

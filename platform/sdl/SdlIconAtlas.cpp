@@ -1,3 +1,4 @@
+// The desktop's IconAtlas: emoji pictures from SDL2_ttf.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 

@@ -1,3 +1,5 @@
+// The desktop's TextAtlas: glyph pictures from SDL2_ttf; the layout is shared
+// (TextAtlasLayout).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 

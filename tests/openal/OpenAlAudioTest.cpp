@@ -63,7 +63,7 @@ ChildResult RunSelf(const std::vector<std::pair<std::string, std::string>>& env,
     setenv(kChildFlag, "1", 1);
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     if (!std::freopen(errFile.c_str(), "w", stderr)) _exit(90);
-    const char* argv[] = {"test_desktop", filter.c_str(), nullptr};
+    const char* argv[] = {"test_openal", filter.c_str(), nullptr};
     execv("/proc/self/exe", const_cast<char* const*>(argv));
     _exit(91);
   }

@@ -21,6 +21,7 @@
 #include "supplies/CookieMachine.h"
 #include "supplies/MilkMachine.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Timeline.h"
 #include "tests/support/Walking.h"
 
 using nursery_test::GameWorld;
@@ -183,6 +184,7 @@ TEST_P(EachMachine, EmptyAfterTwentyThenRegrowsOnePerTickFrontSlotFirst) {
   expect.insert(expect.begin(), 0);
   EXPECT_EQ(Filled(m), expect);
   // It grows in with a swell past its size, out of its slot's display pose.
+  ASSERT_TRUE(SupplyMachine::IsFilled(*m.Slots()->Child(0)));
   engine::Node& grown = *m.Slots()->Child(0)->Child(0);
   EXPECT_EQ(grown.Name(), c.display);
   EXPECT_NEAR(glm::length(grown.LocalPosition() - engine::Vec3(0, c.displayY, 0)), 0, 1e-5f);
@@ -260,6 +262,72 @@ TEST_P(EachMachine, AtAnEmptyMachineTheBarKeepsFillingAndNothingComes) {
             (std::vector<std::string>{"LowerRun", "UpperRun", "UpperHold", "LowerIdle", "UpperIdle",
                                       "UpperHold", "UpperHold"}));
   EXPECT_EQ(anim.CurrentState("Upper"), "UpperHold");
+}
+
+// Out-back from 0 to 1: the swell past the end that a grown item shows.
+float OutBack(float f) {
+  const float u = f - 1;
+  return 1 + 2.70158f * u * u * u + 1.70158f * u * u;
+}
+
+// Three taken from a full shelf regrow on the next three 3 s ticks, front
+// slot first: each from nothing to its size in 0.3 s, swelling past it on the
+// out-back curve, standing at its slot's display pose all along.
+TEST_P(EachMachine, RegrowsOnePerTickFrontFirstEachGrowingFromNothingWithASwell) {
+  const MachineCase c = GetParam();
+  GameWorld g;
+  const double enabled = g.Time() + nursery_test::kFrame;  // the first frame starts it
+  g.RunFor(1);
+  SupplyMachine& m = Machine(g, c);
+  for (int i = 0; i < 3; ++i) m.Collect();
+  ASSERT_EQ(Filled(m), Range(3, 20));
+  // Each front slot's display item from the frame it appears.
+  struct Grown {
+    double seen = -1;
+    engine::Handle<engine::Node> item;
+    nursery_test::Track<float> scale;
+    nursery_test::Track<engine::Vec3> local;
+  };
+  std::vector<Grown> slots(3);
+  std::vector<std::pair<double, int32_t>> counts;
+  while (g.Time() < enabled + 12.5) {
+    g.Frame();
+    for (size_t i = 0; i < 3; ++i) {
+      engine::Node* slot = m.Slots()->Child(i);
+      if (slots[i].seen < 0 && SupplyMachine::IsFilled(*slot)) {
+        slots[i].seen = g.Time();
+        slots[i].item = slot->Child(0)->GetHandle();
+      }
+      if (engine::Node* item = slots[i].item.Get()) {
+        EXPECT_EQ(item->LocalScale().x, item->LocalScale().z);
+        slots[i].scale.Add(g.Time(), item->LocalScale().x);
+        slots[i].local.Add(g.Time(), item->LocalPosition());
+      }
+    }
+    if (counts.empty() || counts.back().second != m.producedAmount)
+      counts.push_back({g.Time(), m.producedAmount});
+  }
+  // On the ticks 3, 6 and 9 s after the machine started, one each, and no more.
+  const std::vector<std::pair<double, int32_t>> ticks = {
+      {enabled + 3, 18}, {enabled + 6, 19}, {enabled + 9, 20}};
+  ASSERT_EQ(counts.size(), 4u);
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(counts[k + 1].first, ticks[k].first, nursery_test::kFrame * 0.51);
+    EXPECT_EQ(counts[k + 1].second, ticks[k].second);
+    const Grown& s = slots[k];
+    ASSERT_TRUE(s.item);
+    EXPECT_EQ(s.item->Name(), c.display);
+    EXPECT_NEAR(s.seen, ticks[k].first, nursery_test::kFrame * 0.51);
+    const double o = s.seen - nursery_test::kFrame;  // the tween's first step is in that frame
+    for (double at : {1.0 / 60, 0.075, 0.15, 0.225, 0.3}) {
+      const auto& [t, scale] = s.scale.Near(o + at);
+      EXPECT_NEAR(scale, c.grown * OutBack(float((t - o) / 0.3)), 2e-3f) << at;
+    }
+    EXPECT_EQ(s.scale.Samples().back().second, c.grown);
+    for (const auto& [t, p] : s.local.Samples())
+      EXPECT_LT(glm::distance(p, engine::Vec3(0, c.displayY, 0)), 1e-6f) << t - o;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, EachMachine, testing::Values(kMilk, kCookie),

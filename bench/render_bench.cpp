@@ -84,8 +84,7 @@ void BM_Frame2000Meshes(benchmark::State& state) {
       renderer.Ui().DrawShape(GlUiPainter::Layer::Screen, hud, {0.2f, 0.2f, 0.3f, 0.6f},
                               GlUiPainter::Shape::RoundedRect, 24);
       renderer.Ui().DrawText(GlUiPainter::Layer::Screen, hud, "Money 1234", 56, 1, 1, Vec4(1));
-      target.Bind();
-      renderer.DrawFrame(scene.world, scene.camera, 540, 960);
+      renderer.DrawFrame(scene.world, scene.camera, target);
       target.BlitTo(0, 16, 16);  // the resolve a window frame pays
       glFinish();
     }
@@ -180,14 +179,12 @@ void BM_FrameBusyNursery(benchmark::State& state) {
     state.SetLabel(samples ? "4x multisampling" : "edge pass");
     // llvmpipe compiles its state variants over the first frames: they are not the figure.
     for (int i = 0; i < 10; ++i) {
-      target.Bind();
-      renderer.DrawFrame(world, camera, width, height);
+      renderer.DrawFrame(world, camera, target);
       glFinish();
     }
     const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
-      target.Bind();
-      renderer.DrawFrame(world, camera, width, height);
+      renderer.DrawFrame(world, camera, target);
       // The resolve a multisampled window frame pays; the edge pass writes
       // the window itself (GlRenderer::Render), so it pays none.
       if (samples) target.BlitTo(0, width, height);

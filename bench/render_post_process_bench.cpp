@@ -37,8 +37,7 @@ void BM_NurseryFrameDepthOfField(benchmark::State& state) {
     OffscreenTarget target;
     target.Ensure(540, 960, 4);
     for (auto _ : state) {
-      target.Bind();
-      renderer.DrawFrame(world, cam, 540, 960);
+      renderer.DrawFrame(world, cam, target);
       target.BlitTo(0, 16, 16);
       glFinish();
     }

@@ -50,6 +50,7 @@ void GlDepthOfField::Release() {
     if (t) glDeleteTextures(1, &t);
   fbo_ = color_ = depth_ = 0;
   width_ = height_ = 0;
+  copies_.clear();
 }
 
 bool GlDepthOfField::Ensure(int width, int height) {
@@ -80,22 +81,26 @@ bool GlDepthOfField::Ensure(int width, int height) {
 }
 
 bool GlDepthOfField::Apply(int width, int height, float focus, float nearClip, float farClip,
-                           GLuint emptyVao) {
+                           GLuint emptyVao, GLuint drawn) {
   if (!Ok() || width <= 0 || height <= 0 || focus <= 0) return false;
-  GLint target = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-  const GLuint drawn = static_cast<GLuint>(target);
   const bool ready = Ensure(width, height);
-  // Copy (and resolve) the picture and its depth.
-  for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+  auto known = std::find_if(copies_.begin(), copies_.end(),
+                            [drawn](const std::pair<GLuint, bool>& c) { return c.first == drawn; });
+  if (!ready || (known != copies_.end() && !known->second)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, drawn);  // Ensure may have bound its own
+    return false;
   }
+  const bool check = known == copies_.end();
+  if (check)
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+  // Copy (and resolve) the picture and its depth.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, drawn);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-  if (ready) {
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-  }
-  const bool copied = ready && glGetError() == GL_NO_ERROR;
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  const bool copied =
+      check ? copies_.emplace_back(drawn, glGetError() == GL_NO_ERROR).second : known->second;
   glBindFramebuffer(GL_FRAMEBUFFER, drawn);
   glViewport(0, 0, width, height);
   if (!copied) return false;

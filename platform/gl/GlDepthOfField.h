@@ -10,6 +10,8 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gl/GlShader.h"
 
@@ -24,11 +26,13 @@ class GlDepthOfField {
   bool Ok() const { return log_.empty(); }
   const std::string& Log() const { return log_; }
 
-  // Blurs the bound draw framebuffer (`width` x `height`, drawn with a camera
-  // of these clip planes) around `focus` world units. False, with the picture
-  // unchanged, when its depth cannot be read (a window whose depth format
-  // differs).
-  bool Apply(int width, int height, float focus, float nearClip, float farClip, GLuint emptyVao);
+  // Blurs the bound draw framebuffer `drawn` (`width` x `height`, drawn with
+  // a camera of these clip planes) around `focus` world units. False, with
+  // the picture unchanged, when its depth cannot be read (a window whose depth
+  // format differs): that is asked of GL once per framebuffer and size, not
+  // every frame.
+  bool Apply(int width, int height, float focus, float nearClip, float farClip, GLuint emptyVao,
+             GLuint drawn);
 
  private:
   bool Ensure(int width, int height);
@@ -37,6 +41,8 @@ class GlDepthOfField {
   std::string log_;
   int width_ = 0, height_ = 0;
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  // Whether copying from a framebuffer works, for those drawn since the last Ensure.
+  std::vector<std::pair<GLuint, bool>> copies_;
 };
 
 }  // namespace engine

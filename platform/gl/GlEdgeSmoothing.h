@@ -28,6 +28,7 @@ class GlEdgeSmoothing {
   // Binds the scene target of `width` x `height` (colour and depth) for
   // drawing; false when it cannot be made, with the bindings unchanged.
   bool Begin(int width, int height);
+  GLuint Framebuffer() const { return fbo_; }  // the one Begin binds
   // The camera's vignette, darkening towards the corners (intensity 0: none).
   struct Vignette {
     float intensity = 0, smoothness = 0;

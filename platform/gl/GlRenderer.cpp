@@ -188,19 +188,22 @@ void GlRenderer::Render(World& world) {
   }
   if (w <= 0 || h <= 0) return;
   Camera* cam = Camera::Main(world);
-  GLint windowSamples = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glGetIntegerv(GL_SAMPLES, &windowSamples);
-  if (windowSamples > 0 || TargetSamples(w, h) == 0) {
+  if (windowSamples_ < 0) {
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    windowSamples_ = samples;
+  }
+  if (windowSamples_ > 0 || TargetSamples(w, h) == 0) {
     // The window multisamples by itself, or the edge pass writes the finished
     // picture: either way straight into it, with no copy.
     glViewport(0, 0, w, h);
-    DrawFrame(world, cam, w, h);
+    DrawInto(world, cam, w, h, 0, windowSamples_);
     return;
   }
   screenTarget_.Ensure(w, h, TargetSamples(w, h));
   screenTarget_.Bind();
-  DrawFrame(world, cam, w, h);
+  DrawInto(world, cam, w, h, screenTarget_.Framebuffer(), screenTarget_.Samples());
   if (screenTarget_.ColorTexture() && resolveShader_.Program())
     ResolveToWindow(w, h);
   else
@@ -233,8 +236,7 @@ bool GlRenderer::RenderCamera(World& world, Camera& camera, RenderTexture& targe
   if (!imageTarget_.Ensure(target.Width(), target.Height(),
                            TargetSamples(target.Width(), target.Height())))
     return false;
-  imageTarget_.Bind();
-  DrawFrame(world, &camera, target.Width(), target.Height());
+  DrawFrame(world, &camera, imageTarget_);
   imageTarget_.Read(target.GetBitmap());
   target.MarkRendered();
   return true;
@@ -304,12 +306,15 @@ void GlRenderer::Collect(Node& node, const Mat4& parent, const Vec3& eye) {
   for (Node* ch : node.Children()) Collect(*ch, world, eye);
 }
 
-void GlRenderer::DrawFrame(World& world, Camera* camera, int width, int height) {
+void GlRenderer::DrawFrame(World& world, Camera* camera, const OffscreenTarget& target) {
+  target.Bind();
+  DrawInto(world, camera, target.Width(), target.Height(), target.Framebuffer(), target.Samples());
+}
+
+void GlRenderer::DrawInto(World& world, Camera* camera, int width, int height, GLuint out,
+                          int samples) {
   stats_ = {};
   const Vec4 clear = camera ? camera->ClearColor() : Vec4(0, 0, 0, 1);
-  GLint out = 0, samples = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &out);
-  glGetIntegerv(GL_SAMPLES, &samples);
   // A multisampled target smooths its own edges.
   const bool smooth =
       camera && smoothEdges_ && samples == 0 && Edges() && edges_->Begin(width, height);
@@ -339,14 +344,14 @@ void GlRenderer::DrawFrame(World& world, Camera* camera, int width, int height) 
     LiftShadows();
     DrawMeshes(viewProj, eye);
     // Before the world-space labels, which stay sharp to be read.
-    DrawDepthOfField(camera, width, height);
+    DrawDepthOfField(camera, width, height, smooth ? edges_->Framebuffer() : out);
     ui_->DrawWorld(world, *camera, viewProj, width, height);
     // Like a resolve, not counted among the draws.
     if (smooth) {
       // The edge pass touches every pixel: it vignettes them on the way.
       GlEdgeSmoothing::Vignette vignette;
       if (const Vignette* v = ActiveVignette(camera)) vignette = {v->Intensity(), v->Smoothness()};
-      edges_->Finish(static_cast<GLuint>(out), emptyVao_, vignette);
+      edges_->Finish(out, emptyVao_, vignette);
     } else {
       DrawVignette(camera, width, height);
     }
@@ -561,7 +566,7 @@ void GlRenderer::DrawShadows(const Mat4& viewProj) {
   glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawDepthOfField(Camera* camera, int width, int height) {
+void GlRenderer::DrawDepthOfField(Camera* camera, int width, int height, GLuint drawn) {
   PostProcessVolume* volume = camera ? PostProcessVolume::For(*camera) : nullptr;
   DepthOfField* d = volume && volume->Profile() ? volume->Profile()->Get<DepthOfField>() : nullptr;
   if (!d || !d->IsActive() || d->FocusDistance() <= 0) return;
@@ -569,8 +574,9 @@ void GlRenderer::DrawDepthOfField(Camera* camera, int width, int height) {
     depthOfField_ = std::make_unique<GlDepthOfField>(dialect_);
     if (!depthOfField_->Ok()) DebugLog::Write("depth of field: " + depthOfField_->Log());
   }
-  if (depthOfField_->Ok() && depthOfField_->Apply(width, height, d->FocusDistance(),
-                                                  camera->NearClip(), camera->FarClip(), emptyVao_))
+  if (depthOfField_->Ok() &&
+      depthOfField_->Apply(width, height, d->FocusDistance(), camera->NearClip(), camera->FarClip(),
+                           emptyVao_, drawn))
     ++stats_.drawCalls;
 }
 

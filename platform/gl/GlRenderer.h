@@ -7,7 +7,9 @@
 // the camera's post-process volume, world-space UI, then the screen canvas on top; 4x MSAA where
 // the driver offers it, except on software rasterizers, which shade every sample: there the
 // single-sampled scene is smoothed by one pass over its edges (GlEdgeSmoothing).
-// Works on any current GL 3.3 core context: create, use and destroy it with that context current.
+// A frame asks GL nothing (no query, no read-back): what it needs of the context it learns once,
+// and again after a resize. Works on any current GL 3.3 core context: create, use and destroy it
+// with that context current.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -69,9 +71,9 @@ class GlRenderer : public RenderBackend {
   // contexts (GL cannot tell the window's size); the web app sets the size.
   using DrawableSizeSource = bool (*)(int* width, int* height);
   static void SetDrawableSizeSource(DrawableSizeSource source);
-  // Draws `camera` (or just the clear colour and UI when null) into the
-  // currently bound framebuffer of `width` x `height`.
-  void DrawFrame(World& world, Camera* camera, int width, int height);
+  // Draws `camera` (or just the clear colour and UI when null) into `target`,
+  // bound here, at its size.
+  void DrawFrame(World& world, Camera* camera, const OffscreenTarget& target);
 
   // Multisampling a `width` x `height` target of DrawFrame should have: none
   // where the frame's edges are smoothed by a pass of their own (software
@@ -104,6 +106,10 @@ class GlRenderer : public RenderBackend {
     float depth;
     GlMeshCache::Instance data;
   };
+  // DrawFrame into the bound `framebuffer` of `samples`: what is bound is
+  // known by whoever bound it, never asked of GL in a frame.
+  void DrawInto(World& world, Camera* camera, int width, int height, GLuint framebuffer,
+                int samples);
   void Collect(Node& node, const Mat4& parent, const Vec3& eye);
   void DrawMeshes(const Mat4& viewProj, const Vec3& eye);
   GlEdgeSmoothing* Edges();  // built on first use; null when it cannot be
@@ -112,7 +118,7 @@ class GlRenderer : public RenderBackend {
   void DrawVignette(Camera* camera, int width, int height);
   static const Vignette* ActiveVignette(Camera* camera);  // null when it darkens nothing
   void ResolveToWindow(int width, int height);
-  void DrawDepthOfField(Camera* camera, int width, int height);
+  void DrawDepthOfField(Camera* camera, int width, int height, GLuint drawn);
   void BuildMeshShader();
   void BuildResolveShader();
   void BuildUi(bool fonts);
@@ -134,6 +140,9 @@ class GlRenderer : public RenderBackend {
 
   std::unique_ptr<GlUiPainter> ui_;
   int screenW_ = 0, screenH_ = 0;
+  // The window's multisampling, asked once: it lasts as long as the context
+  // (a new context gets a new renderer).
+  int windowSamples_ = -1;
 
   // Per-frame scratch, kept to avoid reallocating.
   std::unordered_map<uint64_t, Bucket> opaque_;

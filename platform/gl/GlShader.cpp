@@ -1,5 +1,7 @@
 #include "platform/gl/GlShader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -67,7 +69,32 @@ bool GlShader::Build(const char* vertexBody, const char* fragmentBody, GlslDiale
   }
   if (program_) glDeleteProgram(program_);
   program_ = p;
+  LearnUniforms();
   return true;
+}
+
+void GlShader::LearnUniforms() {
+  uniforms_.clear();
+  GLint count = 0, longest = 0;
+  glGetProgramiv(program_, GL_ACTIVE_UNIFORMS, &count);
+  glGetProgramiv(program_, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+  std::vector<char> name(static_cast<size_t>(std::max(longest, 1)) + 1);
+  for (GLint i = 0; i < count; ++i) {
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(program_, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), nullptr,
+                       &size, &type, name.data());
+    std::string n = name.data();
+    // An array answers to its bare name too, as glGetUniformLocation does.
+    if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
+    uniforms_.emplace_back(n, glGetUniformLocation(program_, n.c_str()));
+  }
+}
+
+GLint GlShader::Uniform(const char* name) const {
+  for (const auto& [n, location] : uniforms_)
+    if (std::strcmp(n.c_str(), name) == 0) return location;
+  return -1;
 }
 
 }  // namespace engine

@@ -31,6 +31,7 @@ class OffscreenTarget {
   int Width() const { return width_; }
   int Height() const { return height_; }
   int Samples() const { return samples_; }
+  GLuint Framebuffer() const { return fbo_; }  // the one Bind binds
   // The multisampled colour as a GL_TEXTURE_2D_MULTISAMPLE; 0 when the
   // colour is single-sampled or a renderbuffer (GLSL ES 3.00 cannot read one).
   GLuint ColorTexture() const { return colorTexture_; }

@@ -44,8 +44,7 @@ class EdgeSmoothing : public testing::TestWithParam<float> {
 
   Bitmap Draw(bool smooth) {
     renderer_->SetEdgeSmoothing(smooth);
-    target_.Bind();
-    renderer_->DrawFrame(world_, camera_, kW, kH);
+    renderer_->DrawFrame(world_, camera_, target_);
     Bitmap b;
     target_.Read(b);
     return b;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "shell/SoundManager.h"
 #include "shell/UIManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Timeline.h"
 #include "tests/support/Walking.h"
 
 using namespace VrellTemplate;
@@ -107,6 +109,92 @@ TEST(UpgradeBoard, TheCloseButtonClosesThePanelWhileStandingOnTheBoard) {
   g.RunFor(0.5);
   EXPECT_FALSE(Panel(g).ActiveSelf());
   EXPECT_EQ(g.Player()->GetNode().Position().x, kOnBoard.x);
+}
+
+// The overshooting curves of the panel, from 0 to 1.
+float OutBack(float f) {
+  const float u = f - 1;
+  return 1 + 2.70158f * u * u * u + 1.70158f * u * u;
+}
+float InBack(float f) {
+  return 2.70158f * f * f * f - 1.70158f * f * f;
+}
+
+// The panel's whole round, frame by frame: stepping on opens it from nothing
+// in 0.4 s on the out-back curve; a purchase moves the bar a quarter in 0.4 s
+// at an even pace; stepping off shrinks it on the in-back curve and hides it
+// at 0.4 s; stepping back on half way scales it up again from where it was.
+TEST(UpgradeBoard, OpenBuyCloseAndReopenFollowTheirCurves) {
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 25}})));
+  g.RunFor(1);  // the start-up fills have settled
+  engine::Image& bar = *g.Ui()->stackAmountProgressImage;
+  nursery_test::Track<float> scale, fill, shown;
+  auto run = [&](double seconds) {
+    const double end = g.Time() + seconds - 1e-9;
+    while (g.Time() < end) {
+      g.Frame();
+      scale.Add(g.Time(), PanelScale(g));
+      fill.Add(g.Time(), bar.fillAmount);
+      shown.Add(g.Time(), Panel(g).ActiveSelf() ? 1 : 0);
+    }
+  };
+  // Each change starts in the next frame, whose step is the tween's first.
+  const double opened = g.Time();
+  g.PutCharacter(kOnBoard);
+  run(0.6);
+  const double bought = g.Time();
+  g.Click(*g.Find("StackAmount")->FindChild("BuyButton"));
+  run(0.6);
+  const double closed = g.Time();
+  g.PutCharacter(kOffBoard);
+  run(0.6);
+  g.PutCharacter(kOnBoard);
+  run(0.2);
+  g.PutCharacter(kOffBoard);
+  run(0.3);
+  const double reopened = g.Time();
+  g.PutCharacter(kOnBoard);
+  run(0.6);
+
+  // A step on or off the board reaches the panel when the physics step
+  // reports the volume's change; the tween's first step is in that frame.
+  auto start = [](const nursery_test::Track<float>& track, double after) {
+    const float before = track.At(after);
+    return track.FirstWhen([before](float v) { return v != before; }, after + 1e-6) -
+           nursery_test::kFrame;
+  };
+  const double lag = start(scale, opened) - opened;
+  EXPECT_LE(lag, 2 * nursery_test::kFrame);
+  EXPECT_NEAR(start(scale, closed) - closed, lag, 1e-6);
+  EXPECT_NEAR(start(fill, bought), bought, 1e-6);  // the press acts in its own frame
+  const float back = scale.At(reopened + lag);     // where the return found it
+  struct Row {
+    const char* what;
+    const nursery_test::Track<float>& track;
+    double origin;
+    std::function<float(float)> value;  // at a fraction of the 0.4 s
+  };
+  const Row rows[] = {
+      {"opening", scale, opened + lag, OutBack},
+      {"bar", fill, bought, [](float f) { return 0.25f * f; }},
+      {"closing", scale, closed + lag, [](float f) { return 1 - InBack(f); }},
+      {"reopening", scale, reopened + lag, [&](float f) { return back + (1 - back) * OutBack(f); }},
+  };
+  for (const Row& r : rows)
+    for (double at : {1.0 / 60, 0.1, 0.2, 0.3, 0.4}) {
+      const auto& [t, v] = r.track.Near(r.origin + at);
+      EXPECT_NEAR(v, r.value(float((t - r.origin) / 0.4)), 2e-3f) << r.what << " at " << at;
+    }
+  EXPECT_GT(back, 0.5f);
+  EXPECT_LT(back, 1);
+  // Shown from the first frame on the board; hidden when the close ends, and
+  // not at all when a return cut the close short.
+  EXPECT_EQ(shown.Near(opened + lag).second, 0);
+  EXPECT_EQ(shown.Near(opened + lag + 1.0 / 60).second, 1);
+  EXPECT_EQ(shown.Near(closed + lag + 0.4 - 1.0 / 60).second, 1);
+  EXPECT_EQ(shown.Near(closed + lag + 0.4).second, 0);
+  EXPECT_EQ(shown.FirstWhen([](float s) { return s == 0; }, reopened - 0.3), -1);
+  EXPECT_EQ(g.Ui()->stackAmountUpgradeCost->text, "40");
 }
 
 // One buy press on a panel opened by the board.

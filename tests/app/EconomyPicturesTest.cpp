@@ -9,6 +9,7 @@
 #include "player/PlayerManager.h"
 #include "tests/app/PictureKit.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 
 using nursery_test::Difference;
 using nursery_test::GameWorld;
@@ -66,7 +67,7 @@ TEST_F(EconomyPictures, ASiteHalfPaidWithBanknotesInTheAirThenTheSeatsBuilt) {
   const engine::Bitmap flying = Shoot("site-half-paid.png");
   EXPECT_GT(Greenish(flying), Greenish(standing) + 20);  // banknotes in the air
   g.RunFor(1);
-  auto* site = g.Find("site-seats-b")->GetComponent<BuildingSite>();
+  auto* site = &NeedOn<BuildingSite>(g, "site-seats-b");
   EXPECT_EQ(site->placedMoney, 5);
   EXPECT_EQ(site->moneyText->text, "5");
   g.Player()->ChangeMoneyAmount(5);
@@ -83,12 +84,12 @@ TEST_F(EconomyPictures, ABuiltPlaygroundWithItsUpgradePad) {
   g_->PutCharacter({5, 0, 8});
   Settle();
   ASSERT_NE(g_->Find("upgrade-playground-a"), nullptr);
-  EXPECT_TRUE(g_->Find("upgrade-playground-a")->ActiveInHierarchy());
+  EXPECT_TRUE(NeedNode(*g_, "upgrade-playground-a").ActiveInHierarchy());
   const engine::Bitmap open = Shoot("upgrade-pad-open.png");
-  g_->PutCharacter(g_->Find("upgrade-playground-a")->Position() + engine::Vec3(0, 0, 0.9f));
+  g_->PutCharacter(NeedNode(*g_, "upgrade-playground-a").Position() + engine::Vec3(0, 0, 0.9f));
   g_->RunFor(2);
   const engine::Bitmap paid = Shoot("upgrade-pad-part-paid.png");
-  EXPECT_EQ(g_->Find("upgrade-playground-a")->GetComponent<BuildingSite>()->moneyText->text, "18");
+  EXPECT_EQ(NeedOn<BuildingSite>(*g_, "upgrade-playground-a").moneyText->text, "18");
   EXPECT_GT(Difference(open, paid), 1);
 }
 

@@ -12,6 +12,7 @@
 #include "shell/CameraManager.h"
 #include "tests/app/PictureKit.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 
 using nursery_test::Colours;
 using nursery_test::Difference;
@@ -32,7 +33,7 @@ class FamiliesPictures : public nursery_test::OwnWorldPictureTest {
     g_->Frame();
     return *g_;
   }
-  Playground& PlaygroundA() { return *g_->Find("PlaygroundA")->GetComponent<Playground>(); }
+  Playground& PlaygroundA() { return NeedOn<Playground>(*g_, "PlaygroundA"); }
   // Frames are drawn only for the pictures, so the long runs before them stay quick.
   engine::Bitmap Shoot(const char* file) {
     g_->World().SetRenderBackend(renderer_.get());
@@ -74,7 +75,7 @@ TEST_F(FamiliesPictures, TheLeftPlaygroundMirrorsTheRightOne) {
   g.RunFor(14);  // three pairs walked in and let go
   const engine::Bitmap left = Shoot("playground-b-level-3.png");
   EXPECT_GT(Colours(left), 40);
-  EXPECT_TRUE(g.Find("upgrade-playground-b")->ActiveInHierarchy());
+  EXPECT_TRUE(NeedNode(g, "upgrade-playground-b").ActiveInHierarchy());
 }
 
 // The kid's poses side by side, to see that each reads at phone size: walking,

@@ -16,11 +16,13 @@
 #include "player/PlayerManager.h"
 #include "tests/app/PictureKit.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 #include "tests/support/Walking.h"
 
 using nursery_test::Difference;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
+using nursery_test::NeedChild;
 using nursery_test::SavedData;
 
 namespace {
@@ -54,10 +56,10 @@ class FeedbackPictures : public nursery_test::OwnWorldPictureTest {
 
 TEST_F(FeedbackPictures, ASiteBuiltSparkles) {
   GameWorld& g = Start(10);
-  g.PutCharacter(g.Find("site-seats-b")->Position() + engine::Vec3(0, 0, -2.5f));
+  g.PutCharacter(NeedNode(g, "site-seats-b").Position() + engine::Vec3(0, 0, -2.5f));
   g.RunFor(2);
   const engine::Bitmap before = Shoot("feedback-site-before.png");
-  g.PutCharacter(g.Find("site-seats-b")->Position());
+  g.PutCharacter(NeedNode(g, "site-seats-b").Position());
   ASSERT_TRUE(g.RunUntil(
       [&] { return g.Find("site-seats-b") == nullptr || g.Find("Sparkle") != nullptr; }, 5));
   g.RunFor(0.15);
@@ -72,7 +74,7 @@ TEST_F(FeedbackPictures, AnUpgradeBoughtPopsAndSparkles) {
   GameWorld& g = Start(25);
   g.PutCharacter({-9, 0, 2});
   g.RunFor(1.5);
-  g.Click(*g.Find("StackAmount")->FindChild("BuyButton"));
+  g.Click(NeedChild(NeedNode(g, "StackAmount"), "BuyButton"));
   g.RunFor(0.12);
   const engine::Bitmap burst = Shoot("feedback-upgrade-bought.png");
   g.RunFor(1);

@@ -10,6 +10,7 @@
 #include "player/PlayerManager.h"
 #include "tests/app/PictureKit.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 
 using engine::Node;
 using engine::Vec3;
@@ -24,7 +25,7 @@ class NurseryPictures : public nursery_test::WorldPictureTest {
     WorldPictureTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     nursery_test::StartWithADrag(g_);
-    seat_ = g_.Find("Seat-2")->GetComponent<BabySeat>();
+    seat_ = &NeedOn<BabySeat>(g_, "Seat-2");
   }
   static int EmojiCount(const Mother& m) {
     int n = 0;

@@ -13,9 +13,11 @@
 #include "shell/UIManager.h"
 #include "tests/app/PictureKit.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
+using nursery_test::NeedChild;
 using nursery_test::SavedData;
 using nursery_test::WindowSize;
 
@@ -84,7 +86,8 @@ TEST_P(ScreensPictures, TheUpgradePanelOpenOnTheBoard) {
   EXPECT_GE(max.x - min.x, 440);
   const engine::Canvas* canvas = panel.GetComponentInParent<engine::Canvas>();
   for (const char* row : {"StackAmount", "CollectSpeed"}) {
-    const engine::Text* caption = g.Find(row)->FindChild("Caption")->GetComponent<engine::Text>();
+    const engine::Text* caption =
+        NeedChild(NeedNode(g, row), "Caption").GetComponent<engine::Text>();
     EXPECT_GT(caption->fontSize * canvas->ScaleFactor(), 24);
   }
   EXPECT_GT(ShareNear(shot, min, max, {255, 247, 230}) + ShareNear(shot, min, max, {255, 255, 255}),
@@ -99,17 +102,17 @@ TEST_P(ScreensPictures, TheSettingsPopOutOpenWithSoundOff) {
   g.Frame();
   g.Release();
   g.RunFor(0.6);
-  g.ClickNow(*g.Find("SettingsButton"));
+  g.ClickNow(NeedNode(g, "SettingsButton"));
   g.RunFor(0.5);
-  g.ClickNow(*g.Find("SoundButton"));
+  g.ClickNow(NeedNode(g, "SoundButton"));
   g.RunFor(0.2);
   const engine::Bitmap shot = Shoot(g, "settings-open");
   // Every toggle lies wholly inside the window, below the gear.
   engine::Vec2 gearMin, gearMax;
-  ScreenBox(*g.Find("SettingsButton"), gearMin, gearMax);
+  ScreenBox(NeedNode(g, "SettingsButton"), gearMin, gearMax);
   for (const char* name : {"SoundButton", "VibrationButton"}) {
     engine::Vec2 min, max;
-    ScreenBox(*g.Find(name), min, max);
+    ScreenBox(NeedNode(g, name), min, max);
     EXPECT_GE(min.x, 0) << name;
     EXPECT_GE(min.y, gearMax.y) << name;
     EXPECT_LE(max.y, GetParam().height) << name;
@@ -126,7 +129,7 @@ TEST_P(ScreensPictures, TheStartScreenWithSavedMoney) {
   const engine::Bitmap shot = Shoot(g, "start-screen");
   // The PLAY button lies wholly inside the window, its green face showing.
   engine::Vec2 min, max;
-  ScreenBox(*g.Find("StartButton"), min, max);
+  ScreenBox(NeedNode(g, "StartButton"), min, max);
   EXPECT_GE(min.y, 0);
   EXPECT_LE(max.y, GetParam().height);
   EXPECT_GT(ShareNear(shot, min, max, {92, 204, 107}), 0.3);

@@ -37,12 +37,14 @@
 #include "shell/UIManager.h"
 #include "tests/app/PictureKit.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 #include "tests/support/Walking.h"
 
 using engine::Vec2;
 using engine::Vec3;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
+using nursery_test::NeedChild;
 using nursery_test::SavedData;
 using nursery_test::WindowSize;
 
@@ -330,7 +332,7 @@ class ShowcasePictures : public nursery_test::PictureTest,
   // (tip at the arrow node's origin, shaft up to 1.25 behind it), as scaled.
   Box PointerOnScreen(GameWorld& g) {
     Box box;
-    const engine::Node* arrow = g.Find("TutorialPointer")->Find("Holder/Pivot/Arrow");
+    const engine::Node* arrow = &NeedChild(NeedNode(g, "TutorialPointer"), "Holder/Pivot/Arrow");
     if (!arrow) return box;
     const engine::Mat4 m = arrow->LocalToWorld();
     for (float x : {-0.42f, 0.42f})
@@ -392,7 +394,7 @@ TEST_P(ShowcasePictures, TheFirstMinute) {
   BabySeat* seat = nullptr;
   ASSERT_TRUE(g.RunUntil(
       [&] {
-        for (BabySeat* s : g.Find("Hall")->GetComponentsInChildren<BabySeat>())
+        for (BabySeat* s : NeedNode(g, "Hall").GetComponentsInChildren<BabySeat>())
           if (s->baby) seat = s;
         return seat != nullptr;
       },
@@ -428,7 +430,7 @@ TEST_P(ShowcasePictures, TheBusyNurseryWithEverythingUnlocked) {
         nursery_test::CollectInOrder(g, {"milk", "cookie", "milk", "cookie", "milk", "cookie"}));
     // Families come and go; some pay at the checkout.
     engine::Node* floor = g.Player()->paymentPoint->Child(1);
-    const auto seats = g.Find("Hall")->GetComponentsInChildren<BabySeat>();
+    const auto seats = NeedNode(g, "Hall").GetComponentsInChildren<BabySeat>();
     auto babies = [&] {
       int n = 0;
       for (BabySeat* s : seats) n += s->requiredCookie > 0;  // a baby sits there
@@ -445,7 +447,7 @@ TEST_P(ShowcasePictures, TheBusyNurseryWithEverythingUnlocked) {
       Shoot(g, "busy");
       continue;
     }
-    BuildingSite* site = g.Find("upgrade-playground-b")->GetComponent<BuildingSite>();
+    BuildingSite* site = &NeedOn<BuildingSite>(g, "upgrade-playground-b");
     ASSERT_NE(site, nullptr);
     ASSERT_TRUE(site->GetNode().ActiveInHierarchy());
     // On the far side of the pad, so the price in front of her reads.
@@ -483,7 +485,7 @@ TEST_P(ShowcasePictures, TheSettingsPopOutOpen) {
   g.RunFor(0.3);
   nursery_test::StartWithADrag(g);
   g.RunFor(0.6);
-  g.ClickNow(*g.Find("SettingsButton"));
+  g.ClickNow(NeedNode(g, "SettingsButton"));
   g.RunFor(0.6);
   Shoot(g, "settings");
 }
@@ -503,7 +505,7 @@ TEST_P(ShowcasePictures, TheNeedBubblesClearOfTheHud) {
   Attach(g);
   g.RunFor(0.3);
   nursery_test::StartWithADrag(g);
-  const auto seats = g.Find("Hall")->GetComponentsInChildren<BabySeat>();
+  const auto seats = NeedNode(g, "Hall").GetComponentsInChildren<BabySeat>();
   auto babies = [&] {
     int n = 0;
     for (BabySeat* s : seats) n += s->requiredCookie + s->requiredMilk > 0;
@@ -602,7 +604,7 @@ TEST_P(ShowcasePictures, TheFullSignOverTheLargestStack) {
     }
     Shoot(g, std::string("full-stack-") + st.name);
     g.Release();
-    engine::Node* sign = g.Find("FullSign")->Child(0);
+    engine::Node* sign = NeedNode(g, "FullSign").Child(0);
     ASSERT_TRUE(sign->ActiveInHierarchy());
     const Box on = SignOnScreen(g, *sign, *sign->GetComponent<engine::Text3D>());
     const WindowSize s = GetParam();
@@ -696,7 +698,7 @@ TEST_P(ShowcasePictures, TheWalletShowsItsWholeFigure) {
     ASSERT_EQ(g.Ui()->txtCollectedMoney->text, std::to_string(money));
     Shoot(g, "wallet-" + std::to_string(money));
     engine::Node& wallet = *Screen(g).GetNode().Find("Wallet");
-    const Box pill = Drawn(g, wallet), note = Drawn(g, *wallet.Find("Banknote"));
+    const Box pill = Drawn(g, wallet), note = Drawn(g, NeedChild(wallet, "Banknote"));
     const Box figure = Drawn(g, g.Ui()->txtCollectedMoney->GetNode());
     ASSERT_FALSE(figure.Empty());
     EXPECT_FALSE(figure.Overlaps(note, 0)) << "the banknote " << note << " covers " << figure;
@@ -752,7 +754,7 @@ TEST_P(ShowcasePictures, ThePointerStandsClearOfASiteBeingPaid) {
   Attach(g);
   g.RunFor(0.3);
   nursery_test::StartWithADrag(g);
-  BuildingSite* site = g.Find("site-seats-b")->GetComponent<BuildingSite>();
+  BuildingSite* site = &NeedOn<BuildingSite>(g, "site-seats-b");
   ASSERT_NE(site, nullptr);
   const engine::Text3D& price = *site->moneyText;
   const Vec3 pad = site->GetNode().Position();
@@ -760,7 +762,7 @@ TEST_P(ShowcasePictures, ThePointerStandsClearOfASiteBeingPaid) {
   ASSERT_TRUE(nursery_test::WalkTo(g, pad + Vec3(0, 0, -0.4f), 0.2f));
   ASSERT_TRUE(g.RunUntil([&] { return site->sentMoney >= 2; }, 10));
   g.RunFor(0.3);
-  engine::Node* shape = g.Find("TutorialPointer")->Find("Holder/Pivot");
+  engine::Node* shape = &NeedChild(NeedNode(g, "TutorialPointer"), "Holder/Pivot");
   ASSERT_NE(shape, nullptr);
   if (glm::length(Vec3(shape->LocalToWorld()[0])) > 0.05f) {
     const Box arrow = PointerOnScreen(g), figure = FlatTextOnScreen(g, price);
@@ -777,7 +779,7 @@ TEST_P(ShowcasePictures, ThePointerStandsClearOfASiteBeingPaid) {
   EXPECT_NEAR(glm::length(Vec3(shape->LocalToWorld()[0])), 1, 0.05f) << "the pointer is gone";
   const Box arrow = PointerOnScreen(g), figure = FlatTextOnScreen(g, price);
   // Over the site: its tip above the figure, on the same stretch of the window.
-  const Vec2 tip = OnScreen(g, shape->Find("Arrow")->Position());
+  const Vec2 tip = OnScreen(g, NeedChild(*shape, "Arrow").Position());
   EXPECT_TRUE(tip.x > figure.min.x - 40 && tip.x < figure.max.x + 40) << tip.x << " " << figure;
   EXPECT_LT(tip.y, figure.max.y) << arrow << " " << figure;
   Shoot(g, "tutorial-pointer-left-unpaid");
@@ -791,7 +793,7 @@ TEST_P(ShowcasePictures, TheSitePriceReadsWhileSheStandsOnIt) {
   Attach(g);
   g.RunFor(0.3);
   nursery_test::StartWithADrag(g);
-  BuildingSite* site = g.Find("site-playground-a")->GetComponent<BuildingSite>();
+  BuildingSite* site = &NeedOn<BuildingSite>(g, "site-playground-a");
   ASSERT_NE(site, nullptr);
   const engine::Text3D& price = *site->moneyText;
   const Vec3 pad = site->GetNode().Position();

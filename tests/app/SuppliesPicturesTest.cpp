@@ -10,6 +10,7 @@
 #include "supplies/SupplyMachine.h"
 #include "tests/app/PictureKit.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 #include "tests/support/Walking.h"
 
 using nursery_test::GameWorld;
@@ -52,7 +53,7 @@ TEST_F(SuppliesPictures, AFullMixedStackBesideAHalfEmptyOven) {
   FillTo("MilkMachine", 4);
   g.RunFor(0.3);  // the bar halfway to the next bottle
   const engine::Bitmap collecting = Shoot("supplies-collecting.png");
-  SupplyMachine& dispenser = *g.Find("MilkMachine")->GetComponent<SupplyMachine>();
+  SupplyMachine& dispenser = NeedOn<SupplyMachine>(g, "MilkMachine");
   EXPECT_GT(dispenser.collectSlider->fillAmount, 0.4f);
   EXPECT_LT(dispenser.collectSlider->fillAmount, 0.8f);
   FillTo("MilkMachine", 8);
@@ -63,7 +64,7 @@ TEST_F(SuppliesPictures, AFullMixedStackBesideAHalfEmptyOven) {
   PlayerManager& p = *g.Player();
   ASSERT_EQ(p.stackedAmount, 18);
   ASSERT_EQ(p.collectedCookies.size(), 10u);
-  SupplyMachine& oven = *g.Find("CookieMachine")->GetComponent<SupplyMachine>();
+  SupplyMachine& oven = NeedOn<SupplyMachine>(g, "CookieMachine");
   EXPECT_LE(oven.producedAmount, 12);
   // Her carried row, seen as the player sees it, the oven beside her.
   ASSERT_TRUE(WalkTo(g, {1.6f, 0, 0.9f}));

@@ -21,11 +21,13 @@
 #include "shell/SoundManager.h"
 #include "shell/UIManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 
 using namespace VrellTemplate;
 using content::NurseryLayout;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
+using nursery_test::NeedSound;
 using nursery_test::SavedData;
 
 namespace {
@@ -104,7 +106,7 @@ class StartSequence : public testing::Test {
     if (drag)
       g.Steer({0, 1});
     else
-      g.Click(*g.Find("StartButton"));
+      g.Click(NeedNode(g, "StartButton"));
     EXPECT_TRUE(g.RunUntil([] { return LevelManager::instance->isGameActive; }, 0.2));
     return g.Time();
   }
@@ -147,7 +149,7 @@ TEST_F(StartSequence, TheInGameRestartButtonReloadsWhateverIsRunning) {
   bool completed = false;
   engine::Tweens::Float(0, 1, 0.5f, [](float) {}).OnComplete([&] { completed = true; });
   const int loads = g.World().SceneLoadCount();
-  g.ClickNow(*g.Find("RestartButton"));
+  g.ClickNow(NeedNode(g, "RestartButton"));
   EXPECT_EQ(g.World().SceneLoadCount(), loads + 1);
   g.RunFor(1);
   EXPECT_FALSE(completed);
@@ -193,7 +195,7 @@ TEST(Restart, ReReadsTheStoreButNotTheSettingsAndKeepsThePersistentManagers) {
   EXPECT_EQ(data->level, 1);
   EXPECT_EQ(game->level, 1);
   EXPECT_EQ(g.Ui()->mainPanel->levelText->text, "LEVEL 1");
-  EXPECT_GT(sound->Find("music")->source->Volume(), 0);
+  EXPECT_GT(NeedSound("music").source->Volume(), 0);
 }
 
 TEST(Restart, PersistentManagersNeverCoexistWithCopies) {
@@ -218,7 +220,7 @@ TEST(Restart, PersistentManagersNeverCoexistWithCopies) {
   EXPECT_EQ(static_cast<size_t>(sources), SoundManager::instance->sounds.size());
   EXPECT_EQ(GameStatistics::Sessions(), 1);
   // The tune was started once and still runs.
-  EXPECT_TRUE(SoundManager::instance->Find("music")->source->IsPlaying());
+  EXPECT_TRUE(NeedSound("music").source->IsPlaying());
 }
 
 TEST(FollowCamera, SettlesAboveAndBehindWhereverTheCharacterStops) {
@@ -245,17 +247,17 @@ TEST(SoundSetting, StoredAsTwoBuildsEverySourceSilentWhileTheTuneRuns) {
   EXPECT_FALSE(DataManager::instance->sound);
   for (const Sound& row : SoundManager::instance->sounds)
     EXPECT_EQ(row.source->Volume(), 0.0f) << row.name;
-  EXPECT_TRUE(SoundManager::instance->Find("music")->source->IsPlaying());
+  EXPECT_TRUE(NeedSound("music").source->IsPlaying());
   // A button still clicks, silently.
-  g.ClickNow(*g.Find("StartButton"));
-  EXPECT_TRUE(SoundManager::instance->Find("click")->source->IsPlaying());
+  g.ClickNow(NeedNode(g, "StartButton"));
+  EXPECT_TRUE(NeedSound("click").source->IsPlaying());
 }
 
 TEST(SoundSetting, ButtonsClick) {
   GameWorld g;
   g.Frames(2);
-  g.ClickNow(*g.Find("StartButton"));
-  EXPECT_TRUE(SoundManager::instance->Find("click")->source->IsPlaying());
+  g.ClickNow(NeedNode(g, "StartButton"));
+  EXPECT_TRUE(NeedSound("click").source->IsPlaying());
 }
 
 TEST(Layout, ReferencePointsStandWhereTheHallLeftRoomForThem) {

@@ -9,6 +9,7 @@
 #include "families/Playground.h"
 #include "platform/ui/Text3D.h"
 #include "tests/economy/EconomyTestKit.h"
+#include "tests/support/Need.h"
 
 using namespace economy_test;
 using engine::Vec3;
@@ -26,7 +27,7 @@ std::string Missing(GameWorld& g, const std::string& key) {
 }
 // Stands the nanny on a site's pad and runs the frame in which she arrives.
 void StepOn(GameWorld& g, const std::string& key) {
-  g.PutCharacter(g.Find(key)->Position());
+  g.PutCharacter(NeedNode(g, key).Position());
   g.Frame();
 }
 void StepOff(GameWorld& g) {
@@ -37,7 +38,7 @@ int32_t Placed(GameWorld& g, const std::string& key) {
   return g.Store().GetInt(key + "_PlacedMoney", -1);
 }
 engine::Node& SeatsB(GameWorld& g) {
-  return *g.Find("SeatsB");
+  return NeedNode(g, "SeatsB");
 }
 
 struct PaidCase {
@@ -133,7 +134,7 @@ TEST(SitePayment, PaidOverTwoVisitsAndTwoRuns) {
   second.RunFor(2.5);
   EXPECT_EQ(second.Find(kPlaygroundA), nullptr);
   EXPECT_EQ(second.Player()->money, 28);
-  EXPECT_TRUE(second.Find("PlaygroundA")->ActiveSelf());
+  EXPECT_TRUE(NeedNode(second, "PlaygroundA").ActiveSelf());
   EXPECT_EQ(second.Store().GetInt(kPlaygroundA, 0), 1);
 }
 
@@ -168,12 +169,12 @@ TEST(SiteRestore, ABuiltSiteShowsItsBuildingAtOnceWithoutPadOrPulse) {
   g.Frame();
   EXPECT_TRUE(SeatsB(g).ActiveSelf());
   EXPECT_EQ(SeatsB(g).LocalScale(), Vec3(1));
-  EXPECT_TRUE(g.Find("Seat-1")->ActiveInHierarchy());
+  EXPECT_TRUE(NeedNode(g, "Seat-1").ActiveInHierarchy());
   EXPECT_EQ(g.Find(kSeatsB), nullptr);
   EXPECT_TRUE(Pulses(g).Pulses().empty());
   EXPECT_FALSE(g.Store().HasKey(kSeatsB + "_PlacedMoney"));
   // The others still wait.
-  EXPECT_FALSE(g.Find("SeatsC")->ActiveSelf());
+  EXPECT_FALSE(NeedNode(g, "SeatsC").ActiveSelf());
   EXPECT_EQ(Missing(g, "site-seats-c"), "50");
 }
 
@@ -240,7 +241,7 @@ TEST(SiteRemoved, ARoutineOutlivingItsSiteSendsNothingMore) {
   StepOn(g, kSeatsB);
   g.RunFor(0.15);  // two have left
   // The pad is destroyed under the nanny, who stays where she is.
-  g.Find(kSeatsB)->Destroy();
+  NeedNode(g, kSeatsB).Destroy();
   const int32_t money = g.Player()->money;
   EXPECT_EQ(money, 23);
   g.RunFor(1);
@@ -278,7 +279,7 @@ TEST(SiteReloads, NothingPaidIsLostWhateverTheMomentOfTheReload) {
         break;
       }
     if (!open) break;
-    g->PutCharacter(g->Find(open->key)->Position());
+    g->PutCharacter(NeedNode(*g, open->key).Position());
     g->RunFor(0.15 + 0.1 * (step % 7));  // leaves some in the air, some not
     ASSERT_EQ(worth(*g), 200);
     ++reloads;
@@ -298,7 +299,7 @@ TEST(SiteReloads, NothingPaidIsLostWhateverTheMomentOfTheReload) {
 
 // The upgrade site of playground A, with the playground built and alive.
 Playground& PlaygroundA(GameWorld& g) {
-  return *g.Find("PlaygroundA")->GetComponent<Playground>();
+  return NeedOn<Playground>(g, "PlaygroundA");
 }
 const std::string kUpgradeA = "upgrade-playground-a";
 

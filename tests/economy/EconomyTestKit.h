@@ -12,6 +12,7 @@
 #include "platform/haptics/VibratorBridge.h"
 #include "player/PlayerManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 
 namespace economy_test {
 
@@ -34,9 +35,9 @@ inline engine::Vec3 Checkout(nursery_test::GameWorld& g) {
   return g.Player()->checkOutPoint->Position();
 }
 
+// The site under `key` (its node's name); a missing one fails the test by name.
 inline BuildingSite* Site(nursery_test::GameWorld& g, const std::string& key) {
-  engine::Node* n = g.Find(key);
-  return n ? n->GetComponent<BuildingSite>() : nullptr;
+  return &nursery_test::NeedOn<BuildingSite>(g, key);
 }
 
 inline engine::RecordingVibratorBackend& Pulses(nursery_test::GameWorld& g) {

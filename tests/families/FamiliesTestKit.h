@@ -13,11 +13,16 @@
 #include "families/Playground.h"
 #include "player/PlayerManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 
 namespace families_test {
 
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
+using nursery_test::Need;
+using nursery_test::NeedChild;
+using nursery_test::NeedNode;
+using nursery_test::NeedOn;
 using nursery_test::SavedData;
 
 // Saved contents of a run where playground A was built, at `level` (none: never upgraded).
@@ -33,7 +38,7 @@ inline GameWorldOptions WithPlaygroundA(uint64_t seed = 12345, const int32_t* le
 }
 
 inline Playground& PlaygroundA(GameWorld& g) {
-  return *g.Find("PlaygroundA")->GetComponent<Playground>();
+  return NeedOn<Playground>(g, "PlaygroundA");
 }
 
 inline int SpawnedPairs(const Playground& pg) {

@@ -11,6 +11,7 @@
 #include "platform/tween/Tweens.h"
 #include "shell/GameManager.h"
 #include "tests/families/FamiliesTestKit.h"
+#include "tests/support/Need.h"
 
 using namespace families_test;
 
@@ -145,8 +146,7 @@ TEST(FamilyCycle, EightFamiliesKeepGoingRoundForFifteenMinutes) {
   saved["playground-a"] = saved["playground-b"] = 4;
   GameWorld g(GameWorldOptions().WithStore(SavedData(saved)));
   g.Frame();
-  std::vector<Playground*> playgrounds{&PlaygroundA(g),
-                                       g.Find("PlaygroundB")->GetComponent<Playground>()};
+  std::vector<Playground*> playgrounds{&PlaygroundA(g), &NeedOn<Playground>(g, "PlaygroundB")};
   g.RunFor(8);
   std::vector<Kid*> kids;
   for (Playground* pg : playgrounds)

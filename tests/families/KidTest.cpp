@@ -24,14 +24,13 @@ constexpr double kFrame = 1.0 / 60;
 Kid& PlayingKid(GameWorld& g) {
   g.Frame();
   Playground& pg = PlaygroundA(g);
-  Kid* kid = KidOf(pg, 0);
-  EXPECT_NE(kid, nullptr);
-  EXPECT_TRUE(g.RunUntil([&] { return kid->MoveTween().IsActive(); }, 15));
-  return *kid;
+  Kid& kid = Need(KidOf(pg, 0), "the kid of slot 0");
+  EXPECT_TRUE(g.RunUntil([&] { return kid.MoveTween().IsActive(); }, 15));
+  return kid;
 }
 
 engine::Animator& AnimOf(Kid& kid) {
-  return *kid.GetNode().GetComponentInChildren<engine::Animator>();
+  return Need(kid.GetNode().GetComponentInChildren<engine::Animator>(), "the kid's animator");
 }
 
 TEST(Kid, PlaysOneOrTwoClosedPassesOfEightSecondsPausingAtEveryWaypoint) {

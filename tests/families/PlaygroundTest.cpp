@@ -13,6 +13,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text3D.h"
 #include "tests/families/FamiliesTestKit.h"
+#include "tests/support/Need.h"
 
 using namespace families_test;
 
@@ -98,7 +99,7 @@ TEST(Playground, StaysHiddenAndSpawnsNothingUntilItsSiteIsBuilt) {
   ASSERT_NE(pg, nullptr);
   EXPECT_FALSE(pg->ActiveInHierarchy());
   EXPECT_EQ(SpawnedPairs(*pg->GetComponent<Playground>()), 0);
-  EXPECT_FALSE(g.Find("upgrade-playground-a")->ActiveInHierarchy());
+  EXPECT_FALSE(NeedNode(g, "upgrade-playground-a").ActiveInHierarchy());
 }
 
 // Paid for during play, the playground grows into view and its first family
@@ -106,8 +107,8 @@ TEST(Playground, StaysHiddenAndSpawnsNothingUntilItsSiteIsBuilt) {
 TEST(Playground, BuildingItsSiteBringsTheFirstFamily) {
   GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 40}})));
   g.Frame();
-  Playground& pg = *g.Find("PlaygroundA")->GetComponent<Playground>();
-  g.PutCharacter(g.Find("site-playground-a")->Position());
+  Playground& pg = NeedOn<Playground>(g, "PlaygroundA");
+  g.PutCharacter(NeedNode(g, "site-playground-a").Position());
   ASSERT_TRUE(g.RunUntil([&] { return pg.GetNode().ActiveInHierarchy(); }, 10));
   EXPECT_EQ(g.Player()->money, 10);
   EXPECT_EQ(pg.level, 1);
@@ -154,7 +155,7 @@ TEST(Playground, EachUpgradeAddsOnePairAndOnePieceUpToFour) {
   GameWorld g(WithPlaygroundA());
   g.RunFor(0.5);
   Playground& pg = PlaygroundA(g);
-  BuildingSite& site = *g.Find("upgrade-playground-a")->GetComponent<BuildingSite>();
+  BuildingSite& site = NeedOn<BuildingSite>(g, "upgrade-playground-a");
   ASSERT_EQ(site.requiredMoney, 30);
 
   for (int32_t from = 1; from <= 3; ++from) {
@@ -256,7 +257,7 @@ TEST(Playground, PayingTheUpgradeSiteThreeTimesReachesFour) {
     GameWorld g(GameWorldOptions().WithStore(SavedData(saved)));
     Playground& pg = PlaygroundA(g);
     g.RunFor(0.5);
-    const engine::Vec3 pad = g.Find("upgrade-playground-a")->Position();
+    const engine::Vec3 pad = NeedNode(g, "upgrade-playground-a").Position();
     for (int32_t price : {30, 50, 70}) {
       SCOPED_TRACE("price " + std::to_string(price));
       const int32_t level = pg.level;

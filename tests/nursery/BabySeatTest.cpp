@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "player/PlayerManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 
 using engine::Node;
 using engine::Vec3;
@@ -51,7 +52,7 @@ struct SeatWorld {
 
   explicit SeatWorld(int index = 2, uint64_t seed = 12345)
       : g(nursery_test::GameWorldOptions().WithSeed(seed)) {
-    seat = g.Find("Seat-" + std::to_string(index))->GetComponent<BabySeat>();
+    seat = &NeedOn<BabySeat>(g, "Seat-" + std::to_string(index));
     pm = g.Player();
   }
   Mother& M() { return *seat->mother; }
@@ -209,11 +210,11 @@ TEST(SeatCycle, OnlyTheMiddleSeatsRunAtTheStart) {
   w.g.RunFor(3);
   for (int i = 0; i < 6; ++i) {
     const bool middle = i == 2 || i == 3;
-    BabySeat* s = w.g.Find("Seat-" + std::to_string(i))->GetComponent<BabySeat>();
+    BabySeat* s = &NeedOn<BabySeat>(w.g, "Seat-" + std::to_string(i));
     ASSERT_NE(s, nullptr) << i;
     EXPECT_EQ(bool(s->mother), middle) << i;
   }
-  BabySeat* other = w.g.Find("Seat-3")->GetComponent<BabySeat>();
+  BabySeat* other = &NeedOn<BabySeat>(w.g, "Seat-3");
   EXPECT_NE(other->mother.Get(), w.seat->mother.Get());
 }
 
@@ -248,14 +249,13 @@ TEST(SeatCycle, ABuiltSitesSeatsRunFromTheStart) {
       nursery_test::GameWorldOptions().WithStore(nursery_test::SavedData({{"site-seats-b", 1}})));
   g.RunFor(3);
   for (int i : {0, 1}) {
-    BabySeat* s = g.Find("Seat-" + std::to_string(i))->GetComponent<BabySeat>();
+    BabySeat* s = &NeedOn<BabySeat>(g, "Seat-" + std::to_string(i));
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->GetNode().ActiveInHierarchy()) << i;
     EXPECT_TRUE(s->mother) << i;
     ASSERT_TRUE(g.RunUntil([&] { return bool(s->baby); }, 30)) << i;
   }
-  for (int i : {4, 5})
-    EXPECT_FALSE(g.Find("Seat-" + std::to_string(i))->GetComponent<BabySeat>()->mother) << i;
+  for (int i : {4, 5}) EXPECT_FALSE(NeedOn<BabySeat>(g, "Seat-" + std::to_string(i)).mother) << i;
 }
 
 }  // namespace

@@ -17,12 +17,14 @@
 #include "player/Milk.h"
 #include "player/PlayerManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 #include "tests/support/Walking.h"
 
 using engine::Node;
 using engine::Vec3;
 using nursery_test::GameWorld;
 using nursery_test::kOffPads;
+using nursery_test::NeedChild;
 using nursery_test::PadOf;
 using nursery_test::WalkTo;
 
@@ -32,7 +34,7 @@ class SeatFeeding : public testing::Test {
  protected:
   void SetUp() override {
     g.Frames(2);
-    seat = g.Find("Seat-2")->GetComponent<BabySeat>();
+    seat = &NeedOn<BabySeat>(g, "Seat-2");
     pm = g.Player();
   }
   // Stands on the machines' pads until the stack holds `milk` bottles and `cookies`.
@@ -47,7 +49,7 @@ class SeatFeeding : public testing::Test {
     }
     ASSERT_TRUE(WalkTo(g, kOffPads));
   }
-  Vec3 Pad() const { return seat->GetNode().Find("Pad")->Position(); }
+  Vec3 Pad() const { return NeedChild(seat->GetNode(), "Pad").Position(); }
   bool OnPad() { return g.World().GetPhysics().InContact(seat->GetNode(), pm->GetNode()); }
   // Drags the nanny toward the pad's centre, letting go as soon as she is in
   // its volume; returns the time she entered it (-1 if she did not).

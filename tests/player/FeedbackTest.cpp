@@ -15,6 +15,7 @@
 #include "shell/Sparkle.h"
 #include "tests/economy/EconomyTestKit.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 #include "tests/support/Walking.h"
 
 using engine::Node;
@@ -22,6 +23,7 @@ using engine::Vec3;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
 using nursery_test::kOffPads;
+using nursery_test::NeedChild;
 using nursery_test::PadOf;
 using nursery_test::SavedData;
 using nursery_test::WalkTo;
@@ -29,7 +31,7 @@ using nursery_test::WalkTo;
 namespace {
 
 FullSign& Sign(GameWorld& g) {
-  return *g.Find("FullSign")->GetComponent<FullSign>();
+  return NeedOn<FullSign>(g, "FullSign");
 }
 
 size_t Sparkles(GameWorld& g) {
@@ -98,7 +100,7 @@ TEST(BanknoteBob, TheModelBobsWhileTheBanknoteAndItsVolumeLieStill) {
 TEST(Sparkle, ABuiltSiteBurstsOnceAndTheBurstIsGoneWithinItsTime) {
   GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 10}})));
   g.Frames(2);
-  g.PutCharacter(g.Find("site-seats-b")->Position());
+  g.PutCharacter(NeedNode(g, "site-seats-b").Position());
   ASSERT_TRUE(g.RunUntil([&] { return Sparkles(g) > 0; }, 5));
   EXPECT_EQ(Sparkles(g), 1u);
   g.RunFor(VrellTemplate::Sparkle::kSeconds + 0.1);
@@ -110,8 +112,8 @@ TEST(Sparkle, AMadePurchaseBurstsAndPopsTheBarARefusedOneDoesNothing) {
   g.Frames(2);
   g.PutCharacter({-9, 0, 2});
   g.RunFor(0.6);
-  Node& buy = *g.Find("StackAmount")->FindChild("BuyButton");
-  Node& bar = *g.Find("StackAmount")->FindChild("Bar");
+  Node& buy = NeedChild(NeedNode(g, "StackAmount"), "BuyButton");
+  Node& bar = NeedChild(NeedNode(g, "StackAmount"), "Bar");
   g.Click(buy);
   g.Frame();
   EXPECT_EQ(Sparkles(g), 1u);

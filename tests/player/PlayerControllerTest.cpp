@@ -15,6 +15,7 @@
 #include "shell/LevelManager.h"
 #include "shell/UIManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 
 using namespace VrellTemplate;
 using nursery_test::GameWorld;
@@ -215,7 +216,7 @@ TEST_F(Running, TheFirstDragStartsTheGameMovesInTheSameStepAndRemovesTheHints) {
 
 TEST_F(Running, AGameStartedByTheButtonKeepsTheHints) {
   engine::Node& stick = g.Stick()->GetNode();
-  g.ClickNow(*g.Find("StartButton"));
+  g.ClickNow(NeedNode(g, "StartButton"));
   ASSERT_TRUE(LevelManager::instance->isGameActive);
   g.Steer({1, 0});
   g.RunFor(1.5);

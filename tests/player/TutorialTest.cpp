@@ -26,12 +26,14 @@
 #include "shell/TutorialPanel.h"
 #include "shell/UIManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 
 using namespace VrellTemplate;
 using engine::Vec2;
 using engine::Vec3;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
+using nursery_test::NeedChild;
 using nursery_test::SavedData;
 
 namespace {
@@ -213,7 +215,7 @@ class HandFixture : public testing::Test {
   }
   GameWorld g{Scene()};
   static engine::RectTransform& HandOf(GameWorld& w) {
-    return *w.Find("Hand")->GetComponent<engine::RectTransform>();
+    return NeedOn<engine::RectTransform>(w, "Hand");
   }
   engine::RectTransform& hand() { return HandOf(g); }
   // Each circle ends a frame late at worst (its last step overshoots and
@@ -262,11 +264,11 @@ TEST_F(HandFixture, ALongFrameEndsTheRightLoopAtTheCrossingPoint) {
 TEST_F(HandFixture, ReactivatingStartsAFreshFigure) {
   g.RunFor(1.25);
   ExpectAt(g, {200, 630}, 1.25, 13);
-  g.Find("Hand")->SetActive(false);
+  NeedNode(g, "Hand").SetActive(false);
   const Vec2 left = hand().AnchoredPosition();
   g.RunFor(1);
   EXPECT_EQ(hand().AnchoredPosition(), left);  // still while inactive
-  g.Find("Hand")->SetActive(true);
+  NeedNode(g, "Hand").SetActive(true);
   ExpectAt(g, {0, 630}, 0, 1e-3f);  // at once, from the crossing point
 }
 
@@ -319,7 +321,7 @@ TEST(Arrow, BobsAlongItsLocalZAndStopsWithItsNode) {
     n.SetLocalPosition({1, 2, 3});
     n.AddComponent<TutorialArrow>();
   }));
-  engine::Node& n = *g.Find("Arrow");
+  engine::Node& n = NeedNode(g, "Arrow");
   const double t0 = g.Time();  // the creation frame started it
   struct At {
     double t;
@@ -412,7 +414,7 @@ TEST_F(Pointer, FollowsARealFirstLoop) {
   };
   ASSERT_TRUE(stand(*t.milkPad, S::Feed, 3));
   g.RunFor(3);  // a few bottles more
-  g.PutCharacter(g.Find("CookieMachine")->Find("Pad")->Position());
+  g.PutCharacter(NeedChild(NeedNode(g, "CookieMachine"), "Pad").Position());
   g.RunFor(4);
   // The seat's baby arrives within seconds of the start; it is fed from the stack.
   ASSERT_TRUE(stand(*t.seatPad, S::Payment, 30));
@@ -435,14 +437,14 @@ class PointerFeeding : public Pointer, public testing::WithParamInterface<const 
 TEST_P(PointerFeeding, MovesOnToThePaymentAreaAfterFeedingAtEitherFirstSeat) {
   TutorialGuide& t = *guide();
   StartGame(g);
-  g.PutCharacter(g.Find("MilkMachine")->Find("Pad")->Position());
+  g.PutCharacter(NeedChild(NeedNode(g, "MilkMachine"), "Pad").Position());
   g.RunFor(3);
-  g.PutCharacter(g.Find("CookieMachine")->Find("Pad")->Position());
+  g.PutCharacter(NeedChild(NeedNode(g, "CookieMachine"), "Pad").Position());
   g.RunFor(4);
   ASSERT_EQ(t.CurrentStep(), TutorialGuide::Step::Feed);
-  engine::Node& seat = *g.Find(GetParam());
+  engine::Node& seat = NeedNode(g, GetParam());
   BabySeat& bs = *seat.GetComponent<BabySeat>();
-  g.PutCharacter(seat.FindChild("Pad")->Position());
+  g.PutCharacter(NeedChild(seat, "Pad").Position());
   EXPECT_TRUE(g.RunUntil([&] { return t.CurrentStep() == TutorialGuide::Step::Payment; }, 30));
   EXPECT_GT(bs.fedMilk + bs.fedCookie, 0);  // the baby there was fed
   EXPECT_EQ(g.Player()->money, 0);          // the step came from feeding, not from a payment
@@ -483,7 +485,7 @@ TEST_P(PointerStart, PicksTheFirstStopFromTheSavedProgress) {
   EXPECT_EQ(t->CurrentStep(), c.first);
   g.RunFor(0.7);
   const engine::Node& stop = c.first == TutorialGuide::Step::Build ? *t->buildingSite : *t->milkPad;
-  const Vec3 over = g.Find("Holder")->Position(), at = stop.Position();
+  const Vec3 over = NeedNode(g, "Holder").Position(), at = stop.Position();
   EXPECT_LT(std::hypot(over.x - at.x, over.z - at.z), 1e-3f);
 }
 
@@ -504,7 +506,7 @@ TEST(PointerWithTheSiteBuilt, IsNeverShown) {
   GameWorld g(GameWorldOptions().WithStore(SavedData({{"site-seats-b", 1}})));
   g.Frames(2);
   EXPECT_EQ(g.Find("Holder"), nullptr);
-  EXPECT_EQ(g.Find("TutorialPointer")->GetComponent<TutorialGuide>(), nullptr);
+  EXPECT_EQ(NeedNode(g, "TutorialPointer").GetComponent<TutorialGuide>(), nullptr);
 }
 
 }  // namespace

@@ -16,12 +16,14 @@
 #include "shell/SoundManager.h"
 #include "shell/UIManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 #include "tests/support/Timeline.h"
 #include "tests/support/Walking.h"
 
 using namespace VrellTemplate;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
+using nursery_test::NeedChild;
 using nursery_test::SavedData;
 
 namespace {
@@ -105,7 +107,7 @@ TEST(UpgradeBoard, TheCloseButtonClosesThePanelWhileStandingOnTheBoard) {
   g.Frames(2);
   g.PutCharacter(kOnBoard);
   g.RunFor(0.6);
-  g.ClickNow(*g.Find("CloseButton"));
+  g.ClickNow(NeedNode(g, "CloseButton"));
   g.RunFor(0.5);
   EXPECT_FALSE(Panel(g).ActiveSelf());
   EXPECT_EQ(g.Player()->GetNode().Position().x, kOnBoard.x);
@@ -229,7 +231,7 @@ TEST_P(BuyPress, ChargesRaisesShowsSavesAndUsesTheLevelOrDoesNothing) {
   const int32_t other = speed ? p.stackAmountLevel : p.stackCollectSpeedLevel;
   const float interval = p.milkCollectDuration;
 
-  engine::Node& row = *g.Find(c.row);
+  engine::Node& row = NeedNode(g, c.row);
   engine::Node& button = *row.FindChild("BuyButton");
   g.Click(button);
   g.Frame();
@@ -299,8 +301,8 @@ TEST(UpgradeBoard, BothTracksToTheTopCost190Each) {
   g.PutCharacter(kOnBoard);
   g.RunFor(0.6);
   for (int i = 0; i < 5; ++i) {
-    g.ClickNow(*g.Find("StackAmount")->FindChild("BuyButton"));
-    g.ClickNow(*g.Find("CollectSpeed")->FindChild("BuyButton"));
+    g.ClickNow(NeedChild(NeedNode(g, "StackAmount"), "BuyButton"));
+    g.ClickNow(NeedChild(NeedNode(g, "CollectSpeed"), "BuyButton"));
   }
   EXPECT_EQ(g.Player()->money, 0);
   EXPECT_EQ(g.Player()->stackAmountLevel, 5);
@@ -330,7 +332,7 @@ class UpgradeAtTheMilkMachine : public testing::Test {
       if (g.Player()->stackedAmount > before) joined.push_back(g.Time());
     }
   }
-  void Buy(const char* row) { g.ClickNow(*g.Find(row)->FindChild("BuyButton")); }
+  void Buy(const char* row) { g.ClickNow(NeedChild(NeedNode(g, row), "BuyButton")); }
 };
 
 TEST_F(UpgradeAtTheMilkMachine, AFasterLevelShortensTheWaitFromTheNextCollectStep) {

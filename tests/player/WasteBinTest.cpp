@@ -11,11 +11,13 @@
 #include "player/Milk.h"
 #include "player/PlayerManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 #include "tests/support/Walking.h"
 
 using engine::Vec3;
 using nursery_test::CollectInOrder;
 using nursery_test::GameWorld;
+using nursery_test::NeedChild;
 using nursery_test::PadOf;
 using nursery_test::WalkTo;
 
@@ -37,7 +39,7 @@ class WasteBinTest : public testing::Test {
   void SetUp() override { g.Frames(2); }
   PlayerManager& P() { return *g.Player(); }
   engine::Node& Stack() { return *P().stackPoint; }
-  Vec3 Trash() { return g.Find("WasteBin")->FindChild("TrashPoint")->Position(); }
+  Vec3 Trash() { return NeedChild(NeedNode(g, "WasteBin"), "TrashPoint").Position(); }
 
   // One frame, noting what left the stack, reached the bin and vanished.
   void Watch() {

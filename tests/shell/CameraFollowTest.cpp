@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 #include "shell/CameraManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 
 using namespace VrellTemplate;
 using nursery_test::GameWorld;
@@ -29,8 +30,8 @@ class CameraFollow : public testing::Test {
     cam.SetEulerAngles({45, 0, 0});
     cam.AddComponent<CameraManager>().target = player.GetHandle();
   })};
-  engine::Node& cam() { return *g.Find("camera"); }
-  engine::Node& player() { return *g.Find("player"); }
+  engine::Node& cam() { return NeedNode(g, "camera"); }
+  engine::Node& player() { return NeedNode(g, "player"); }
 };
 
 TEST_F(CameraFollow, EachStepTurnsATenthOfTheAngleAndBlendsATenthOfTheLength) {

@@ -19,6 +19,7 @@
 #include "player/PlayerManager.h"
 #include "shell/SoundManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 #include "tests/support/Walking.h"
 
 using engine::Node;
@@ -26,6 +27,7 @@ using engine::Vec3;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
 using nursery_test::kOffPads;
+using nursery_test::NeedChild;
 using nursery_test::PadOf;
 using nursery_test::SavedData;
 using nursery_test::WalkTo;
@@ -56,7 +58,7 @@ TEST_P(MomentSounds, EachMomentPlaysItsSoundAudibleOnlyWithTheSettingOn) {
   GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 40}, {"sound", soundOn}})));
   g.Frames(2);
   PlayerManager& pm = *g.Player();
-  BabySeat& seat = *g.Find("Seat-2")->GetComponent<BabySeat>();
+  BabySeat& seat = NeedOn<BabySeat>(g, "Seat-2");
   const auto& history = g.World().GetAudio().Recorder()->History();
 
   // Collect: one play per item joining the stack.
@@ -70,7 +72,7 @@ TEST_P(MomentSounds, EachMomentPlaysItsSoundAudibleOnlyWithTheSettingOn) {
 
   // Feed: heard when the item reaches the baby, not when it leaves the stack.
   ASSERT_TRUE(g.RunUntil([&] { return bool(seat.baby); }, 40));
-  const Vec3 pad = seat.GetNode().Find("Pad")->Position();
+  const Vec3 pad = NeedChild(seat.GetNode(), "Pad").Position();
   const int32_t carried = pm.stackedAmount;
   size_t mark = history.size();
   ASSERT_TRUE(WalkTo(g, pad, 0.3f));
@@ -127,7 +129,7 @@ TEST_P(MomentSounds, EachMomentPlaysItsSoundAudibleOnlyWithTheSettingOn) {
 
   // Build: once, when the site completes.
   mark = history.size();
-  g.PutCharacter(g.Find("site-seats-b")->Position());
+  g.PutCharacter(NeedNode(g, "site-seats-b").Position());
   ASSERT_TRUE(g.RunUntil([&] { return g.Find("site-seats-b") == nullptr; }, 5));
   EXPECT_EQ(PlaysOf(g, "build", mark), 1u);
 
@@ -136,7 +138,7 @@ TEST_P(MomentSounds, EachMomentPlaysItsSoundAudibleOnlyWithTheSettingOn) {
   g.RunFor(0.6);
   ASSERT_GE(pm.money, PlayerManager::UpgradePrice(pm.stackAmountLevel));
   mark = history.size();
-  Node& buy = *g.Find("StackAmount")->FindChild("BuyButton");
+  Node& buy = NeedChild(NeedNode(g, "StackAmount"), "BuyButton");
   g.Click(buy);
   g.Frame();
   EXPECT_EQ(PlaysOf(g, "buy", mark), 1u);

@@ -13,9 +13,12 @@
 #include "shell/LevelManager.h"
 #include "shell/UIManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 
 using namespace VrellTemplate;
 using nursery_test::GameWorld;
+using nursery_test::NeedChild;
+using nursery_test::NeedOn;
 
 namespace {
 
@@ -117,9 +120,9 @@ TEST_P(EndScreen, TheVariantDropsItsTitleAndGrowsItsButton) {
   LevelManager::instance->StartGame();
   g.RunFor(0.6);
   EndPanel& end = *ui().endPanel;
-  engine::Node& shown = *end.GetNode().FindChild(c.shownVariant);
+  engine::Node& shown = NeedChild(end.GetNode(), c.shownVariant);
   engine::Node& hidden = *end.GetNode().FindChild(c.hiddenVariant);
-  engine::RectTransform& title = *shown.FindChild("Title")->GetComponent<engine::RectTransform>();
+  engine::RectTransform& title = NeedOn<engine::RectTransform>(NeedChild(shown, "Title"));
   engine::Node& button = *shown.FindChild("ContinueButton");
   const float y0 = title.AnchoredPosition().y;
   if (c.success)
@@ -157,7 +160,7 @@ TEST_F(Screens, TheContinueButtonReloadsTheScene) {
   LevelManager::instance->Fail();
   g.RunFor(0.6);
   const int loads = g.World().SceneLoadCount();
-  g.ClickNow(*ui().endPanel->GetNode().FindChild("Fail")->FindChild("ContinueButton"));
+  g.ClickNow(NeedChild(ui().endPanel->GetNode(), "Fail/ContinueButton"));
   EXPECT_EQ(g.World().SceneLoadCount(), loads + 1);
   g.Frame();
   EXPECT_FALSE(LevelManager::instance->isGameActive);

@@ -15,19 +15,21 @@
 #include "shell/SettingsPanel.h"
 #include "shell/SoundManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 
 using namespace VrellTemplate;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
+using nursery_test::NeedSound;
 using nursery_test::SavedData;
 
 namespace {
 
 SettingsPanel& Settings(GameWorld& g) {
-  return *g.Find("Settings")->GetComponent<SettingsPanel>();
+  return NeedOn<SettingsPanel>(g, "Settings");
 }
 engine::Node& Node(GameWorld& g, const char* name) {
-  return *g.Find(name);
+  return NeedNode(g, name);
 }
 engine::Vec2 Anchored(GameWorld& g, const char* name) {
   return Node(g, name).GetComponent<engine::RectTransform>()->AnchoredPosition();
@@ -128,7 +130,7 @@ TEST_F(Pop, TheSoundToggleSavesShowsAndSilencesEverySourceAtOnce) {
   EXPECT_EQ(g.Saves(), saves + 1);
   EXPECT_STREQ(Shows(*s.soundImg, s.soundSprites), "off");
   EXPECT_TRUE(EverySourceAudible(false));
-  EXPECT_TRUE(SoundManager::instance->Find("music")->source->IsPlaying());  // on, silently
+  EXPECT_TRUE(NeedSound("music").source->IsPlaying());  // on, silently
   // The vibration setting is left alone.
   EXPECT_TRUE(DataManager::instance->vibration);
   EXPECT_STREQ(Shows(*s.vibrationImg, s.vibrationSprites), "on");

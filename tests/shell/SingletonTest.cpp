@@ -9,6 +9,7 @@
 #include "shell/InputManager.h"
 #include "shell/LevelManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 
 using namespace VrellTemplate;
 using nursery_test::GameWorld;
@@ -46,7 +47,7 @@ TYPED_TEST(PersistentSingleton, SecondCopyRemovesItselfAndTheFirstSurvivesReload
   // The second copy is gone, its node stays.
   EXPECT_EQ(On<TypeParam>(g, "second"), nullptr);
   ASSERT_NE(g.Find("second"), nullptr);
-  EXPECT_FALSE(g.Find("second")->IsPersistent());
+  EXPECT_FALSE(NeedNode(g, "second").IsPersistent());
   g.Frames(2);
 
   const engine::ObjectId id = first->Id();
@@ -108,7 +109,7 @@ TEST(SceneSingletonLifetime, AManagerDestroyedWithItsNodeCountsAsNone) {
   GameWorld g(GameWorldOptions().WithScene(TwoCopies<LevelManager>()));
   LevelManager* first = On<LevelManager>(g, "first");
   ASSERT_EQ(LevelManager::instance.Get(), first);
-  g.Find("first")->Destroy();
+  NeedNode(g, "first").Destroy();
   EXPECT_FALSE(LevelManager::instance);
   // A copy created now registers in its place.
   engine::Node& late = g.World().CreateNode("late");

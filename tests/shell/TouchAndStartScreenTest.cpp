@@ -19,6 +19,7 @@
 #include "shell/MainPanel.h"
 #include "shell/UIManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 
 using namespace VrellTemplate;
 using nursery_test::GameWorld;
@@ -61,7 +62,7 @@ TEST_F(TouchArea, APressOnThePlayAreaReachesItAndStillSteers) {
 }
 
 TEST_F(TouchArea, ButtonsTakeTheirPressesFirst) {
-  g.ClickNow(*g.Find("StartButton"));
+  g.ClickNow(NeedNode(g, "StartButton"));
   EXPECT_TRUE(LevelManager::instance->isGameActive);
   EXPECT_EQ(InputManager::instance->eventData.pointerId, 0);  // never reached it
   EXPECT_FALSE(g.Stick()->IsDragging());
@@ -105,7 +106,7 @@ TEST_P(BlinkingText, PulsesOneSecondEachWayForEver) {
   // A later start: the first one shows the tap-and-hold sample instead of the hints.
   GameWorld g(GameWorldOptions().WithStore(SavedData({{"tutorial-sample", 1}})));
   g.Frame();
-  engine::Node& n = *g.Find(c.node);
+  engine::Node& n = NeedNode(g, c.node);
   ASSERT_EQ(n.GetComponent<BlinkText>()->fadeOut, c.fadeOut);
   auto value = [&] {
     return c.fadeOut ? n.GetComponent<engine::Text>()->color.w : n.LocalScale().x;
@@ -153,7 +154,7 @@ TEST(StartScreen, OneMoneyFigureWearsTheBanknote) {
   EXPECT_EQ(main.levelText->text, "LEVEL 1");
   EXPECT_EQ(main.moneyText->text, "0");  // the game manager's figure, not the wallet
   EXPECT_EQ(BanknoteFigures(g), std::set<std::string>{"57"});
-  g.ClickNow(*g.Find("StartButton"));
+  g.ClickNow(NeedNode(g, "StartButton"));
   g.RunFor(0.6);
   EXPECT_EQ(BanknoteFigures(g), std::set<std::string>{"57"});
 }

@@ -21,11 +21,13 @@
 #include "supplies/CookieMachine.h"
 #include "supplies/MilkMachine.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 #include "tests/support/Timeline.h"
 #include "tests/support/Walking.h"
 
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
+using nursery_test::NeedChild;
 using nursery_test::SavedData;
 using nursery_test::WalkTo;
 
@@ -48,10 +50,10 @@ const MachineCase kMilk{"Milk", "MilkMachine", "fake-milk", "milk", 1.5f, 0.063f
 const MachineCase kCookie{"Cookie", "CookieMachine", "fake-cookie", "cookie", 2.25f, 0.0427f};
 
 SupplyMachine& Machine(GameWorld& g, const MachineCase& c) {
-  return *g.Find(c.node)->GetComponent<SupplyMachine>();
+  return NeedOn<SupplyMachine>(g, c.node);
 }
 engine::Vec3 PadOf(GameWorld& g, const MachineCase& c) {
-  return g.Find(c.node)->FindChild("Pad")->Position();
+  return NeedChild(NeedNode(g, c.node), "Pad").Position();
 }
 engine::Node& Widget(SupplyMachine& m) {
   return *m.collectSlider->GetNode().Parent();
@@ -122,7 +124,7 @@ TEST_P(EachMachine, StandingOnThePadHandsOneOverAtOnceThenOnePerIntervalUpToCapa
   EXPECT_TRUE(shownAtFirst);
   for (size_t i = 1; i < joined.size(); ++i) EXPECT_NEAR(joined[i] - joined[i - 1], 0.9, 0.02);
   EXPECT_EQ(CarriedOfKind(p, c), 10u);
-  EXPECT_EQ(p.GetNode().FindChild("StackPoint")->ChildCount(), 10u);
+  EXPECT_EQ(NeedChild(p.GetNode(), "StackPoint").ChildCount(), 10u);
   // Ten left the shelf; the 3 s ticks since the first regrew the front.
   EXPECT_EQ(m.producedAmount, static_cast<int32_t>(Filled(m).size()));
   EXPECT_GE(m.producedAmount, 10);

@@ -145,7 +145,7 @@ TEST(UpgradeBoard, OpenBuyCloseAndReopenFollowTheirCurves) {
   g.PutCharacter(kOnBoard);
   run(0.6);
   const double bought = g.Time();
-  g.Click(*g.Find("StackAmount")->FindChild("BuyButton"));
+  g.Click(NeedChild(NeedNode(g, "StackAmount"), "BuyButton"));
   run(0.6);
   const double closed = g.Time();
   g.PutCharacter(kOffBoard);

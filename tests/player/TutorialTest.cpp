@@ -27,6 +27,7 @@
 #include "shell/UIManager.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/Need.h"
+#include "tests/support/Timeline.h"
 
 using namespace VrellTemplate;
 using engine::Vec2;
@@ -78,11 +79,14 @@ TEST(FirstRunTutorial, TwoInstructionsInTurnThenTheFlagAndNeverAgain) {
     double t;
     const char* shows;
   };
-  // Each instant a frame clear of its edge.
-  for (At a : {At{0.95, "-"}, At{1.05, kFirst}, At{12.95, kFirst}, At{13.05, ""}, At{24.95, ""},
-               At{25.05, kSecond}, At{36.95, kSecond}, At{37.05, "-"}}) {
-    RunTo(g, t0 + a.t);
+  // Each edge seen from the frames on either side of it.
+  const double f = nursery_test::kFrame;
+  for (At a : {At{1 - f, "-"}, At{1 + f, kFirst}, At{13 - f, kFirst}, At{13 + f, ""},
+               At{25 - f, ""}, At{25 + f, kSecond}, At{37 - f, kSecond}, At{37 + f, "-"}}) {
+    RunTo(g, t0 + a.t - f / 2);
     EXPECT_EQ(Showing(g), a.shows) << "at " << a.t << " s";
+    // Shown and hidden at once, never faded.
+    EXPECT_EQ(Alpha(g), std::string(a.shows) == "-" ? 0.0f : 1.0f) << a.t;
     // The flag is written only at the very end.
     EXPECT_EQ(g.Store().GetInt("isTutorialShown", 0), a.t > 37 ? 1 : 0) << a.t;
   }
@@ -168,6 +172,53 @@ TEST(SampleTutorial, ShownOnTheFirstStartScreenAndEndedByTheGameStart) {
   EXPECT_EQ(g.Store().GetInt("tutorial-sample", 0), 1);
 }
 
+// The sample's whole showing, frame by frame: the hand presses (up to 1.2
+// in 0.3 s, down to 0.8 in 0.5 s, 1.5 s of rest, again from its size) and the
+// line swells to 1.1 and back every 2 s, both at an even pace, while the
+// panel fades in over 0.5 s on the out-quad curve; the game start fades it
+// out the same way.
+TEST(SampleTutorial, PressSwellAndFadesFollowTheirTimings) {
+  GameWorld g;
+  TutorialPanel& p = *g.Ui()->tutorialPanel;
+  nursery_test::Track<float> hand, text, alpha, shown;
+  auto run = [&](double until) {
+    while (g.Time() < until - 1e-9) {
+      g.Frame();
+      hand.Add(g.Time(), p.hand->GetNode().LocalScale().x);
+      text.Add(g.Time(), p.instruction->GetNode().LocalScale().x);
+      alpha.Add(g.Time(), Alpha(g));
+      shown.Add(g.Time(), p.GetNode().ActiveSelf() ? 1 : 0);
+    }
+  };
+  // Shown when first enabled, in the first frame: its tweens' first step.
+  const double o = g.Time();
+  run(o + 5.5);
+  const double ended = StartGame(g);
+  run(ended + 0.6);
+  struct Row {
+    const char* what;
+    const nursery_test::Track<float>& track;
+    double at;
+    float value;
+  };
+  const Row rows[] = {
+      {"hand", hand, 0.15, 1.1f},       {"hand", hand, 0.3, 1.2f},     {"hand", hand, 0.55, 1.0f},
+      {"hand", hand, 0.8, 0.8f},        {"hand", hand, 2.2, 0.8f},     {"hand", hand, 2.45, 1.1f},
+      {"hand", hand, 2.6, 1.2f},        {"hand", hand, 3.1, 0.8f},     {"hand", hand, 4.75, 1.1f},
+      {"text", text, 0.5, 1.025f},      {"text", text, 1, 1.05f},      {"text", text, 2, 1.1f},
+      {"text", text, 3, 1.05f},         {"text", text, 4, 1.0f},       {"text", text, 5, 1.05f},
+      {"alpha", alpha, 0.125, 0.4375f}, {"alpha", alpha, 0.25, 0.75f}, {"alpha", alpha, 0.5, 1.0f},
+  };
+  for (const Row& r : rows)
+    EXPECT_NEAR(r.track.At(o + r.at), r.value, 2e-3f) << r.what << " at " << r.at;
+  // The fade out starts in the frame of the start: out-quad to nothing in 0.5 s.
+  const double out = ended - nursery_test::kFrame;
+  EXPECT_NEAR(alpha.At(out + 0.125), 1 - 0.4375f, 2e-3f);
+  EXPECT_NEAR(alpha.At(out + 0.25), 0.25f, 2e-3f);
+  EXPECT_EQ(shown.Near(out + 0.5 - nursery_test::kFrame).second, 1);
+  EXPECT_EQ(shown.Near(out + 0.5).second, 0);
+}
+
 TEST(SampleTutorial, ACountReachedKeepsItAwayButStillResetsHandAndText) {
   for (int32_t count : {1, 4}) {
     GameWorld g(GameWorldOptions().WithStore(SavedData({{"tutorial-sample", count}})));
@@ -246,6 +297,14 @@ TEST(HandFigure, DrawsTheFigureOfEightInFiveSecondsAtAnyFrameRate) {
                  At{4.375, {-100, 730}}, At{5.0, {0, 630}}, At{6.25, {200, 630}}}) {
       RunToWithFrames(w, t0 + a.t - 1e-6, dt);
       F::ExpectAt(w, a.p, a.t, slack);
+    }
+    // Every frame of a figure lies on one of the two circles of radius 100.
+    for (int i = 0; i < int(5 / dt); ++i) {
+      w.World().Frame(dt);
+      const Vec2 p = F::HandOf(w).AnchoredPosition();
+      const float off = std::min(std::abs(glm::distance(p, Vec2(100, 630)) - 100),
+                                 std::abs(glm::distance(p, Vec2(-100, 630)) - 100));
+      ASSERT_LT(off, 0.01f) << p.x << ", " << p.y;
     }
   }
 }
@@ -327,8 +386,10 @@ TEST(Arrow, BobsAlongItsLocalZAndStopsWithItsNode) {
     double t;
     float z;
   };
-  // In-out-quad: half way at 0.35 s, the far end at 0.7 s, back at 1.4 s.
-  for (At a : {At{0.35, 3.2f}, At{0.7, 3.4f}, At{1.05, 3.2f}, At{1.4, 3.0f}, At{2.1, 3.4f}}) {
+  // In-out-quad: an eighth of the way at a quarter of the 0.7 s, half way at
+  // 0.35 s, the far end at 0.7 s, back at 1.4 s.
+  for (At a : {At{0.175, 3.05f}, At{0.35, 3.2f}, At{0.525, 3.35f}, At{0.7, 3.4f}, At{0.875, 3.35f},
+               At{1.05, 3.2f}, At{1.4, 3.0f}, At{1.575, 3.05f}, At{2.1, 3.4f}}) {
     RunTo(g, t0 + a.t - 1e-6);
     EXPECT_NEAR(n.LocalPosition().z, a.z, 0.01f) << a.t;
     EXPECT_EQ(n.LocalPosition().x, 1);

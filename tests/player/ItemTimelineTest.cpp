@@ -19,6 +19,7 @@
 #include "player/WasteBin.h"
 #include "supplies/SupplyMachine.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
 #include "tests/support/Timeline.h"
 #include "tests/support/Walking.h"
 
@@ -27,6 +28,7 @@ using engine::Vec3;
 using nursery_test::CollectInOrder;
 using nursery_test::GameWorld;
 using nursery_test::kFrame;
+using nursery_test::NeedOn;
 using nursery_test::PadOf;
 using nursery_test::Track;
 
@@ -100,8 +102,8 @@ class ItemTimeline : public testing::Test {
   void SetUp() override { g.Frames(2); }
   PlayerManager& P() { return *g.Player(); }
   engine::Node& Stack() { return *P().stackPoint; }
-  SupplyMachine& Oven() { return *g.Find("CookieMachine")->GetComponent<SupplyMachine>(); }
-  Vec3 Food() { return g.Find("Seat-2")->GetComponent<BabySeat>()->foodPoint->Position(); }
+  SupplyMachine& Oven() { return NeedOn<SupplyMachine>(g, "CookieMachine"); }
+  Vec3 Food() { return NeedOn<BabySeat>(g, "Seat-2").foodPoint->Position(); }
 
   // One frame: every item that has joined is watched from the frame it joins.
   void Frame() {
@@ -270,7 +272,7 @@ TEST_F(ItemTimeline, TheBinThrowsTopFirstEveryFifthOfASecondEachOnItsArc) {
   for (engine::Node* n : carried) watch.push_back(&Of(*n));
   ASSERT_TRUE(carried[0]->GetComponent<Milk>() && carried[1]->GetComponent<Milk>());
   ASSERT_TRUE(carried[2]->GetComponent<Cookie>());
-  const Vec3 trash = g.Find("WasteBin")->GetComponent<WasteBin>()->trashPoint->Position();
+  const Vec3 trash = NeedOn<WasteBin>(g, "WasteBin").trashPoint->Position();
   g.PutCharacter(PadOf(g, "WasteBin"));
   // When and where each throw's item was last seen on the stack.
   std::vector<double> lastOn(3, -1);

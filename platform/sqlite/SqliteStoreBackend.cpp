@@ -19,6 +19,10 @@ bool IsWrongShape(int rc) {
   return primary == SQLITE_ERROR || primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH;
 }
 
+bool IsFull(int rc) {
+  return (rc & 0xff) == SQLITE_FULL;
+}
+
 bool IsUnreadable(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
@@ -184,7 +188,10 @@ SqliteStoreBackend::Opened SqliteStoreBackend::OpenReadWrite() {
     return Opened::kUnavailable;
   }
   const Opened probed = ProbeWrites();
-  if (probed != Opened::kOk) {
+  // A full disk still takes the writes it finds room for (and may be emptied
+  // meanwhile); each one not kept says so, as later in the run.
+  if (probed == Opened::kFull) WarnWrite(SQLITE_FULL);
+  if (probed != Opened::kOk && probed != Opened::kFull) {
     Close();
     return probed;
   }
@@ -311,29 +318,45 @@ SqliteStoreBackend::Opened SqliteStoreBackend::ProbeWrites() {
   for (const int32_t v :
        {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
     static constexpr char kKey[] = "nursery.write-probe";
-    sqlite3_bind_text(upsert_, 1, kKey, -1, SQLITE_STATIC);
-    sqlite3_bind_int64(upsert_, 2, v);
-    rc = sqlite3_step(upsert_);
+    rc = sqlite3_bind_text(upsert_, 1, kKey, -1, SQLITE_STATIC);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(upsert_, 2, v);
+    if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
     if (rc != SQLITE_DONE) break;
   }
-  sqlite3_exec(db_, "ROLLBACK TO probe; RELEASE probe", nullptr, nullptr, nullptr);
+  // Releasing the probe commits, and the commit itself may find no room; a
+  // probe left open would swallow every later write, so it ends here either way.
+  sqlite3_exec(db_, "ROLLBACK TO probe", nullptr, nullptr, nullptr);
+  const int released = sqlite3_exec(db_, "RELEASE probe", nullptr, nullptr, nullptr);
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!sqlite3_get_autocommit(db_)) return Opened::kUnavailable;
+  if (rc == SQLITE_DONE) rc = released == SQLITE_OK ? SQLITE_DONE : released;
   if (rc == SQLITE_DONE) return Opened::kOk;
-  return IsWrongShape(rc) ? Opened::kWrongShape : Opened::kUnavailable;
+  if (IsWrongShape(rc)) return Opened::kWrongShape;
+  return IsFull(rc) ? Opened::kFull : Opened::kUnavailable;
 }
 
 bool SqliteStoreBackend::Step(sqlite3_stmt* statement) {
-  const int rc = sqlite3_step(statement);
+  int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
-  if (rc == SQLITE_DONE) return true;
-  if (!warnedWrite_) {
-    warnedWrite_ = true;
-    Say("could not save progress to " + path_ + " (" + sqlite3_errstr(rc) +
-        "); it stays in memory for this run");
+  // Done inside a transaction that is still open is not saved: it would be
+  // lost with the connection.
+  if (rc == SQLITE_DONE && !sqlite3_get_autocommit(db_)) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    rc = SQLITE_ERROR;
   }
+  if (rc == SQLITE_DONE) return true;
+  WarnWrite(rc);
   return false;
+}
+
+void SqliteStoreBackend::WarnWrite(int rc) {
+  if (warnedWrite_) return;
+  warnedWrite_ = true;
+  Say("could not save progress to " + path_ + " (" + sqlite3_errstr(rc) +
+      "); it stays in memory for this run");
 }
 
 bool SqliteStoreBackend::Write(const std::string& key, int32_t value) {

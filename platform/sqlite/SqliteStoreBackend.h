@@ -50,7 +50,7 @@ class SqliteStoreBackend final : public StoreBackend {
   const std::string& MovedAside() const { return movedAside_; }
 
  private:
-  enum class Opened { kOk, kUnreadable, kUnavailable, kWrongShape };
+  enum class Opened { kOk, kUnreadable, kUnavailable, kWrongShape, kFull };
   void Open();
   Opened OpenReadWrite();
   Opened OpenReadOnly();
@@ -58,7 +58,8 @@ class SqliteStoreBackend final : public StoreBackend {
   Opened Prepare(bool writable);
   bool MoveAside();
   void Close();
-  bool Step(sqlite3_stmt* statement);  // runs a prepared write; false on failure
+  bool Step(sqlite3_stmt* statement);  // runs a prepared write; false unless committed
+  void WarnWrite(int rc);              // the one line for writes not kept
   Opened ProbeWrites();                // a rolled-back write of each extreme value
   void StartFresh(std::map<std::string, int32_t> carried);
   void Say(const std::string& line);

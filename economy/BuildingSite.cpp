@@ -40,7 +40,9 @@ void BuildingSite::Restore() {
 }
 
 void BuildingSite::LoadResources() {
-  const int32_t n = GetWorld().GetStore().GetInt(PlacedMoneyKey(), 0);
+  // A count from a damaged store stays within the price: no sum with it can overflow.
+  const int32_t n =
+      GetWorld().GetStore().GetInt(PlacedMoneyKey(), 0, engine::ValueRange::UpTo(requiredMoney));
   sentMoney = n;
   placedMoney = n;
   ShowMissing(requiredMoney - n);

@@ -36,7 +36,7 @@ void Playground::ShowPrice() {
 }
 
 void Playground::LoadResources() {
-  level = ClampLevel(GetWorld().GetStore().GetInt(key, 1));
+  level = GetWorld().GetStore().GetInt(key, 1, {1, kMaxLevel});
   if (BuildingSite* site = upgradeSite.Get()) {
     if (level == kMaxLevel) {
       site->GetNode().Destroy();

@@ -113,15 +113,15 @@ std::string PlayerManager::UpgradeCostText(int32_t level) {
 void PlayerManager::LoadResources() {
   engine::Store& store = GetWorld().GetStore();
   UIManager* ui = UIManager::instance.Get();
-  money = store.GetInt("money", 0);
+  money = store.GetInt("money", 0, engine::ValueRange::AtLeast(0));
   if (ui) SetText(ui->txtCollectedMoney, std::to_string(money));
 
-  stackAmountLevel = store.GetInt("stackAmountLevel", 1);
+  stackAmountLevel = store.GetInt("stackAmountLevel", 1, kUpgradeLevels);
   if (ui) {
     ShowProgress(ui->stackAmountProgressImage, stackAmountLevel);
     SetText(ui->stackAmountUpgradeCost, UpgradeCostText(stackAmountLevel));
   }
-  stackCollectSpeedLevel = store.GetInt("stackCollectSpeedLevel", 1);
+  stackCollectSpeedLevel = store.GetInt("stackCollectSpeedLevel", 1, kUpgradeLevels);
   if (ui) {
     ShowProgress(ui->collectSpeedProgressImage, stackCollectSpeedLevel);
     SetText(ui->collectSpeedUpgradeCost, UpgradeCostText(stackCollectSpeedLevel));

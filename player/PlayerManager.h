@@ -15,6 +15,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Node.h"
 #include "platform/core/Routine.h"
+#include "platform/core/ValueRange.h"
 
 namespace engine {
 class Animator;
@@ -101,11 +102,12 @@ class PlayerManager : public engine::Component {
   void UpgradeStackAmount();
   void UpgradeStackCollectSpeed();
 
-  // Upgrade levels run 1..5, but a stored level is used as read. Every figure
+  // Upgrade levels run 1..5; a stored level is read within them. Every figure
   // derived from a level (capacity, collect interval, price, bar fill) takes
-  // it through this clamp, so a stored 0, -3, 7 or 2^31-1 cannot give a
-  // collect interval of zero or less or a capacity or price that overflows.
+  // it through this clamp too, so a level set by hand to 0, -3, 7 or 2^31-1
+  // cannot give a collect interval of zero or less or a price that overflows.
   static constexpr int32_t kMaxUpgradeLevel = 5;
+  static constexpr engine::ValueRange kUpgradeLevels{1, kMaxUpgradeLevel};
   static int32_t ClampedUpgradeLevel(int32_t level);
   // Banknotes for the level after `level` (15 x L + 10 of the clamped level).
   static int32_t UpgradePrice(int32_t level);

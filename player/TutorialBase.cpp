@@ -1,5 +1,7 @@
 #include "player/TutorialBase.h"
 
+#include <cstdint>
+
 #include "platform/core/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
@@ -22,7 +24,7 @@ void KillTweensOn(const engine::Handle<engine::RectTransform>& rect) {
 }  // namespace
 
 int32_t TutorialBase::GetCount() const {
-  return GetWorld().GetStore().GetInt(key_, 0);
+  return GetWorld().GetStore().GetInt(key_, 0, engine::ValueRange::AtLeast(0));
 }
 
 void TutorialBase::Construct(std::string key, int32_t count) {
@@ -58,7 +60,8 @@ void TutorialBase::Deactivate() {
   // leave it larger than its box (and wider than what covers it).
   for (const engine::Handle<engine::RectTransform>& rect : {textRect, handRect})
     if (engine::RectTransform* r = rect.Get()) r->GetNode().SetLocalScale(engine::Vec3(1));
-  GetWorld().GetStore().SetInt(key_, GetCount() + 1);
+  const int32_t count = GetCount();
+  GetWorld().GetStore().SetInt(key_, count < INT32_MAX ? count + 1 : count);
   engine::Handle<TutorialBase> self = Self<TutorialBase>();
   TutorialPanel* p = ThePanel();
   if (!p) {

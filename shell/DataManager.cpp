@@ -12,7 +12,7 @@ void DataManager::OnCreate() {
 
 void DataManager::GetDatas() {
   engine::Store& store = GetWorld().GetStore();
-  level = store.GetInt(LEVEL_DATA, 1);
+  level = store.GetInt(LEVEL_DATA, 1, engine::ValueRange::AtLeast(1));
   sound = store.GetInt(SOUND_DATA, 1) == 1;
   vibration = store.GetInt(VIBRATION_DATA, 1) == 1;
 }

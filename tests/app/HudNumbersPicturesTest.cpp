@@ -94,7 +94,7 @@ TEST(HudNumbersPictures, LongNumbersStayInsideTheirBoxes) {
   }
   {
     // The running game with the widest wallet there is.
-    GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", -2147483647 - 1}})));
+    GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 2147483647}})));
     g.World().GetInput().SetWindowSize({kW, kH});
     g.RunFor(0.3);
     g.Steer({0, 1});

@@ -4,6 +4,7 @@
 // pose, and upgrades that land while a collect routine waits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -253,7 +254,7 @@ TEST_P(StoredLevels, CapacityAndIntervalComeFromTheLevelClampedToOneToFive) {
       SavedData({{"stackAmountLevel", c.stored}, {"stackCollectSpeedLevel", c.stored}})));
   g.Frames(2);
   PlayerManager& p = *g.Player();
-  EXPECT_EQ(p.stackAmountLevel, c.stored);  // kept as read
+  EXPECT_EQ(p.stackAmountLevel, std::clamp(c.stored, 1, 5));  // read within 1..5
   EXPECT_EQ(p.StackCapacity(), c.capacity);
   EXPECT_FLOAT_EQ(p.milkCollectDuration, c.interval);
   EXPECT_FLOAT_EQ(p.cookieCollectDuration, c.interval);

@@ -3,6 +3,7 @@
 // raise, show, save and use a level, and refuse at the top or when short.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -272,7 +273,7 @@ TEST_P(BuyPress, ChargesRaisesShowsSavesAndUsesTheLevelOrDoesNothing) {
   GameWorld next(GameWorldOptions().WithStore(g.StoreData()));
   next.Frames(2);
   EXPECT_EQ(speed ? next.Player()->stackCollectSpeedLevel : next.Player()->stackAmountLevel,
-            c.bought ? c.levelAfter : (c.stored == 0 ? 1 : c.stored));
+            c.bought ? c.levelAfter : std::clamp(c.stored == 0 ? 1 : c.stored, 1, 5));
   EXPECT_EQ(next.Player()->money, c.moneyAfter);
 }
 
@@ -286,11 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
         Purchase{"SpeedFourToFive", "CollectSpeed", 70, 4, true, 0, 5, 1, "MAX"},
         Purchase{"AtFiveNothing", "StackAmount", 1000, 5, false, 1000, 5, 1, "MAX"},
         Purchase{"SpeedAtFiveNothing", "CollectSpeed", 1000, 5, false, 1000, 5, 1, "MAX"},
-        // Stored levels out of range: beyond the top counts as the top; below
-        // the bottom buys as level 1 does.
-        Purchase{"StoredSevenNothing", "StackAmount", 1000, 7, false, 1000, 7, 1, "MAX"},
-        Purchase{"StoredHugeNothing", "CollectSpeed", 1000, 2147483647, false, 1000, 2147483647, 1,
-                 "MAX"},
+        // Stored levels out of range are read within 1..5: beyond the top is
+        // the top (the stored value stays); below the bottom buys as level 1 does.
+        Purchase{"StoredSevenNothing", "StackAmount", 1000, 7, false, 1000, 5, 1, "MAX"},
+        Purchase{"StoredHugeNothing", "CollectSpeed", 1000, 2147483647, false, 1000, 5, 1, "MAX"},
         Purchase{"StoredNegativeBuysLevelTwo", "StackAmount", 30, -4, true, 5, 2, 0.25f, "40"},
         Purchase{"ShortAtLevelThree", "CollectSpeed", 54, 3, false, 54, 3, 0.5f, "55"}),
     [](const auto& info) { return std::string(info.param.name); });

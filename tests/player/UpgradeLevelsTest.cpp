@@ -2,6 +2,7 @@
 // clamped to 1..5, while the price label still says "MAX" from 5 up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -48,9 +49,9 @@ TEST_P(StoredUpgradeLevel, TheSceneShowsAndUsesTheClampedFigures) {
   g.RunFor(0.5);  // the bars fill over 0.4 s
   PlayerManager& p = *g.Player();
   VrellTemplate::UIManager& ui = *g.Ui();
-  // The levels themselves stay as read.
-  EXPECT_EQ(p.stackAmountLevel, c.stored);
-  EXPECT_EQ(p.stackCollectSpeedLevel, c.stored);
+  // The levels themselves are read within 1..5.
+  EXPECT_EQ(p.stackAmountLevel, std::clamp(c.stored, 1, 5));
+  EXPECT_EQ(p.stackCollectSpeedLevel, std::clamp(c.stored, 1, 5));
   EXPECT_FLOAT_EQ(p.milkCollectDuration, c.interval);
   EXPECT_FLOAT_EQ(p.cookieCollectDuration, c.interval);
   EXPECT_NEAR(ui.stackAmountProgressImage->fillAmount, c.fill, 1e-6f);

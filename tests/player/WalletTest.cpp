@@ -22,7 +22,7 @@ constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
 struct SumCase {
   const char* name;
-  int32_t saved, amount, expected;
+  int32_t before, amount, expected;
 };
 // Cases print by name in test lists and failures.
 void PrintTo(const SumCase& c, std::ostream* os) {
@@ -33,8 +33,10 @@ class WalletSum : public testing::TestWithParam<SumCase> {};
 
 TEST_P(WalletSum, IsSavedAndShownWithoutWrapping) {
   const SumCase c = GetParam();
-  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", c.saved}})));
+  GameWorld g;
   g.Frame();
+  // Set in memory: a stored wallet is read from 0 up, but the sum must hold for any.
+  g.Player()->money = c.before;
   g.Player()->ChangeMoneyAmount(c.amount);
   EXPECT_EQ(g.Player()->money, c.expected);
   EXPECT_EQ(g.Store().GetInt("money", 0), c.expected);

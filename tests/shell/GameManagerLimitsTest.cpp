@@ -28,7 +28,7 @@ engine::SceneBuilder Managers(int32_t money) {
 TEST(GameManagerLimits, LevelUpStopsAtTheTopOfTheRange) {
   struct Case {
     int32_t saved, expected;
-  } cases[] = {{2, 3}, {kMax - 1, kMax}, {kMax, kMax}, {kMin, kMin + 1}};
+  } cases[] = {{2, 3}, {kMax - 1, kMax}, {kMax, kMax}, {kMin, 2}};  // a level reads from 1
   for (const Case& c : cases) {
     SCOPED_TRACE(c.saved);
     GameWorld g(

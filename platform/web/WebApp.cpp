@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Input.h"
 #include "platform/core/World.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/haptics/VibratorBridge.h"
 #include "platform/openal/OpenAlAudioDevice.h"
+#include "platform/web/WebStoreBackend.h"
+#include "platform/web/WebVibrator.h"
 
 namespace engine {
 
@@ -57,6 +61,16 @@ EM_JS(void, web_first_frame, (), {
 });
 // clang-format on
 
+// A restored context has none of the extensions the old one had switched on.
+// clang-format off
+EM_JS(void, web_enable_extensions, (), {
+  var c = GL.currentContext;
+  if (!c) return;
+  c.initExtensionsDone = false;
+  GL.initExtensions(c);
+});
+// clang-format on
+
 }  // namespace
 
 struct WebAppEvents {
@@ -98,11 +112,26 @@ struct WebAppEvents {
   static EM_BOOL KeyEvent(int type, const EmscriptenKeyboardEvent* e, void*) {
     const Key k = MapKey(e->key);
     if (k == Key::Unknown) return EM_FALSE;  // the browser's own keys stay the browser's
+    // Ctrl+R, Ctrl+F, Ctrl+L, Ctrl+P and the like are the browser's too; a key
+    // let go with a modifier held still ends its press.
+    const bool browsers = e->ctrlKey || e->metaKey || e->altKey;
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+      if (browsers) return EM_FALSE;
       if (!e->repeat) gApp->world_.GetInput().PressKey(k);
     } else {
       gApp->world_.GetInput().ReleaseKey(k);
     }
+    return browsers ? EM_FALSE : EM_TRUE;
+  }
+
+  // Keeping the default would throw the context away for good.
+  static EM_BOOL Lost(int, const void*, void*) {
+    gApp->ContextLost();
+    return EM_TRUE;
+  }
+
+  static EM_BOOL Restored(int, const void*, void*) {
+    gApp->ContextRestored();
     return EM_TRUE;
   }
 
@@ -156,17 +185,37 @@ std::unique_ptr<WebApp> WebApp::Create(World& world, std::string* error) {
   emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, WebAppEvents::Visibility);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
                                WebAppEvents::Blur);
+  emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_TRUE, WebAppEvents::Lost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_TRUE, WebAppEvents::Restored);
   web_watch_page_hide();
   // Web Audio starts suspended; the page resumes it on the first touch.
   world.GetAudio().SetDevice(std::make_unique<OpenAlAudioDevice>());
+  world.GetVibrator().SetBackend(std::make_unique<WebVibrator>());
   app->Resize();
   return app;
 }
 
+WebApp::WebApp(World& world) : world_(world) {}
+
 WebApp::~WebApp() {
   if (gApp == this) gApp = nullptr;
   emscripten_cancel_main_loop();
+  if (renderer_) world_.SetRenderBackend(nullptr);
+  renderer_.reset();
   if (context_) emscripten_webgl_destroy_context(context_);
+}
+
+bool WebApp::MakeRenderer(std::string* error) {
+  world_.SetRenderBackend(nullptr);
+  renderer_ = std::make_unique<GlRenderer>(GlslDialect::Es300);
+  if (!renderer_->Ok()) {
+    if (error) *error = renderer_->Error();
+    renderer_.reset();
+    return false;
+  }
+  world_.SetRenderBackend(renderer_.get());
+  drawable_ = glm::ivec2(0);  // the new renderer learns the size at the next resize
+  return true;
 }
 
 int WebApp::FingerSlot(long identifier, bool create) {
@@ -213,6 +262,8 @@ void WebApp::Resize() {
 }
 
 void WebApp::Frame() {
+  // Between the loss and its event every GL call is lost too.
+  if (gaveUp_ || lost_ || !renderer_ || emscripten_is_webgl_context_lost(context_)) return;
   Resize();
   const double now = emscripten_get_now();
   const float dt = last_ == 0
@@ -225,11 +276,43 @@ void WebApp::Frame() {
 }
 
 void WebApp::Flush() {
-  world_.GetStore().Save();
+  if (!gaveUp_) world_.GetStore().Save();
 }
 
-void WebApp::Run(GlRenderer& renderer) {
-  renderer_ = &renderer;
+void WebApp::GiveUp() {
+  if (gaveUp_) return;
+  ReleaseAll();
+  world_.GetStore().Save();
+  if (store_) store_->Close();
+  gaveUp_ = true;
+  emscripten_cancel_main_loop();
+}
+
+void WebApp::ContextLost() {
+  lost_ = true;
+  ReleaseAll();  // the game holds still meanwhile: no stick may stay held
+  // Its objects died with the context; deleting them now does nothing, later
+  // would name objects of another context.
+  world_.SetRenderBackend(nullptr);
+  renderer_.reset();
+}
+
+void WebApp::ContextRestored() {
+  if (!lost_) return;
+  emscripten_webgl_make_context_current(context_);
+  web_enable_extensions();
+  std::string error;
+  if (!MakeRenderer(&error)) {
+    std::fprintf(stderr, "nursery: cannot draw after the picture came back: %s\n", error.c_str());
+    web_show_error("The game cannot draw any more. Reload the page to play on.");
+    return;
+  }
+  lost_ = false;
+  last_ = 0;  // the time spent without a picture is not played
+  Resize();
+}
+
+void WebApp::Run() {
   Resize();
   emscripten_set_main_loop(
       [] {
@@ -242,4 +325,9 @@ void WebApp::Run(GlRenderer& renderer) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void nursery_web_flush() {
   if (engine::gApp) engine::gApp->Flush();
+}
+
+// The page calls it when another tab asks to play.
+extern "C" EMSCRIPTEN_KEEPALIVE void nursery_web_give_up() {
+  if (engine::gApp) engine::gApp->GiveUp();
 }

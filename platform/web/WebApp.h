@@ -3,7 +3,14 @@
 // Input (mouse is pointer 0, fingers count from 1, in CSS pixels), keeps the
 // canvas at the page's size times the device pixel ratio, and frames on the
 // browser's animation callback with the real frame time cut to maxFrameTime.
-// When the page is hidden or left, the saved store is flushed.
+// When the page is hidden or left, the saved store is flushed. Keys with Ctrl,
+// Meta or Alt are the browser's (reload, find, address bar, print).
+//
+// It owns the renderer. Phones drop the WebGL context when short of memory or
+// in the background: then the game holds still (no frames, no GL work) and
+// the renderer is let go; when the browser gives the context back a new
+// renderer builds every GL object afresh and the game goes on where it was.
+// When another tab takes over the game (GiveUp), it stops for good.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -15,6 +22,7 @@ namespace engine {
 
 class World;
 class GlRenderer;
+class WebStoreBackend;
 
 class WebApp {
  public:
@@ -27,10 +35,18 @@ class WebApp {
   WebApp(const WebApp&) = delete;
   WebApp& operator=(const WebApp&) = delete;
 
+  // The renderer on the page's context, given to the world; false with
+  // `error` set when it cannot draw.
+  bool MakeRenderer(std::string* error);
+  // The store the world writes through, closed when another tab takes over.
+  void UseStore(WebStoreBackend* store) { store_ = store; }
   // Starts the browser's frame loop; returns at once (the page keeps running).
-  void Run(GlRenderer& renderer);
+  void Run();
   void Frame();
-  void Flush();  // writes the saved store out
+  void Flush();   // writes the saved store out
+  void GiveUp();  // another tab plays now: save, stop, never write again
+  void ContextLost();
+  void ContextRestored();
 
   World& GetWorld() { return world_; }
   // Slot of a live touch by the browser's identifier, or a new one.
@@ -40,12 +56,15 @@ class WebApp {
   glm::vec2 CssSize() const { return css_; }
 
  private:
-  explicit WebApp(World& world) : world_(world) {}
+  explicit WebApp(World& world);
   void Resize();
 
   World& world_;
-  GlRenderer* renderer_ = nullptr;
+  std::unique_ptr<GlRenderer> renderer_;
+  WebStoreBackend* store_ = nullptr;
   int context_ = 0;
+  bool lost_ = false;    // the context is gone until the browser restores it
+  bool gaveUp_ = false;  // another tab plays
   glm::vec2 css_{0};
   glm::ivec2 drawable_{0};
   double last_ = 0;

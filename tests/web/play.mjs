@@ -2,12 +2,15 @@
 // errors, a touch drag moves the nanny, the developer key's money survives a
 // reload, an unreadable store is kept aside, a browser without WebGL2 gets a
 // message, and the start screen is written to build/web/pictures/ to look at.
+// phone.mjs adds the cases of a phone's life (tabs, lost context, landscape,
+// hidden page, vibration, unreadable values, the browser's own keys).
 // Every wait is bounded; the first failure ends the run with status 1.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { runPhoneCases } from './phone.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../build/web');
@@ -209,6 +212,8 @@ try {
   await full.screenshot({ path: path.join(pictures, 'web-all-unlocked.png') });
   console.log(`all unlocked: ${fullFps.toFixed(1)} frames/s (${(1000 / fullFps).toFixed(1)} ms a frame)`);
   if (problems.length) fail('while playing: ' + problems.join('; '));
+  await full.close();
+  await runPhoneCases({ browser, url, pictures, wait: WAIT });
   console.log('web: all passed');
 } catch (e) {
   console.error('web: FAILED: ' + e.message);

@@ -99,11 +99,23 @@ class PoseTrack {
                    : poses_[i].position - poses_[i - 1].position;
     });
   }
-  // The next turn after `from`: frames whose world rotation changed; a change
-  // of pace ends it.
-  Motion NextTurn(double from) const {
+  // The next turn after `from`: frames whose world rotation changed. With
+  // `steady` a change of pace ends it (turns back to back); an eased turn
+  // changes pace all along and ends only where it stops.
+  Motion NextTurn(double from, bool steady = true) const {
+    return Run(
+        from, 180,
+        [&](size_t i) {
+          return engine::Vec3(AngleBetween(poses_[i - 1].rotation, poses_[i].rotation) * 1e-2f, 0,
+                              0);
+        },
+        steady);
+  }
+  // The same in the parent's space: frames whose local rotation changed.
+  Motion NextLocalTurn(double from) const {
     return Run(from, 180, [&](size_t i) {
-      return engine::Vec3(AngleBetween(poses_[i - 1].rotation, poses_[i].rotation) * 1e-2f, 0, 0);
+      return engine::Vec3(
+          AngleBetween(poses_[i - 1].localRotation, poses_[i].localRotation) * 1e-2f, 0, 0);
     });
   }
   // The next growth or shrink after `from`: frames whose local scale changed.

@@ -1,0 +1,350 @@
+// One playground family as a player watches it, frame by frame: the
+// mother's tween walks and turns with their times and middles, her wave, her
+// steady steering pace, the kid's walks, tray and seat, the fetch, the call,
+// the walk back and the payment; all against the figures of the families'
+// rules. And the families' draws over many seeds: each reaches both ends of
+// its range and never leaves it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/anim/Animator.h"
+#include "tests/families/FamiliesTestKit.h"
+#include "tests/support/PoseTrack.h"
+
+using namespace families_test;
+using engine::Node;
+using engine::Vec3;
+using nursery_test::AngleBetween;
+using nursery_test::Changes;
+using nursery_test::Motion;
+using nursery_test::Pose;
+using nursery_test::PoseTrack;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr double kWhen = 1.5 * kFrame;  // a moment read from the frames
+// Out-back (overshooting) and out-quad at half time.
+constexpr float kOutBackAtHalf = 1.0877f, kOutQuadAtHalf = 0.75f;
+
+std::string V(const Vec3& v) {
+  return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+
+float Yaw(const engine::Quat& q) {
+  return engine::EulerFromQuat(q).y;
+}
+// The yaw of a node at `from` facing `to`.
+float YawToward(const Vec3& from, const Vec3& to) {
+  const Vec3 d = to - from;
+  return Yaw(engine::LookRotation(glm::normalize(Vec3(d.x, 0, d.z))));
+}
+float YawDiff(float a, float b) {
+  const float d = std::fmod(std::abs(a - b), 360.0f);
+  return std::min(d, 360 - d);
+}
+
+int Faces(const Mother& m) {
+  int n = 0;
+  for (Node* slot : m.emojiSlots->Children())
+    for (Node* e : slot->Children())
+      if (!e->IsDestroyed() && e->Name().rfind("emojis/happy-", 0) == 0) ++n;
+  return n;
+}
+
+engine::Animator& AnimOf(Kid& kid) {
+  return *kid.GetNode().GetComponentInChildren<engine::Animator>();
+}
+
+// A tween leg checked against its figures: it starts when it should, lasts
+// what it should, ends where it should, and is half way along at half time.
+void ExpectLeg(const PoseTrack& track, const Motion& mv, double start, double seconds,
+               const Vec3& from, const Vec3& to, float mid = 0.05f) {
+  ASSERT_TRUE(mv.Found());
+  EXPECT_NEAR(mv.start, start, kWhen);
+  EXPECT_NEAR(mv.Seconds(), seconds, kWhen);
+  const Vec3 end = track.At(mv.end).position;
+  EXPECT_LT(glm::length(end - to), 1e-3f) << V(end) << " vs " << V(to);
+  const Vec3 half = track.At(mv.start + mv.Seconds() / 2).position;
+  EXPECT_LT(glm::length(half - (from + to) * 0.5f), mid) << V(half);
+}
+
+// A turn checked against its figures: start, length, the yaw it ends at, and
+// the share of the way at half time (a half for linear turns). `from` is the
+// rotation it starts from when that was before the first frame recorded.
+void ExpectTurn(const PoseTrack& track, const Motion& turn, double start, double seconds,
+                float endYaw, const engine::Quat* from = nullptr) {
+  ASSERT_TRUE(turn.Found());
+  EXPECT_NEAR(turn.start, start, kWhen);
+  EXPECT_NEAR(turn.Seconds(), seconds, kWhen);
+  const engine::Quat a = from ? *from : track.At(turn.start).rotation;
+  const engine::Quat b = track.At(turn.end).rotation;
+  EXPECT_LT(YawDiff(Yaw(b), endYaw), 0.5f) << Yaw(b) << " vs " << endYaw;
+  const engine::Quat mid = track.At((from ? start : turn.start) + seconds / 2).rotation;
+  EXPECT_NEAR(AngleBetween(a, mid), AngleBetween(a, b) / 2, 1.0f);
+}
+
+TEST(FamilyTimeline, EveryStepAtItsTimeAlongItsCurve) {
+  GameWorld g(WithPlaygroundA(5));
+  g.Frame();
+  Playground& pg = PlaygroundA(g);
+  PlayerManager& pm = *g.Player();
+  Mother& mother = *pg.mothers[0];
+  Kid& kid = *mother.kid;
+  Node& m = mother.GetNode();
+  Node& k = kid.GetNode();
+  Node& tray = *kid.tabledot;
+  const Vec3 entrance = pm.motherSpawnPoint->Position();
+  const Vec3 gate = pg.entrancePoint->Position();
+  const Vec3 first = pg.paths[0]->Child(0)->Position();
+  const Vec3 serving = Cafeteria(g).Child(1)->Position();
+
+  PoseTrack mt(m), kt(k), tt(tray);
+  Changes log;
+  log.WatchTriggers("mother", *mother.Anim());
+  log.WatchTriggers("kid", AnimOf(kid));
+  log.Watch("kid with", [&] {
+    const Node* p = k.Parent();
+    return p == nullptr ? "none" : p == &m ? "mother" : "seat";
+  });
+  log.Watch("target", [&] { return mother.target ? mother.target->Name() : "none"; });
+  log.Watch("banknotes", [&] { return std::to_string(Banknotes(g).size()); });
+  log.Watch("faces", [&] { return std::to_string(Faces(mother)); });
+  const Vec3 spawnedAt = m.Position();
+  const double t0 = g.Time();
+  mt.Record(t0);
+  kt.Record(t0);
+  tt.Record(t0);
+  log.Record(t0);
+  int releases = 0;
+  while (g.Time() < 300 && releases < 2) {
+    const bool wasWith = k.Parent() != nullptr;
+    g.Frame();
+    mt.Record(g.Time());
+    kt.Record(g.Time());
+    tt.Record(g.Time());
+    log.Record(g.Time());
+    if (wasWith && k.Parent() == nullptr) ++releases;
+  }
+  ASSERT_EQ(releases, 2) << "the family never came back to the playground";
+
+  // ---- walking in: 7 s to the nursery entrance, 3 s to near the playground ----
+  const Motion in = mt.NextMove(t0 - kFrame);
+  {
+    SCOPED_TRACE("to the entrance");
+    ExpectLeg(mt, in, t0 - kFrame, 7, spawnedAt, entrance);
+  }
+  const Motion toPlay = mt.NextMove(in.end);
+  ASSERT_TRUE(toPlay.Found());
+  const Vec3 letGo = mt.At(toPlay.end).position;
+  {
+    SCOPED_TRACE("to the playground");
+    ExpectLeg(mt, toPlay, in.end, 3, entrance, letGo);
+    EXPECT_LE(std::abs(letGo.x - gate.x), 0.8f + 1e-3f);
+    EXPECT_LE(std::abs(letGo.z - gate.z), 0.8f + 1e-3f);
+    EXPECT_NEAR(letGo.y, entrance.y, 1e-4f);  // her own height
+  }
+  // Each leg begins with a 0.3 s look toward its end; the kid then faces her way.
+  {
+    SCOPED_TRACE("look toward the entrance");
+    // Spawned at the template's own rotation.
+    const engine::Quat spawnRotation(1, 0, 0, 0);
+    ExpectTurn(mt, mt.NextTurn(t0 - kFrame), t0 - kFrame, 0.3, YawToward(spawnedAt, entrance),
+               &spawnRotation);
+    const Pose turned = kt.At(t0 + 0.3 + kFrame);
+    EXPECT_LT(YawDiff(Yaw(turned.rotation), YawToward(spawnedAt, entrance)), 0.5f);
+  }
+  {
+    SCOPED_TRACE("look toward the playground");
+    ExpectTurn(mt, mt.NextTurn(in.end), in.end, 0.3, YawToward(entrance, letGo));
+  }
+
+  // ---- letting go: she looks after the kid, waves 2 s, then walks out at 2 a second ----
+  const double released = log.When("kid with", "none");
+  EXPECT_NEAR(released, toPlay.end + kFrame, kWhen);
+  EXPECT_NEAR(log.When("mother", "Wave"), released, kWhen);
+  const Motion look1 = mt.NextTurn(released - kFrame);
+  const Vec3 kidAt = kt.At(released).position;
+  {
+    SCOPED_TRACE("look after the kid");
+    ExpectTurn(mt, look1, released - kFrame, 0.2, YawToward(letGo, (kidAt + first) * 0.5f));
+    SCOPED_TRACE("look at its first waypoint");
+    ExpectTurn(mt, mt.NextTurn(look1.end), look1.end, 0.3, YawToward(letGo, first));
+  }
+  const Motion walkOut = mt.NextMove(toPlay.end);
+  ASSERT_TRUE(walkOut.Found());
+  EXPECT_NEAR(walkOut.start, released + 2, kWhen);
+  EXPECT_NEAR(log.When("target", "MotherSpawnPoint", released), released + 2, kWhen);
+  EXPECT_EQ(log.Values("mother", released + kFrame, released + 2 + kWhen),
+            (std::vector<std::string>{"LowerWalk", "UpperWalk"}));
+  // Her own steering walks her: 2 units a second, whichever way she turns.
+  for (double t = walkOut.start + 0.2; t < walkOut.start + 3; t += 0.5) {
+    const float step = glm::length(mt.At(t + 0.5).position - mt.At(t).position);
+    EXPECT_NEAR(step, 1.0f, 0.02f) << "at " << t - walkOut.start << " s of her walk out";
+  }
+
+  // ---- the kid: to its path in 1 to 2 s, later to the cafeteria ----
+  const Motion toPath = kt.NextMove(released - kFrame);
+  ASSERT_TRUE(toPath.Found());
+  {
+    SCOPED_TRACE("kid to its path");
+    EXPECT_NEAR(toPath.start, released - kFrame, kWhen);
+    EXPECT_GE(toPath.Seconds(), 1 - kWhen);
+    EXPECT_LE(toPath.Seconds(), 2 + kWhen);
+    const Vec3 end = kt.At(toPath.end).position;
+    EXPECT_LT(glm::length(end - Vec3(first.x, kidAt.y, first.z)), 1e-3f) << V(end);
+    ExpectTurn(kt, kt.NextTurn(released - kFrame), released - kFrame, 0.3, YawToward(kidAt, first));
+  }
+  // Off the path (the path's own pace is the kid tests'): 1.5 s to the
+  // playground entrance, 4 s to the serving point, x and z only.
+  const double served = log.When("kid", "Hold");
+  ASSERT_GT(served, 0);
+  // It leaves the path on its last waypoint, where it is told to idle and to
+  // walk on in the same frame.
+  double offPath = -1;
+  for (const Changes::Change& c : log.List())
+    if (c.name == "kid" && c.value.rfind("Idle-", 0) == 0 && c.t < served) offPath = c.t;
+  EXPECT_NEAR(log.When("kid", "LowerWalk", offPath), offPath, kWhen);
+  const Vec3 pathEnd = kt.At(offPath).position;
+  const Motion toGate = kt.NextMove(offPath - kFrame);
+  {
+    SCOPED_TRACE("kid to the playground entrance");
+    ExpectLeg(kt, toGate, offPath - kFrame, 1.5, pathEnd, Vec3(gate.x, pathEnd.y, gate.z));
+  }
+  const Motion toServing = kt.NextMove(toGate.end);
+  {
+    SCOPED_TRACE("kid to the serving point");
+    ExpectLeg(kt, toServing, toGate.end, 4, Vec3(gate.x, pathEnd.y, gate.z),
+              Vec3(serving.x, pathEnd.y, serving.z));
+    EXPECT_NEAR(served, toServing.end + kFrame, kWhen);
+  }
+  // The tray grows to three quarters in 0.5 s, overshooting.
+  {
+    SCOPED_TRACE("tray");
+    const Motion grows = tt.NextScale(served - kFrame);
+    ASSERT_TRUE(grows.Found());
+    EXPECT_NEAR(grows.Seconds(), 0.5, kWhen);
+    EXPECT_NEAR(tt.At(grows.start + 0.25).scale.x, 0.75f * kOutBackAtHalf, 0.01f);
+    EXPECT_NEAR(tt.At(grows.end).scale.x, 0.75f, 1e-4f);
+  }
+  // To the seat in 2 s, turning for 0.6 s; then eats facing the room.
+  const double seated = log.When("kid with", "seat");
+  EXPECT_NEAR(seated, served, kWhen);
+  const Motion toSeat = kt.NextMove(seated, true);
+  {
+    SCOPED_TRACE("kid to its seat");
+    ASSERT_TRUE(toSeat.Found());
+    EXPECT_NEAR(toSeat.Seconds(), 2, kWhen);
+    const Pose a = kt.At(toSeat.start), half = kt.At(toSeat.start + 1);
+    EXPECT_LT(glm::length(half.localPosition - a.localPosition * 0.5f), 0.02f);
+    const Motion turn = kt.NextTurn(seated);
+    EXPECT_NEAR(turn.Seconds(), 0.6, kWhen);
+  }
+  const double eats = log.When("kid", "Eat");
+  EXPECT_NEAR(eats, toSeat.end + kFrame, kWhen);
+  {
+    SCOPED_TRACE("kid turns to the table");
+    const Motion turn = kt.NextTurn(eats - kFrame);
+    ASSERT_TRUE(turn.Found());
+    EXPECT_NEAR(turn.Seconds(), 0.3, kWhen);
+    EXPECT_LT(YawDiff(Yaw(kt.At(turn.end).rotation), 180), 0.5f);
+    SCOPED_TRACE("tray onto the table");
+    const Motion set = tt.NextMove(eats - kFrame);
+    ASSERT_TRUE(set.Found());
+    EXPECT_NEAR(set.Seconds(), 0.3, kWhen);
+    EXPECT_LT(glm::length(tt.At(set.end).position -
+                          (kt.At(eats).position + Vec3(0.02f, 0.275f, -0.242f))),
+              1e-3f);
+  }
+
+  // ---- the fetch: sent for 6 to 10 s after it sat, 7 s in and 2 s to the door ----
+  const double fetch = log.When("target", "none", eats);
+  ASSERT_GT(fetch, 0);
+  EXPECT_GE(fetch - eats, 6 - kWhen);
+  EXPECT_LE(fetch - eats, 10 + kWhen);
+  const Vec3 waitedAt = mt.At(fetch).position;
+  const Motion fetchIn = mt.NextMove(fetch - kFrame);
+  {
+    SCOPED_TRACE("fetch: to the entrance");
+    ExpectLeg(mt, fetchIn, fetch - kFrame, 7, waitedAt, entrance);
+  }
+  const Motion toDoor = mt.NextMove(fetchIn.end);
+  ASSERT_TRUE(toDoor.Found());
+  const Vec3 door = mt.At(toDoor.end).position;
+  {
+    SCOPED_TRACE("fetch: to the cafeteria door");
+    ExpectLeg(mt, toDoor, fetchIn.end, 2, entrance, door);
+    const Vec3 off = door - pm.cafeteriaPoint->Position();
+    EXPECT_LE(std::abs(off.x), 0.5f + 1e-3f);
+    EXPECT_LE(std::abs(off.z), 0.5f + 1e-3f);
+  }
+  // She calls: idle, turned to the checkout in 0.4 s; the kid walks to her
+  // side at 0.4 s a unit, turning with the facility's default out-quad.
+  const double called = toDoor.end + kFrame;
+  EXPECT_NEAR(log.When("mother", "LowerIdle", fetch), called, kWhen);
+  {
+    SCOPED_TRACE("look to the checkout");
+    ExpectTurn(mt, mt.NextTurn(toDoor.end), toDoor.end, 0.4,
+               YawToward(door, pm.checkOutPoint->Position()));
+  }
+  const Vec3 kidSeatAt = kt.At(called).position;
+  const double taken = log.When("kid with", "mother", called);
+  ASSERT_GT(taken, 0);
+  const Motion back = kt.NextMove(called - kFrame);
+  {
+    SCOPED_TRACE("kid back to its mother");
+    ASSERT_TRUE(back.Found());
+    // Its walk ends where she takes it (then it goes on with her).
+    const Vec3 to = kt.At(taken).position;
+    EXPECT_NEAR(back.start, called - kFrame, kWhen);
+    EXPECT_NEAR(taken - back.start, 0.4 * glm::length(to - kidSeatAt), kWhen);
+    const Vec3 half = kt.At((back.start + taken) / 2).position;
+    EXPECT_LT(glm::length(half - (kidSeatAt + to) * 0.5f), 0.05f) << V(half);
+    const Motion turn = kt.NextTurn(called - kFrame, false);
+    ASSERT_TRUE(turn.Found());
+    EXPECT_NEAR(turn.Seconds(), 0.3, kWhen);
+    const engine::Quat a = kt.At(turn.start).rotation, b = kt.At(turn.end).rotation;
+    EXPECT_NEAR(AngleBetween(a, kt.At(turn.start + 0.15).rotation),
+                AngleBetween(a, b) * kOutQuadAtHalf, 1.0f);
+    // The tray shrinks away on the table, in-back.
+    const Motion shrinks = tt.NextScale(called - kFrame);
+    ASSERT_TRUE(shrinks.Found());
+    EXPECT_NEAR(shrinks.Seconds(), 0.5, kWhen);
+    EXPECT_NEAR(tt.At(shrinks.start + 0.25).scale.x, 0.75f * kOutBackAtHalf, 0.01f);
+    EXPECT_NEAR(tt.At(shrinks.end).scale.x, 0, 1e-4f);
+  }
+  // Taken along: the kid turns straight in 0.3 s, she walks at 2 a second.
+  {
+    SCOPED_TRACE("to the checkout");
+    EXPECT_NEAR(log.When("target", "CheckOutPoint", called), taken, kWhen);
+    EXPECT_EQ(log.Values("mother", taken - kFrame / 2, taken + kFrame / 2),
+              (std::vector<std::string>{"LowerWalk", "UpperWalk"}));
+    const float step = glm::length(mt.At(taken + 1.2).position - mt.At(taken + 0.2).position);
+    EXPECT_NEAR(step, 2.0f, 0.03f);
+    const Motion straight = kt.NextLocalTurn(taken - kFrame);
+    EXPECT_NEAR(straight.Seconds(), 0.3, kWhen);
+  }
+
+  // ---- the payment: two banknotes and three happy faces, gone 3 s later ----
+  const double paid = log.When("banknotes", "2", taken);
+  ASSERT_GT(paid, 0);
+  EXPECT_NEAR(log.When("faces", "3", taken), paid, kWhen);
+  EXPECT_NEAR(log.When("faces", "0", paid), paid + 3, kWhen);
+  EXPECT_NEAR(log.When("target", "MotherSpawnPoint", taken), paid, kWhen);
+
+  // ---- the rest at the gate: 5 to 8 s, then the next trip in ----
+  const double rests = log.When("target", "none", paid);
+  ASSERT_GT(rests, 0);
+  const double sets = log.When("mother", "LowerWalk", rests);
+  EXPECT_GE(sets - rests, 5 - kWhen);
+  EXPECT_LE(sets - rests, 8 + kWhen);
+  const Motion again = mt.NextMove(rests);
+  EXPECT_NEAR(again.start, sets - kFrame, kWhen);
+  EXPECT_NEAR(again.Seconds(), 7, kWhen);
+}
+
+}  // namespace

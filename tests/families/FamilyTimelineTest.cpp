@@ -348,3 +348,121 @@ TEST(FamilyTimeline, EveryStepAtItsTimeAlongItsCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+// Over many seeds each of the families' draws covers its whole range and
+// stays inside it: the five idles, the pause at a waypoint (2 to 5 s), the
+// walk to the path (1 to 2 s), the spot where the kid is let go (0.8 about
+// the entrance), the wait before the mother is sent for (6 to 10 s), the spot
+// at the cafeteria door (0.5 about it) and the rest at the gate (5 to 8 s);
+// and the playground's: its pairs 0.5 to 2 s apart, each mother within 1 of
+// the main spawn point along x and z.
+TEST(FamilyDraws, EachCoversItsRangeOverManySeeds) {
+  std::set<std::string> idles;
+  struct Range {
+    const char* what;
+    double min, max;
+    std::vector<double> values;
+  };
+  Range pauses{"pause", 2, 5, {}}, toPath{"walk to the path", 1, 2, {}},
+      letGoX{"let go x", -0.8, 0.8, {}}, letGoZ{"let go z", -0.8, 0.8, {}},
+      fetch{"wait before the fetch", 6, 10, {}}, doorX{"door x", -0.5, 0.5, {}},
+      doorZ{"door z", -0.5, 0.5, {}}, rest{"rest", 5, 8, {}}, apart{"pairs apart", 0.5, 2, {}},
+      spawnX{"spawn x", -1, 1, {}}, spawnZ{"spawn z", -1, 1, {}};
+  const int32_t four = 4;
+  for (uint64_t seed = 1; seed <= 15; ++seed) {
+    GameWorld g(WithPlaygroundA(seed, &four));
+    g.Frame();
+    Playground& pg = PlaygroundA(g);
+    PlayerManager& pm = *g.Player();
+    const Vec3 gate = pg.entrancePoint->Position();
+    struct Family {
+      Mother* mother = nullptr;
+      PoseTrack kid, mom;
+      Changes log;
+    };
+    std::vector<Family> families(4);
+    std::vector<double> spawned;
+    auto watch = [&](int i) {
+      Family& f = families[i];
+      f.mother = pg.mothers[i].Get();
+      Kid& kid = *f.mother->kid;
+      f.kid.Watch(kid.GetNode());
+      f.mom.Watch(f.mother->GetNode());
+      f.log.WatchTriggers("mother", *f.mother->Anim());
+      f.log.WatchTriggers("kid", AnimOf(kid));
+      f.log.Watch("kid with", [&kid] { return kid.GetNode().Parent() ? "someone" : "none"; });
+      Mother* m = f.mother;
+      f.log.Watch("target", [m] { return m->target ? m->target->Name() : "none"; });
+    };
+    while (g.Time() < 150) {
+      g.Frame();
+      for (int i = 0; i < 4; ++i) {
+        Family& f = families[i];
+        if (!f.mother && pg.mothers[i]) {
+          watch(i);
+          spawned.push_back(g.Time());
+        }
+        if (!f.mother) continue;
+        f.kid.Record(g.Time());
+        f.mom.Record(g.Time());
+        f.log.Record(g.Time());
+      }
+    }
+    ASSERT_EQ(spawned.size(), 4u);
+    for (size_t i = 1; i < spawned.size(); ++i) apart.values.push_back(spawned[i] - spawned[i - 1]);
+    for (Family& f : families) {
+      ASSERT_NE(f.mother, nullptr);
+      // Where she stood before her first step (her walk is straight and steady).
+      const std::vector<Pose>& p = f.mom.Poses();
+      const Vec3 origin =
+          p[0].position * 2.0f - p[1].position - pm.motherMainSpawnPoint->Position();
+      spawnX.values.push_back(origin.x);
+      spawnZ.values.push_back(origin.z);
+      const double released = f.log.When("kid with", "none");
+      ASSERT_GT(released, 0);
+      const Vec3 at = f.mom.At(released).position;
+      letGoX.values.push_back(at.x - gate.x);
+      letGoZ.values.push_back(at.z - gate.z);
+      toPath.values.push_back(f.kid.NextMove(released - kFrame).Seconds());
+      const std::vector<Changes::Change>& list = f.log.List();
+      for (size_t i = 0; i < list.size(); ++i) {
+        const Changes::Change& c = list[i];
+        if (c.name != "kid" || c.value.rfind("Idle-", 0) != 0) continue;
+        idles.insert(c.value);
+        const double walksOn = f.log.When("kid", "LowerWalk", c.t);
+        // On the path's last waypoint it walks off to the cafeteria at once.
+        if (walksOn > c.t + kWhen && f.log.When("kid", "Hold", c.t) > walksOn)
+          pauses.values.push_back(walksOn - c.t);
+      }
+      const double eats = f.log.When("kid", "Eat");
+      const double fetched = f.log.When("target", "none", eats);
+      if (eats < 0 || fetched < 0) continue;
+      fetch.values.push_back(fetched - eats);
+      const double calls = f.log.When("mother", "LowerIdle", fetched);
+      const Vec3 door = f.mom.At(calls).position - pm.cafeteriaPoint->Position();
+      doorX.values.push_back(door.x);
+      doorZ.values.push_back(door.z);
+      const double paid =
+          f.log.When("target", "MotherSpawnPoint", f.log.When("target", "CheckOutPoint", calls));
+      const double rests = f.log.When("target", "none", paid);
+      const double sets = f.log.When("mother", "LowerWalk", rests);
+      if (paid > 0 && rests > 0 && sets > 0) rest.values.push_back(sets - rests);
+    }
+  }
+  EXPECT_EQ(idles, (std::set<std::string>{"Idle-0", "Idle-1", "Idle-2", "Idle-3", "Idle-4"}));
+  for (const Range* r : {&pauses, &toPath, &letGoX, &letGoZ, &fetch, &doorX, &doorZ, &rest, &apart,
+                         &spawnX, &spawnZ}) {
+    SCOPED_TRACE(r->what);
+    ASSERT_GE(r->values.size(), 30u);
+    const auto [lo, hi] = std::minmax_element(r->values.begin(), r->values.end());
+    EXPECT_GE(*lo, r->min - kWhen);
+    EXPECT_LE(*hi, r->max + kWhen);
+    // Near both ends: within a tenth of the range.
+    EXPECT_LT(*lo, r->min + (r->max - r->min) / 10);
+    EXPECT_GT(*hi, r->max - (r->max - r->min) / 10);
+  }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "content/HallBuilder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/NurseryLayout.h"
@@ -61,21 +62,27 @@ void HallBuilder::FloorAndWalls(World& w, Node& hall) {
 
   Node& walls = Shapes::Empty(w, &hall, "Walls", Vec3(0));
   const float h = L::kWallHeight, t = L::kWallThickness;
-  auto wall = [&](const std::string& name, const Vec3& size, const Vec3& at,
-                  const engine::Vec4& c) {
-    Node& n = Shapes::Box(w, &walls, name, size, c, at + Vec3(0, h / 2, 0), 0.12f);
-    n.AddComponent<engine::BoxCollider>(size);
+  // Each wall stops her at the full height; `drawn` is the height it shows.
+  auto wall = [&](const std::string& name, const Vec3& size, const Vec3& at, const engine::Vec4& c,
+                  float drawn) {
+    Node& n = Shapes::Box(w, &walls, name, {size.x, drawn, size.z}, c, at + Vec3(0, drawn / 2, 0),
+                          std::min(0.12f, drawn / 3));
+    n.AddComponent<engine::BoxCollider>(size, Vec3(0, (size.y - drawn) / 2, 0));
     Shapes::Box(w, &n, "Skirting", {size.x + 0.04f, 0.18f, size.z + 0.04f}, Palette::kSkirting,
-                {0, -h / 2 + 0.09f, 0}, 0.04f);
+                {0, -drawn / 2 + 0.09f, 0}, 0.04f);
   };
   const float gap = L::kEntranceWidth / 2;
   const float backZ = L::kMaxZ + t / 2;
   const float segment = L::kMaxX - gap + t;
-  wall("WallBackLeft", {segment, h, t}, {-(gap + segment / 2) + t / 2, 0, backZ}, Palette::kWall);
-  wall("WallBackRight", {segment, h, t}, {gap + segment / 2 - t / 2, 0, backZ}, Palette::kWall);
-  wall("WallFront", {width + 2 * t, h * 0.6f, t}, {0, 0, L::kMinZ - t / 2}, Palette::kWallPeach);
-  wall("WallLeft", {t, h, depth}, {L::kMinX - t / 2, 0, centre.z}, Palette::kWallPeach);
-  wall("WallRight", {t, h, depth}, {L::kMaxX + t / 2, 0, centre.z}, Palette::kWallPeach);
+  wall("WallBackLeft", {segment, h, t}, {-(gap + segment / 2) + t / 2, 0, backZ}, Palette::kWall,
+       h);
+  wall("WallBackRight", {segment, h, t}, {gap + segment / 2 - t / 2, 0, backZ}, Palette::kWall, h);
+  // The wall nearest the camera stands between the camera and her wherever
+  // she walks along it: a low kerb there hides neither her feet nor her stack.
+  wall("WallFront", {width + 2 * t, h, t}, {0, 0, L::kMinZ - t / 2}, Palette::kWallPeach,
+       L::kFrontKerbHeight);
+  wall("WallLeft", {t, h, depth}, {L::kMinX - t / 2, 0, centre.z}, Palette::kWallPeach, h);
+  wall("WallRight", {t, h, depth}, {L::kMaxX + t / 2, 0, centre.z}, Palette::kWallPeach, h);
   // Door posts at the entrance.
   for (float s : {-1.0f, 1.0f})
     Shapes::Part(w, &walls, "DoorPost", Mesh::Cylinder(0.35f, h + 0.6f), Palette::kSkirting,

@@ -15,6 +15,7 @@ struct NurseryLayout {
   static constexpr float kMinX = -15, kMaxX = 15, kMinZ = -8, kMaxZ = 32;
   static constexpr float kEntranceWidth = 4;
   static constexpr float kWallHeight = 1.2f, kWallThickness = 0.5f;
+  static constexpr float kFrontKerbHeight = 0.35f;  // what the front wall shows of its height
 
   static constexpr engine::Vec3 kPlayerStart{0, 0, 0};
   static constexpr engine::Vec3 kMotherMainSpawn{0, 0, 42};

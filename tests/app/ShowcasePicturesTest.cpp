@@ -684,6 +684,73 @@ TEST_P(ShowcasePictures, TheHallFillsTheWindowAtTheFrontWall) {
   EXPECT_LT(OnScreen(g, at).y, rest.min.y) << "her feet are down at the joystick " << rest;
 }
 
+// Walked into the front wall, the one between her and the camera, with a
+// full stack held toward the camera, in the middle and in both front corners:
+// the wall hides nothing of her or her stack. Drawn again without the wall,
+// the window shows her and the stack the same.
+TEST_P(ShowcasePictures, TheFrontWallHidesNeitherHerNorHerStack) {
+  struct Spot {
+    const char* name;
+    float x;
+  };
+  for (const Spot& spot :
+       {Spot{"middle", -2}, Spot{"left-corner", -13.5f}, Spot{"right-corner", 13.5f}}) {
+    SCOPED_TRACE(spot.name);
+    GameWorld g(GameWorldOptions().WithStore(
+        SavedData({{"stackAmountLevel", PlayerManager::kMaxUpgradeLevel},
+                   {"stackCollectSpeedLevel", PlayerManager::kMaxUpgradeLevel},
+                   {"tutorial-sample", 1},
+                   {"isTutorialShown", 1}})));
+    Attach(g);
+    g.RunFor(0.3);
+    nursery_test::StartWithADrag(g);
+    PlayerManager& pm = *g.Player();
+    ASSERT_TRUE(nursery_test::WalkTo(g, nursery_test::PadOf(g, "MilkMachine")));
+    ASSERT_TRUE(g.RunUntil([&] { return pm.stackedAmount == pm.StackCapacity(); }, 30));
+    ASSERT_TRUE(nursery_test::WalkTo(g, {spot.x, 0, -6}, 0.2f));
+    // Into the wall until it stops her, facing the camera.
+    g.Steer({0, -1});
+    g.RunFor(0.6);
+    g.Release();
+    g.RunFor(1.5);
+    const Vec3 at = pm.GetNode().Position();
+    ASSERT_LT(at.z, -7.4f);
+    const engine::Bitmap shown = Shoot(g, std::string("front-edge-") + spot.name);
+
+    // Where she and her stack show: her body, and a hand's width round each item.
+    Box her = NannyOnScreen(g);
+    for (const engine::Node* item : pm.stackPoint->Children())
+      for (float dx : {-0.15f, 0.15f})
+        for (float dy : {-0.15f, 0.15f}) her.Add(OnScreen(g, item->Position() + Vec3(dx, dy, 0)));
+    ASSERT_FALSE(her.Empty());
+
+    engine::Node& wall = NeedNode(g, "WallFront");
+    wall.SetActive(false);
+    g.World().SetRenderBackend(renderer_.get());
+    const WindowSize s = GetParam();
+    const engine::Bitmap bare = nursery_test::ShootPicture(
+        g,
+        std::string("showcase-front-edge-") + spot.name + "-no-wall-" + std::to_string(s.width) +
+            "x" + std::to_string(s.height) + ".png",
+        s.width, s.height);
+    g.World().SetRenderBackend(nullptr);
+    wall.SetActive(true);
+
+    // Pixels of her box that the wall changes: none but a stray edge.
+    int changed = 0, all = 0;
+    for (int y = std::max(0, int(her.min.y)); y < std::min(s.height, int(her.max.y)); ++y)
+      for (int x = std::max(0, int(her.min.x)); x < std::min(s.width, int(her.max.x)); ++x) {
+        const auto p = shown.At(x, y), q = bare.At(x, y);
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(p[c]) - int(q[c])));
+        changed += d > 24;
+        ++all;
+      }
+    EXPECT_LT(changed, all / 50) << "the wall covers " << changed << " of her " << all
+                                 << " pixels, her box " << her;
+  }
+}
+
 // The wallet's figure reads whole beside its banknote, from four digits up
 // to the largest sum the wallet holds, shrunk to the pill if it must be.
 TEST_P(ShowcasePictures, TheWalletShowsItsWholeFigure) {

@@ -107,7 +107,7 @@ TEST(GoldenReplay, TheScriptedFirstMinutePlaysTheSameFrameByFrame) {
   // Last set when the machines' lids got their vent slats (four more nodes
   // each, the lid a hair higher); the nanny's walk, the trigger log and every
   // other node's pose were unchanged.
-  const uint64_t golden = 0x86a3124d44144980ull;
+  const uint64_t golden = 0x88187b743dfd7905ull;
   EXPECT_FALSE(log.empty()) << "the script walks over pads";
   EXPECT_EQ(f.h, golden) << "the replay changed; if that is meant, update the value (0x" << std::hex
                          << f.h << ") and say why in the commit\n"

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -46,6 +47,55 @@ std::string QueryText(sqlite3* db, const char* sql, int* rcOut) {
   return out;
 }
 
+constexpr char kCreate[] =
+    "CREATE TABLE IF NOT EXISTS store(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+constexpr char kUpsert[] =
+    "INSERT INTO store(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+constexpr char kErase[] = "DELETE FROM store WHERE key = ?1";
+constexpr char kEraseAll[] = "DELETE FROM store";
+constexpr char kProbeKey[] = "nursery.write-probe";
+
+// The game's statements on `db`, and a write of each extreme value: SQLITE_DONE
+// when this game can keep its values there.
+int TryWrites(sqlite3* db) {
+  int rc = sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
+  for (const char* sql : {kErase, kEraseAll, kUpsert}) {
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK && sql == kUpsert) {
+      for (const int32_t v :
+           {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
+        sqlite3_bind_text(st, 1, kProbeKey, -1, SQLITE_STATIC);
+        sqlite3_bind_int64(st, 2, v);
+        rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) break;
+      }
+    }
+    sqlite3_finalize(st);
+  }
+  return rc;
+}
+
+// A path as a file: URI's path: '#', '?' and '%' (and anything else not
+// plain) would end or change it.
+std::string UriPath(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 bool Exists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);
@@ -70,59 +120,61 @@ void SqliteStoreBackend::Open() {
     Say("no folder for saved progress; this run starts from the defaults and keeps nothing");
     return;
   }
-  Opened result = OpenReadWrite();
-  if (result == Opened::kWrongShape) {
+  // SQLite would block on a pipe, and beside a device it makes its journal
+  // (as root, /dev/null-journal): only a file is a store.
+  std::error_code ec;
+  const auto status = std::filesystem::status(path_, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    Say("saved progress in " + path_ +
+        " is not a file (a folder, a device or a pipe); this run starts from the defaults and "
+        "keeps nothing");
+    return;
+  }
+  // A file found is looked at read-only first, so one that is set aside is
+  // kept exactly as it was found.
+  Opened result = std::filesystem::file_size(path_, ec) > 0 && !ec ? Examine() : Opened::kOk;
+  if (result == Opened::kOk || result == Opened::kUnavailable) result = OpenReadWrite();
+  if (result == Opened::kWrongShape || result == Opened::kUnreadable) {
     const int outOfRange = outOfRange_, notIntegers = notIntegers_;  // of the old file
-    StartFresh(std::exchange(loaded_, {}));
+    StartFresh(std::exchange(loaded_, {}), result == Opened::kUnreadable);
     outOfRange_ = outOfRange;
     notIntegers_ = notIntegers;
     return;
   }
-  if (result == Opened::kUnreadable) {
-    if (MoveAside()) {
-      Say("saved progress in " + path_ + " was unreadable; kept it as " + movedAside_ +
-          " and started from the defaults");
-      result = OpenReadWrite();
-      if (result == Opened::kOk) return;
-    } else {
-      Say("saved progress in " + path_ +
-          " is unreadable and could not be moved aside; this run starts from the defaults "
-          "and keeps nothing");
-      return;
-    }
-  }
   if (result == Opened::kOk) return;
   // Not writable here (read-only folder or disk): read what was saved, if anything.
-  const bool hadFile = Exists(path_);
-  if (hadFile && OpenReadOnly() == Opened::kOk) {
+  if (Exists(path_) && OpenReadOnly() == Opened::kOk) {
     mode_ = Mode::kReadOnly;
-    if (movedAside_.empty())
-      Say("saved progress in " + path_ + " is read-only; this run's progress is not kept");
+    Say("saved progress in " + path_ + " is read-only; this run's progress is not kept");
     return;
   }
-  if (movedAside_.empty())
-    Say("cannot open saved progress in " + path_ + "; this run starts from the defaults and " +
-        "keeps nothing");
+  Say("cannot open saved progress in " + path_ + "; this run starts from the defaults and " +
+      "keeps nothing");
 }
 
 SqliteStoreBackend::~SqliteStoreBackend() {
   Close();
 }
 
-void SqliteStoreBackend::StartFresh(std::map<std::string, int32_t> carried) {
+void SqliteStoreBackend::StartFresh(std::map<std::string, int32_t> carried, bool damaged) {
   Close();
+  const bool none = carried.empty();
   const std::string count = std::to_string(carried.size());
+  const std::string was = damaged ? (none ? " was unreadable" : " was damaged")
+                                  : " was in a table this game cannot write";
   if (!MoveAside()) {
     Say("saved progress in " + path_ +
-        " is in a table this game cannot write and could not be moved aside; its " + count +
-        " values are used but this run's progress is not kept");
+        (damaged ? " is damaged" : " is in a table this game cannot write") +
+        " and could not be moved aside; " +
+        (none ? "this run starts from the defaults and keeps nothing"
+              : "its " + count + " readable values are used but this run's progress is not kept"));
     mode_ = Mode::kMemoryOnly;
     loaded_ = std::move(carried);
     return;
   }
   if (OpenReadWrite() != Opened::kOk) {
-    Say("saved progress in " + path_ + " was in a table this game cannot write; kept it as " +
-        movedAside_ + " but cannot make a fresh store; this run's progress is not kept");
+    Say("saved progress in " + path_ + was + "; kept it as " + movedAside_ +
+        " but cannot make a fresh store; this run's progress is not kept");
     Close();
     mode_ = Mode::kMemoryOnly;
     loaded_ = std::move(carried);
@@ -130,8 +182,12 @@ void SqliteStoreBackend::StartFresh(std::map<std::string, int32_t> carried) {
   }
   for (const auto& [key, value] : carried) Write(key, value);
   loaded_ = std::move(carried);
-  Say("saved progress in " + path_ + " was in a table this game cannot write; kept it as " +
-      movedAside_ + " and carried its " + count + " values into a fresh store");
+  if (none && damaged)
+    Say("saved progress in " + path_ + was + "; kept it as " + movedAside_ +
+        " and started from the defaults");
+  else
+    Say("saved progress in " + path_ + was + "; kept it as " + movedAside_ + " and carried its " +
+        count + (damaged ? " readable" : "") + " values into a fresh store");
 }
 
 void SqliteStoreBackend::Say(const std::string& line) {
@@ -161,6 +217,7 @@ SqliteStoreBackend::Opened SqliteStoreBackend::OpenReadWrite() {
   // Look before touching: a file that is not our store must reach the
   // move-aside exactly as it was found.
   const Opened checked = Check();
+  if (checked == Opened::kUnreadable) Salvage();
   if (checked != Opened::kOk) {
     Close();
     return checked;
@@ -173,10 +230,7 @@ SqliteStoreBackend::Opened SqliteStoreBackend::OpenReadWrite() {
   }
   // FULL: the WAL is synced at each commit, so a write outlives a power cut too.
   if (sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-      (rc = sqlite3_exec(db_,
-                         "CREATE TABLE IF NOT EXISTS store"
-                         "(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
-                         nullptr, nullptr, nullptr)) != SQLITE_OK) {
+      (rc = sqlite3_exec(db_, kCreate, nullptr, nullptr, nullptr)) != SQLITE_OK) {
     Close();
     return IsUnreadable(rc) ? Opened::kUnreadable : Opened::kUnavailable;
   }
@@ -204,7 +258,7 @@ SqliteStoreBackend::Opened SqliteStoreBackend::OpenReadOnly() {
   // Plain read-only first (it still replays a WAL left by a crash); a folder
   // where not even the WAL index can be made needs the immutable form.
   for (const bool immutable : {false, true}) {
-    const std::string uri = "file:" + path_ + (immutable ? "?immutable=1" : "");
+    const std::string uri = "file:" + UriPath(path_) + (immutable ? "?immutable=1" : "");
     if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
         SQLITE_OK) {
       sqlite3_extended_result_codes(db_, 1);
@@ -223,9 +277,34 @@ SqliteStoreBackend::Opened SqliteStoreBackend::Prepare(bool writable) {
       return checked;
     }
   }
+  std::map<std::string, int32_t> values;
+  int rc = ReadRows(&values);
+  if (rc != SQLITE_OK && !writable && (rc & 0xff) == SQLITE_ERROR) {
+    loaded_.clear();  // an empty file, never written: nothing saved yet
+    return Opened::kOk;
+  }
+  if (rc != SQLITE_OK) {
+    // A file of ours would have the table: anything else is not a store we can read.
+    const bool unreadable = IsUnreadable(rc) || (rc & 0xff) == SQLITE_ERROR;
+    Close();
+    return unreadable ? Opened::kUnreadable : Opened::kUnavailable;
+  }
+  loaded_ = std::move(values);
+  if (writable &&
+      ((rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr)) != SQLITE_OK ||
+       (rc = sqlite3_prepare_v2(db_, kErase, -1, &erase_, nullptr)) != SQLITE_OK ||
+       (rc = sqlite3_prepare_v2(db_, kEraseAll, -1, &eraseAll_, nullptr)) != SQLITE_OK)) {
+    // The values were read, but this is a table of another shape (no
+    // primary key on the key, a view): the caller starts a fresh store.
+    Close();
+    return IsWrongShape(rc) ? Opened::kWrongShape : Opened::kUnavailable;
+  }
+  return Opened::kOk;
+}
+
+int SqliteStoreBackend::ReadRows(std::map<std::string, int32_t>* values) {
   sqlite3_stmt* select = nullptr;
   int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM store", -1, &select, nullptr);
-  std::map<std::string, int32_t> values;
   outOfRange_ = notIntegers_ = 0;
   if (rc == SQLITE_OK) {
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
@@ -239,36 +318,62 @@ SqliteStoreBackend::Opened SqliteStoreBackend::Prepare(bool writable) {
       const int64_t clamped = std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max());
       outOfRange_ += clamped != v;
-      values[reinterpret_cast<const char*>(key)] = static_cast<int32_t>(clamped);
+      (*values)[reinterpret_cast<const char*>(key)] = static_cast<int32_t>(clamped);
     }
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
   sqlite3_finalize(select);
-  if (rc != SQLITE_OK && !writable && (rc & 0xff) == SQLITE_ERROR) {
-    loaded_.clear();  // an empty file, never written: nothing saved yet
-    return Opened::kOk;
-  }
-  if (rc != SQLITE_OK) {
-    // A file of ours would have the table: anything else is not a store we can read.
-    const bool unreadable = IsUnreadable(rc) || (rc & 0xff) == SQLITE_ERROR;
-    Close();
-    return unreadable ? Opened::kUnreadable : Opened::kUnavailable;
-  }
+  return rc;
+}
+
+void SqliteStoreBackend::Salvage() {
+  std::map<std::string, int32_t> values;
+  ReadRows(&values);  // every row before the damage
   loaded_ = std::move(values);
-  if (writable &&
-      ((rc = sqlite3_prepare_v2(db_,
-                                "INSERT INTO store(key, value) VALUES(?1, ?2) "
-                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                -1, &upsert_, nullptr)) != SQLITE_OK ||
-       (rc = sqlite3_prepare_v2(db_, "DELETE FROM store WHERE key = ?1", -1, &erase_, nullptr)) !=
-           SQLITE_OK ||
-       (rc = sqlite3_prepare_v2(db_, "DELETE FROM store", -1, &eraseAll_, nullptr)) != SQLITE_OK)) {
-    // The values were read, but this is a table of another shape (no
-    // primary key on the key, a view): the caller starts a fresh store.
+}
+
+SqliteStoreBackend::Opened SqliteStoreBackend::Examine() {
+  Close();
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     Close();
-    return IsWrongShape(rc) ? Opened::kWrongShape : Opened::kUnavailable;
+    return Opened::kUnavailable;  // cannot tell from here
   }
-  return Opened::kOk;
+  sqlite3_extended_result_codes(db_, 1);
+  const Opened checked = Check();
+  if (checked == Opened::kUnreadable) Salvage();
+  if (checked != Opened::kOk) {
+    Close();
+    return checked;
+  }
+  std::map<std::string, int32_t> values;
+  int rc = ReadRows(&values);
+  if (rc != SQLITE_OK) {
+    const bool empty = (rc & 0xff) == SQLITE_ERROR;  // no table yet: a new store
+    Close();
+    if (empty) return Opened::kOk;
+    return IsUnreadable(rc) ? Opened::kUnreadable : Opened::kUnavailable;
+  }
+  // Whether this game can write the table is tried on a copy in memory.
+  sqlite3* copy = nullptr;
+  rc = sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_backup* backup =
+      rc == SQLITE_OK ? sqlite3_backup_init(copy, "main", db_, "main") : nullptr;
+  if (backup) {
+    rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+  }
+  Close();
+  Opened shape = Opened::kUnavailable;
+  if (backup && rc == SQLITE_DONE) {
+    sqlite3_extended_result_codes(copy, 1);
+    rc = TryWrites(copy);
+    shape = rc == SQLITE_DONE  ? Opened::kOk
+            : IsWrongShape(rc) ? Opened::kWrongShape
+                               : Opened::kUnavailable;
+  }
+  sqlite3_close_v2(copy);
+  if (shape == Opened::kWrongShape) loaded_ = std::move(values);
+  return shape;
 }
 
 SqliteStoreBackend::Opened SqliteStoreBackend::Check() {
@@ -317,8 +422,7 @@ SqliteStoreBackend::Opened SqliteStoreBackend::ProbeWrites() {
   int rc = SQLITE_DONE;
   for (const int32_t v :
        {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
-    static constexpr char kKey[] = "nursery.write-probe";
-    rc = sqlite3_bind_text(upsert_, 1, kKey, -1, SQLITE_STATIC);
+    rc = sqlite3_bind_text(upsert_, 1, kProbeKey, -1, SQLITE_STATIC);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int64(upsert_, 2, v);
     if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);

@@ -4,15 +4,18 @@
 // after it. The explicit save is a WAL checkpoint.
 //
 // It never takes the game down: a file that is not a readable store is moved
-// aside (renamed, never overwritten or deleted) and the game starts from the
-// defaults; a store table this backend cannot write (another shape: no
-// primary key, extra required columns, a view) is treated the same way, but
-// the integer values it can read are carried over into the fresh store; a
-// store that cannot be written for want of room or permission (read-only
-// folder, full disk) keeps the values in memory for the run. Values are
-// 32-bit: a stored integer beyond that range reads clamped to it, a value
-// that is not an integer (text, a fraction, a blob) reads as absent. Each of
-// those says so in one line on standard error, once.
+// aside (renamed, never overwritten or deleted, and never written to before:
+// it is looked at read-only first) and the game starts from the defaults, with
+// the rows a damaged file still gives carried into the fresh store; a store
+// table this backend cannot write (another shape: no primary key, extra
+// required columns, a view) is treated the same way, its integer values
+// carried over. A path that is not a file (a pipe, a device, a folder) is
+// never opened. A store that cannot be written for want of room or permission
+// (read-only folder, full disk) keeps the values in memory for the run; a
+// write is reported done only once committed. Values are 32-bit: a stored
+// integer beyond that range reads clamped to it, a value that is not an
+// integer (text, a fraction, a blob) reads as absent. Each of those says so in
+// one line on standard error, once.
 #pragma once
 
 #include <memory>
@@ -54,14 +57,18 @@ class SqliteStoreBackend final : public StoreBackend {
   void Open();
   Opened OpenReadWrite();
   Opened OpenReadOnly();
-  Opened Check();  // readable, and ours or empty; changes nothing
+  Opened Examine();  // a file found, looked at read-only: readable, and ours or empty
+  Opened Check();    // readable, and ours or empty; changes nothing
+  int ReadRows(std::map<std::string, int32_t>* values);  // SQLite's result code
+  void Salvage();  // the rows a damaged file still gives, into loaded_
   Opened Prepare(bool writable);
   bool MoveAside();
   void Close();
   bool Step(sqlite3_stmt* statement);  // runs a prepared write; false unless committed
   void WarnWrite(int rc);              // the one line for writes not kept
   Opened ProbeWrites();                // a rolled-back write of each extreme value
-  void StartFresh(std::map<std::string, int32_t> carried);
+  // Sets the file aside and makes a fresh store holding `carried`.
+  void StartFresh(std::map<std::string, int32_t> carried, bool damaged);
   void Say(const std::string& line);
 
   std::string path_;

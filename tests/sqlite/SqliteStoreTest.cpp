@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,17 +185,76 @@ std::string DamagedFreelistStore(const TempDir& dir) {
   return bytes;
 }
 
+// A saved game of six values, as the game leaves it (checkpointed, closed).
+const std::map<std::string, int32_t> kSixValues = {
+    {"money", 3000},         {"level", 2},          {"sound", 1}, {"vibration", 0},
+    {"stackAmountLevel", 3}, {"isTutorialShown", 1}};
+
+std::string SixValueStore(const TempDir& dir) {
+  const std::string file = dir / "six.db";
+  {
+    SqliteStoreBackend b(file);
+    for (const auto& [key, value] : kSixValues) b.Write(key, value);
+  }
+  return ReadFile(file);
+}
+
+// SQLite's own check on `bytes`, and the rows a plain read still gives.
+std::pair<std::string, int> CheckAndCount(const TempDir& dir, const std::string& bytes) {
+  const std::string file = dir / "look.db";
+  WriteFile(file, bytes);
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  std::string check;
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    check = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  int rows = 0;
+  if (sqlite3_prepare_v2(db, "SELECT key, value FROM store", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) ++rows;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  fs::remove(file);
+  return {check, rows};
+}
+
+struct Damaged {
+  std::string bytes;
+  std::map<std::string, int32_t> readable;  // what a plain read of its rows gives
+};
+
+Damaged MakeDamaged(const std::string& kind, const TempDir& dir) {
+  if (kind == "garbage") return {Garbage(), {}};
+  if (kind == "foreign") return {ForeignDatabase(dir), {}};
+  if (kind == "cut short") return {CutShortStore(dir), {}};
+  if (kind == "damaged freelist") {
+    std::map<std::string, int32_t> rows{{"money", 5}};
+    for (int i = 1; i <= 400; i += 2) rows["key-" + std::to_string(i) + std::string(40, 'x')] = i;
+    return {DamagedFreelistStore(dir), rows};
+  }
+  // The last page is the key's index: the rows are all there.
+  std::string bytes = SixValueStore(dir);
+  if (kind == "index page bits flipped")
+    for (size_t at = bytes.size() - 4096 + 1; at < bytes.size() - 4096 + 8; ++at) bytes[at] ^= 0xff;
+  if (kind == "cut by 1000 bytes") bytes.resize(bytes.size() - 1000);
+  return {bytes, kSixValues};
+}
+
 class UnreadableStore : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(UnreadableStore, IsMovedAsideAndTheGameStartsFromTheDefaults) {
+TEST_P(UnreadableStore, IsKeptAsideAsFoundAndItsReadableRowsCarriedIntoAFreshStore) {
   TempDir dir;
   const std::string path = dir / "store.db";
-  std::string bytes;
-  if (GetParam() == "garbage") bytes = Garbage();
-  if (GetParam() == "foreign") bytes = ForeignDatabase(dir);
-  if (GetParam() == "cut short") bytes = CutShortStore(dir);
-  if (GetParam() == "damaged freelist") bytes = DamagedFreelistStore(dir);
+  const Damaged damaged = MakeDamaged(GetParam(), dir);
+  const std::string& bytes = damaged.bytes;
   ASSERT_FALSE(bytes.empty());
+  const auto [check, rows] = CheckAndCount(dir, bytes);
+  if (GetParam() != "foreign") {
+    ASSERT_NE(check, "ok") << "SQLite's check finds the damage";
+  }
+  ASSERT_EQ(rows, static_cast<int>(damaged.readable.size()));
   WriteFile(path, bytes);
 
   testing::internal::CaptureStderr();
@@ -204,16 +264,25 @@ TEST_P(UnreadableStore, IsMovedAsideAndTheGameStartsFromTheDefaults) {
     auto& backend = static_cast<SqliteStoreBackend&>(store.Backend());
     aside = backend.MovedAside();
     EXPECT_EQ(backend.GetMode(), SqliteStoreBackend::Mode::kReadWrite);
-    EXPECT_TRUE(store.Values().empty());
-    EXPECT_EQ(store.GetInt("level", 1), 1);
+    EXPECT_EQ(store.Values(), damaged.readable);
+    if (damaged.readable.empty()) {
+      EXPECT_EQ(store.GetInt("level", 1), 1);
+    }
     store.SetInt("money", 5);  // the new store works
   }
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(Lines(err), 1) << err;
   EXPECT_NE(err.find(aside), std::string::npos) << err;
+  if (!damaged.readable.empty()) {
+    EXPECT_NE(err.find("carried its " + std::to_string(damaged.readable.size()) + " readable"),
+              std::string::npos)
+        << err;
+  }
   ASSERT_FALSE(aside.empty());
   EXPECT_TRUE(ReadFile(aside) == bytes) << "kept byte for byte";
-  EXPECT_EQ(Reopen(path).at("money"), 5);
+  auto expected = damaged.readable;
+  expected["money"] = 5;
+  EXPECT_EQ(Reopen(path), expected) << "carried into the fresh store";
 
   // A second bad file in the same place does not replace the first one kept.
   WriteFile(path,
@@ -227,7 +296,8 @@ TEST_P(UnreadableStore, IsMovedAsideAndTheGameStartsFromTheDefaults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableStore,
-                         ::testing::Values("garbage", "foreign", "cut short", "damaged freelist"),
+                         ::testing::Values("garbage", "foreign", "cut short", "damaged freelist",
+                                           "index page bits flipped", "cut by 1000 bytes"),
                          [](const auto& info) {
                            std::string n = info.param;
                            std::replace(n.begin(), n.end(), ' ', '_');
@@ -250,37 +320,82 @@ TEST(SqliteStore, NoPlaceToWriteKeepsValuesInMemoryAndSaysSoOnce) {
   EXPECT_EQ(ReadFile(dir / "file"), "x");
 }
 
-// A saved store in a folder the game may only read (as on a read-only disk).
+// A saved store in a folder the game may only read (as on a read-only disk),
+// under folder names that mean something in a file: URI.
 TEST(SqliteStore, ReadOnlyFolderReadsTheSavedValuesAndNeverCrashes) {
-  TempDir dir;
-  const std::string folder = dir / "ro";
-  const std::string path = folder + "/store.db";
-  {
-    SqliteStoreBackend b(path);
-    b.Write("money", 42);
+  for (const char* name : {"ro", "ro#1", "ro?1", "ro%1", "ro%41", "ro 1"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const std::string folder = dir / name;
+    const std::string path = folder + "/store.db";
+    {
+      SqliteStoreBackend b(path);
+      b.Write("money", 42);
+    }
+    fs::permissions(dir.Path(), fs::perms(0755));
+    fs::permissions(folder, fs::perms(0555));
+    fs::permissions(path, fs::perms(0444));
+    const std::string err = dir / "stderr.txt";
+    const int status = InChild(
+        [&] {
+          // Root may write anywhere: give the write protection teeth.
+          if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0) return 10;
+          Store store(std::make_unique<SqliteStoreBackend>(path));
+          auto& backend = static_cast<SqliteStoreBackend&>(store.Backend());
+          if (backend.GetMode() != SqliteStoreBackend::Mode::kReadOnly) return 11;
+          if (store.GetInt("money") != 42) return 12;
+          for (int i = 0; i < 5; ++i) store.SetInt("money", 100 + i);
+          store.Save();
+          if (store.GetInt("money") != 104) return 13;
+          return 0;
+        },
+        err);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(err);
+    EXPECT_LE(Lines(ReadFile(err)), 1) << ReadFile(err);
+    EXPECT_EQ(Reopen(path).at("money"), 42);
   }
-  fs::permissions(dir.Path(), fs::perms(0755));
-  fs::permissions(folder, fs::perms(0555));
-  fs::permissions(path, fs::perms(0444));
-  const std::string err = dir / "stderr.txt";
-  const int status = InChild(
-      [&] {
-        // Root may write anywhere: give the write protection teeth.
-        if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0) return 10;
-        Store store(std::make_unique<SqliteStoreBackend>(path));
-        auto& backend = static_cast<SqliteStoreBackend&>(store.Backend());
-        if (backend.GetMode() != SqliteStoreBackend::Mode::kReadOnly) return 11;
-        if (store.GetInt("money") != 42) return 12;
-        for (int i = 0; i < 5; ++i) store.SetInt("money", 100 + i);
-        store.Save();
-        if (store.GetInt("money") != 104) return 13;
-        return 0;
-      },
-      err);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_LE(Lines(ReadFile(err)), 1) << ReadFile(err);
-  EXPECT_EQ(Reopen(path).at("money"), 42);
+}
+
+// Where the store should be there is a pipe or a device: SQLite is never let
+// at it (a pipe would hang it; beside a device it would make its journal).
+TEST(SqliteStore, APathThatIsNotAFileIsRefusedBeforeOpening) {
+  const bool nullJournalBefore = fs::exists("/dev/null-journal");
+  for (const std::string kind : {"fifo", "link to /dev/null", "folder"}) {
+    SCOPED_TRACE(kind);
+    TempDir dir;
+    const std::string path = dir / "store.db";
+    if (kind == "fifo") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    }
+    if (kind == "link to /dev/null") fs::create_symlink("/dev/null", path);
+    if (kind == "folder") fs::create_directory(path);
+    const std::string err = dir.Path() + ".err";  // not inside: the folder is looked at
+    const int status = InChild(
+        [&] {
+          alarm(20);  // a store that hangs on the pipe fails the test
+          Store store(std::make_unique<SqliteStoreBackend>(path));
+          auto& backend = static_cast<SqliteStoreBackend&>(store.Backend());
+          if (backend.GetMode() != SqliteStoreBackend::Mode::kMemoryOnly) return 11;
+          if (!backend.MovedAside().empty()) return 12;
+          store.SetInt("money", 7);
+          store.Save();
+          return store.GetInt("money") == 7 ? 0 : 13;
+        },
+        err);
+    const std::string said = ReadFile(err);
+    fs::remove(err);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child hung or crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    EXPECT_EQ(Lines(said), 1) << said;
+    EXPECT_NE(said.find("is not a file"), std::string::npos) << said;
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.Path())) ++entries;
+    EXPECT_EQ(entries, 1) << "nothing made beside it";
+    if (!nullJournalBefore) {
+      EXPECT_FALSE(fs::exists("/dev/null-journal"));
+    }
+  }
 }
 
 // A full disk: the file may not grow past its size when the game started.

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -30,6 +32,19 @@ struct Folder {
     fs::remove_all(path, ec);
   }
   std::string File() const { return path + "/store.db"; }
+  // The bytes of the one file set aside beside the store; empty when none.
+  std::string Aside() const {
+    for (auto& e : fs::directory_iterator(path))
+      if (e.path().filename().string().find(".unreadable-") != std::string::npos) {
+        std::ifstream in(e.path(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+      }
+    return {};
+  }
+  std::string Bytes() const {
+    std::ifstream in(File(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   int Entries() const {
     int n = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator(path)) ++n;
@@ -117,6 +132,7 @@ TEST(SqliteStoreValues, AStoreTableOfAnotherShapeIsKeptAsideAndItsValuesCarriedO
     SCOPED_TRACE(c.name);
     Folder dir;
     Sql(dir.File(), c.sql);
+    const std::string found = dir.Bytes();
     std::string said;
     SqliteStoreBackend::Mode mode{};
     EXPECT_EQ(Open(dir.File(), &said, &mode),
@@ -125,6 +141,7 @@ TEST(SqliteStoreValues, AStoreTableOfAnotherShapeIsKeptAsideAndItsValuesCarriedO
     EXPECT_NE(said.find("carried its 2 values into a fresh store"), std::string::npos) << said;
     EXPECT_NE(said.find("1 not an integer"), std::string::npos) << said;
     EXPECT_EQ(dir.Entries(), 2) << "the old file, kept aside, beside the fresh one";
+    EXPECT_TRUE(dir.Aside() == found) << "kept byte for byte";
 
     // Saved again from now on, and the next start is quiet.
     {

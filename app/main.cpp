@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <latch>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
   reportStartup = reportStartup || startupPhases;
 
   engine::DebugLog::SetToStandardError(true);
-  const std::string storePath = engine::DesktopPaths::StorePath();
+  std::string noStoreWhy;
+  const std::string storePath = engine::DesktopPaths::StorePath(&noStoreWhy);
   // The store's folder is the game's data folder (where screenshots go last).
   if (!storePath.empty())
     engine::AppPaths::SetDataFolder(std::filesystem::path(storePath).parent_path().string() + "/");
@@ -79,8 +81,12 @@ int main(int argc, char** argv) {
   // made: the sound output opened and the sounds synthesized (once a run;
   // the scene takes them from there).
   std::unique_ptr<engine::OpenAlAudioDevice> audio;
-  std::jthread early([&audio] {
+  // Opening the sound output hushes standard error for the whole process:
+  // the store says what it found only once that is over.
+  std::latch audioOpened(1);
+  std::jthread early([&audio, &audioOpened] {
     audio = std::make_unique<engine::OpenAlAudioDevice>();
+    audioOpened.count_down();
     content::SoundTable::Build();
   });
 
@@ -99,8 +105,10 @@ int main(int argc, char** argv) {
   std::optional<engine::GlWarmUp> warmUp;
   config.displayFound = [&] {
     warmUp.emplace(config.window.width, config.window.height, engine::Mesh::Box());
-    opening = std::jthread(
-        [&store, &storePath] { store = std::make_unique<engine::SqliteStoreBackend>(storePath); });
+    opening = std::jthread([&store, &storePath, &noStoreWhy, &audioOpened] {
+      audioOpened.wait();
+      store = std::make_unique<engine::SqliteStoreBackend>(storePath, noStoreWhy);
+    });
   };
   if (reportStartup) config.startup = &startup;
   double firstFrameMs = 0;
@@ -125,7 +133,7 @@ int main(int argc, char** argv) {
   startup.Mark("audio and sounds");
   // Without a writable data folder the game still runs, on memory only.
   if (opening.joinable()) opening.join();
-  if (!store) store = std::make_unique<engine::SqliteStoreBackend>(storePath);
+  if (!store) store = std::make_unique<engine::SqliteStoreBackend>(storePath, noStoreWhy);
   world.SetStore(std::move(store));
   startup.Mark("store");
 

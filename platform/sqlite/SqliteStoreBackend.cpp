@@ -103,7 +103,13 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-SqliteStoreBackend::SqliteStoreBackend(std::string path) : path_(std::move(path)) {
+SqliteStoreBackend::SqliteStoreBackend(std::string path, std::string whyNoPath)
+    : path_(std::move(path)) {
+  if (path_.empty()) {
+    Say("no folder for saved progress" + (whyNoPath.empty() ? "" : " (" + whyNoPath + ")") +
+        "; this run starts from the defaults and keeps nothing");
+    return;
+  }
   Open();
   if (outOfRange_ || notIntegers_) {
     std::string what;
@@ -116,10 +122,6 @@ SqliteStoreBackend::SqliteStoreBackend(std::string path) : path_(std::move(path)
 }
 
 void SqliteStoreBackend::Open() {
-  if (path_.empty()) {
-    Say("no folder for saved progress; this run starts from the defaults and keeps nothing");
-    return;
-  }
   // SQLite would block on a pipe, and beside a device it makes its journal
   // (as root, /dev/null-journal): only a file is a store.
   std::error_code ec;

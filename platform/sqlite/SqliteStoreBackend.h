@@ -36,7 +36,9 @@ class SqliteStoreBackend final : public StoreBackend {
     kMemoryOnly,  // no file could be opened: defaults, nothing kept
   };
 
-  explicit SqliteStoreBackend(std::string path);
+  // An empty path means there is no folder to keep progress in; `whyNoPath`
+  // then goes into the line that says so.
+  explicit SqliteStoreBackend(std::string path, std::string whyNoPath = {});
   ~SqliteStoreBackend() override;
   SqliteStoreBackend(const SqliteStoreBackend&) = delete;
   SqliteStoreBackend& operator=(const SqliteStoreBackend&) = delete;

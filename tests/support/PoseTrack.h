@@ -92,12 +92,17 @@ class PoseTrack {
 
   // The next walk or flight after `from`: frames whose position (world, or
   // local with `local`) changed. A sharp change of heading or of pace ends
-  // it, so that two walks back to back read as two.
-  Motion NextMove(double from, bool local = false, float sharpDegrees = 20) const {
-    return Run(from, sharpDegrees, [&](size_t i) {
-      return local ? poses_[i].localPosition - poses_[i - 1].localPosition
-                   : poses_[i].position - poses_[i - 1].position;
-    });
+  // it, so that two walks back to back read as two; without `steady` (an
+  // eased move) only a stop ends it.
+  Motion NextMove(double from, bool local = false, float sharpDegrees = 20,
+                  bool steady = true) const {
+    return Run(
+        from, sharpDegrees,
+        [&](size_t i) {
+          return local ? poses_[i].localPosition - poses_[i - 1].localPosition
+                       : poses_[i].position - poses_[i - 1].position;
+        },
+        steady);
   }
   // The next turn after `from`: frames whose world rotation changed. With
   // `steady` a change of pace ends it (turns back to back); an eased turn

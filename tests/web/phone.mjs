@@ -60,8 +60,12 @@ export async function runPhoneCases({ browser, url, pictures, wait }) {
   }
 
   // ---- One tab plays; whichever closes last, no banknote is made or lost.
-  for (const olderClosesFirst of [true, false]) {
-    const order = olderClosesFirst ? 'older tab closed first' : 'newer tab closed first';
+  const closings = [
+    { order: 'older tab closed first', olderClosesFirst: true },
+    { order: 'newer tab closed first', olderClosesFirst: false },
+    { order: 'older tab took the game back, newer closed first', olderClosesFirst: false, takeBack: true },
+  ];
+  for (const { order, olderClosesFirst, takeBack } of closings) {
     const context = await browser.createBrowserContext();
     const older = await play(context, PORTRAIT);
     const start = total(await storeOf(context));
@@ -77,7 +81,7 @@ export async function runPhoneCases({ browser, url, pictures, wait }) {
       fail(`the second tab says "${text}"`);
     if (await newer.evaluate(() => window.nurseryFirstFrame !== undefined))
       fail('the second tab runs a game of its own');
-    if (olderClosesFirst) await newer.screenshot({ path: picture('web-second-tab.png') });
+    if (!takeBack && olderClosesFirst) await newer.screenshot({ path: picture('web-second-tab.png') });
     await pressA(newer);  // no game here yet: nothing happens
 
     await newer.bringToFront();  // the older one goes on in the background
@@ -92,6 +96,18 @@ export async function runPhoneCases({ browser, url, pictures, wait }) {
     await pressA(newer);
     honoured++;
     await payFirstSite(newer);
+    if (takeBack) {
+      // The tab that gave its game away reloads to play, with what the newer one left.
+      await older.bringToFront();
+      await Promise.all([older.waitForNavigation({ waitUntil: 'load', timeout: wait }),
+                         older.click('#play-here')]);
+      await older.waitForFunction(() => window.nurseryFirstFrame !== undefined, { timeout: wait });
+      await newer.waitForSelector('#elsewhere', { visible: true, timeout: wait });
+      await frames(older, 10);
+      await pressA(newer);  // nothing happens there now
+      await pressA(older);
+      honoured++;
+    }
 
     const [first, second] = olderClosesFirst ? [older, newer] : [newer, older];
     await first.close({ runBeforeUnload: false });
@@ -137,7 +153,8 @@ export async function runPhoneCases({ browser, url, pictures, wait }) {
   const context = await browser.createBrowserContext();
   const page = await play(context, PORTRAIT, record);
   await walkToMilk(page, 2);
-  await page.waitForFunction(() => window.vibrations.length >= 4, { timeout: wait });
+  await page.waitForFunction(() => window.vibrations.length >= 4, { timeout: wait })
+    .catch(async () => fail(`two hand-overs with vibration on pulsed ${await page.evaluate(() => JSON.stringify(window.vibrations))}`));
   const pulses = await page.evaluate(() => window.vibrations);
   console.log(`vibration: ${JSON.stringify(pulses.slice(0, 4))} ms for the first two items; none when off`);
   if (pulses.some((ms) => ms !== 50)) fail(`the hand-overs pulsed ${JSON.stringify(pulses)}, not 50 ms each`);

@@ -254,6 +254,25 @@ export async function runPhoneCases({ browser, url, pictures, wait }) {
   if (lines.length !== Object.keys(spoilt).length) fail(`console lines about the store: ${lines.join(' | ')}`);
   console.log(`unreadable values: ${asideKeys.length} set aside one by one, the readable ones kept`);
   await store.close();
+
+  // A readable wallet no play can reach is played within its range, as on the
+  // desktop, and kept as stored until the game writes the wallet.
+  const below = await browser.createBrowserContext();
+  await storeOf(below, () => localStorage.setItem('nursery/money', '-50'));
+  const said = [];
+  const owing = await open(below, PORTRAIT);
+  owing.on('console', (m) => { if (m.text().includes('"money"')) said.push(m.text()); });
+  await owing.goto(url, { waitUntil: 'load', timeout: wait });
+  await owing.waitForFunction(() => window.nurseryFirstFrame !== undefined, { timeout: wait });
+  await frames(owing, 10);
+  const kept = await owing.evaluate(() => localStorage.getItem('nursery/money'));
+  if (kept !== '-50') fail(`a stored wallet of -50 became ${kept} before any change`);
+  await pressA(owing);
+  const paid = await owing.evaluate(() => localStorage.getItem('nursery/money'));
+  if (paid !== '1000') fail(`a stored wallet of -50 played as ${Number(paid) - 1000}, not 0`);
+  if (said.length !== 1) fail(`console lines about the wallet: ${said.join(' | ')}`);
+  console.log(`a stored wallet of -50 plays as 0: ${said[0]}`);
+  await below.close();
   checkQuiet('phone cases');
 
   await ctrlReloads(url, wait);

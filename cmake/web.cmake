@@ -12,7 +12,9 @@ add_compile_options(-isystem ${WEB_INCLUDE} -include ${WEB_INCLUDE}/web_compat.h
 
 nursery_sources(PLATFORM_SRC platform platform/core platform/tween platform/physics platform/anim
   platform/ui platform/audio platform/haptics platform/render platform/headless)
-add_library(platform STATIC ${PLATFORM_SRC})
+include(cmake/BuildIdentityTarget.cmake)
+add_library(platform STATIC ${PLATFORM_SRC} ${BUILD_IDENTITY_CPP})
+add_dependencies(platform build_identity)
 target_include_directories(platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_definitions(platform PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/stbinc)

@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libopenal-dev libsqlite3-dev libstb-dev
-  libcli11-dev nlohmann-json3-dev libtweeny-dev
+  libcli11-dev nlohmann-json3-dev libtweeny-dev python3 python3-matplotlib
   fonts-dejavu-core fonts-noto-color-emoji libgl1-mesa-dri libegl1 libegl-mesa0 xvfb xauth)
 missing=()
 for p in "${PKGS[@]}"; do

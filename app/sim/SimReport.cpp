@@ -30,6 +30,11 @@ std::string SimReport::ToJson() const {
   for (const Upgrade& u : upgrades)
     j["upgrades"].push_back({{"key", u.key}, {"level", u.level}, {"at_s", u.at}});
   j["wallet_per_minute"] = walletPerMinute;
+  j["wallet_per_second"] = walletPerSecond;
+  j["visits_per_minute"] = {{"happy", perMinute.visitsHappy},
+                            {"angry", perMinute.visitsAngry},
+                            {"unfed", perMinute.visitsUnfed}};
+  j["families_paid_per_minute"] = perMinute.familiesPaid;
   j["visits"] = {{"happy", visitsHappy}, {"angry", visitsAngry}, {"unfed", visitsUnfed}};
   j["families_paid"] = familiesPaid;
   j["items"] = {{"collected", itemsCollected}, {"fed", itemsFed}, {"binned", itemsBinned}};
@@ -41,6 +46,14 @@ std::string SimReport::ToJson() const {
     j["resident_kb_per_minute"] = residentKbPerMinute;
     j["peak_resident_kb"] = peakResidentKb;
     j["nodes_per_minute"] = nodesPerMinute;
+  }
+  j["state_hash"] = stateHash;
+  if (replay.played) {
+    j["replay"] = {
+        {"frames", replay.frames},
+        {"recorded_hash", replay.recordedHash.empty() ? Json(nullptr) : Json(replay.recordedHash)},
+        {"same", replay.Same(stateHash)}};
+    if (!replay.note.empty()) j["replay"]["note"] = replay.note;
   }
   j["invariants"] = Json::array();
   for (const Invariant& i : invariants) {
@@ -57,7 +70,18 @@ std::string SimReport::ToText() const {
   char line[160];
   std::snprintf(line, sizeof line, "seed %llu: %.1f s simulated in %.2f s (%.0fx)\n",
                 static_cast<unsigned long long>(seed), simulatedSeconds, wallSeconds, Speedup());
-  o << line << "sites:\n";
+  o << line;
+  if (replay.played) {
+    o << "replayed " << replay.frames << " recorded frames";
+    if (!replay.note.empty()) o << " (" << replay.note << ")";
+    o << '\n';
+  }
+  o << "state hash " << stateHash;
+  if (replay.played && !replay.recordedHash.empty())
+    o << (replay.Same(stateHash)
+              ? " (the same as the recorded run's)"
+              : " (the recorded run ended at " + replay.recordedHash + ": NOT the same)");
+  o << "\nsites:\n";
   for (const Site& s : sites) {
     if (s.builtAt)
       std::snprintf(line, sizeof line, "  %-22s %3d  built at %.1f s\n", s.key.c_str(), s.price,

@@ -1,7 +1,9 @@
 // SimReport: what one simulator run found: timings, when each site was built
-// and each upgrade bought, the wallet minute by minute, the counts of visits,
-// items and banknotes, and every invariant with the first frame it failed at.
-// Printed for a person, or as one JSON object for other tools.
+// and each upgrade bought, the wallet second by second and minute by minute,
+// the visits and paying families minute by minute, the counts of visits, items
+// and banknotes, and every invariant with the first frame it failed at.
+// Printed for a person, or as one JSON object for other tools (the chart
+// script, scripts/sim_chart.py, draws the run from it alone).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,11 @@ struct SimReport {
   };
   std::vector<Upgrade> upgrades;
   std::vector<int32_t> walletPerMinute;  // at 0 s, 60 s, 120 s ...
+  std::vector<int32_t> walletPerSecond;  // at 0 s, 1 s, 2 s ...
+  // Counted within each minute of the run (the last one may be partial).
+  struct PerMinute {
+    std::vector<int> visitsHappy, visitsAngry, visitsUnfed, familiesPaid;
+  } perMinute;
 
   int visitsHappy = 0, visitsAngry = 0, visitsUnfed = 0;
   int familiesPaid = 0;
@@ -43,6 +50,19 @@ struct SimReport {
   std::vector<int64_t> residentKbPerMinute;
   int64_t peakResidentKb = 0;
   std::vector<size_t> nodesPerMinute;  // nodes alive at the same moments
+
+  std::string stateHash;  // the state hash at the end ("0x..."), as a recorded play's
+  // A replayed recording: its frames, the hash its run ended with ("" when
+  // the file has none) and what the file said worth knowing.
+  struct Replay {
+    bool played = false;
+    size_t frames = 0;
+    std::string recordedHash;
+    std::string note;
+    bool Same(const std::string& hash) const {
+      return recordedHash.empty() || recordedHash == hash;
+    }
+  } replay;
 
   struct Invariant {
     std::string name;

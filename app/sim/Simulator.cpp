@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <deque>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "app/sim/Autopilot.h"
+#include "content/NurseryReplay.h"
 #include "content/NurseryScene.h"
+#include "content/StateHash.h"
 #include "economy/BuildingSite.h"
 #include "economy/Money.h"
 #include "families/Playground.h"
@@ -19,6 +22,7 @@
 #include "nursery/BabySeat.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/InputRecording.h"
 #include "platform/haptics/VibratorBridge.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/headless/RecordingAudioDevice.h"
@@ -128,6 +132,9 @@ struct Simulator::Observer {
   std::vector<engine::Handle<BabySeat>> seats;
   std::deque<double> recentCollects;  // times of pickups whose banknote may not have landed
   int lastCollected = 0;
+  int64_t secondsSampled = 0;  // wallet samples taken, one per simulated second
+  double minuteClosedAt = 0;   // end of the last minute whose counts are in
+  int happyBefore = 0, angryBefore = 0, unfedBefore = 0, familiesBefore = 0;
 
   Observer(engine::World& world, SimReport& r, size_t bound)
       : w(world), report(r), nodeBound(bound) {
@@ -168,7 +175,13 @@ struct Simulator::Observer {
     if (!p) return;
     if (!started) Start(*p);
     report.maxNodes = std::max(report.maxNodes, w.NodeCount());
-    if (frame % 3600 == 1) report.walletPerMinute.push_back(p->money);
+    // Time, not frames: a replayed run's frames need not be 1/60 s.
+    while (now + 1e-6 >= double(secondsSampled)) {
+      if (secondsSampled % 60 == 0) report.walletPerMinute.push_back(p->money);
+      report.walletPerSecond.push_back(p->money);
+      ++secondsSampled;
+    }
+    while (now + 1e-6 >= minuteClosedAt + 60) CloseMinute(minuteClosedAt + 60);
 
     for (size_t i = 0; i < sites.size(); ++i) {
       BuildingSite* s = sites[i].Get();
@@ -256,7 +269,22 @@ struct Simulator::Observer {
   std::vector<uint64_t> scannedStamps;
   std::vector<const Money*> rootMoney;
 
-  void Finish(const std::string& lastGoal) {
+  // The visits and paying families counted since the last minute closed.
+  void CloseMinute(double at) {
+    SimReport::PerMinute& m = report.perMinute;
+    auto since = [](const char* event, int& before) {
+      const int now = GameStatistics::EventCount(event);
+      return now - std::exchange(before, now);
+    };
+    m.visitsHappy.push_back(since("visit-happy", happyBefore));
+    m.visitsAngry.push_back(since("visit-angry", angryBefore));
+    m.visitsUnfed.push_back(since("visit-unfed", unfedBefore));
+    m.familiesPaid.push_back(since("family-paid", familiesBefore));
+    minuteClosedAt = at;
+  }
+
+  void Finish(const std::string& lastGoal, double now) {
+    if (now > minuteClosedAt + 1e-3) CloseMinute(now);  // the last, partial minute
     report.visitsHappy = GameStatistics::EventCount("visit-happy");
     report.visitsAngry = GameStatistics::EventCount("visit-angry");
     report.visitsUnfed = GameStatistics::EventCount("visit-unfed");
@@ -284,6 +312,11 @@ struct Simulator::Observer {
 
 Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
   GameStatistics::BeginRun();
+  if (options_.replay) {
+    world_ = std::make_unique<engine::Engine>(options_.replay->Config());
+    replay_ = std::make_unique<content::NurseryReplay>(*world_, *options_.replay);
+    return;
+  }
   world_ = std::make_unique<engine::Engine>(Config(options_));
   if (!options_.storePath.empty())
     world_->SetStore(std::make_unique<engine::SqliteStoreBackend>(options_.storePath));
@@ -298,12 +331,14 @@ Simulator::~Simulator() = default;
 
 SimReport Simulator::Run() {
   SimReport report;
-  report.seed = options_.seed;
+  report.seed = options_.replay ? options_.replay->GetStart().seed : options_.seed;
   Observer watch(*world_, report, options_.nodeBound);
   Autopilot pilot(*world_);
   Finger finger(*world_);
   engine::HeadlessRunner runner(*world_);
-  const int64_t frames = int64_t(options_.minutes * 60 * 60 + 0.5);
+  const int64_t frames = replay_ ? int64_t(options_.replay->Frames().size())
+                                 : int64_t(options_.minutes * 60 * 60 + 0.5);
+  std::unique_ptr<content::StateHash> hash;  // begun after the first frame, as a recording's
   constexpr int64_t kFramesPerMinute = 60 * 60;
   if (options_.sampleMemory) {
     report.residentKbPerMinute.push_back(ResidentKb());
@@ -311,10 +346,18 @@ SimReport Simulator::Run() {
   }
   const auto wallStart = std::chrono::steady_clock::now();
   for (int64_t i = 0; i < frames; ++i) {
-    const Autopilot::Move move = pilot.Decide();
-    finger.Steer(move.steer);
-    if (engine::Node* tap = move.tap.Get()) finger.Tap(*tap);
-    runner.Frame();
+    if (replay_) {
+      replay_->Step();
+    } else {
+      const Autopilot::Move move = pilot.Decide();
+      finger.Steer(move.steer);
+      if (engine::Node* tap = move.tap.Get()) finger.Tap(*tap);
+      runner.Frame();
+      if (!hash)
+        hash = std::make_unique<content::StateHash>(*world_);
+      else
+        hash->Follow();
+    }
     watch.AfterFrame(world_->GetTime().time);
     if ((i + 1) % kFramesPerMinute != 0) continue;
     // Nothing listens to the headless devices' logs here; they must not grow with the run.
@@ -334,8 +377,17 @@ SimReport Simulator::Run() {
   report.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   report.simulatedSeconds = world_->GetTime().time;
+  report.stateHash = content::StateHash::Text(replay_ ? replay_->Hash()
+                                              : hash  ? hash->Value()
+                                                      : content::StateHash(*world_).Value());
+  if (replay_) {
+    report.replay.played = true;
+    report.replay.frames = replay_->FramesPlayed();
+    report.replay.recordedHash = options_.replay->RecordedHash();
+    report.replay.note = options_.replay->Note();
+  }
   world_->GetStore().Save();
-  watch.Finish(pilot.Goal());
+  watch.Finish(replay_ ? std::string("(a recorded play)") : pilot.Goal(), world_->GetTime().time);
   return report;
 }
 

@@ -1,7 +1,8 @@
 // Simulator: the real nursery scene on the headless engine (no window, no GL,
 // recording audio and vibrator), played by the Autopilot through a finger on
 // the joystick and taps on the screen, with fixed 1/60 s frames and seeded
-// random numbers, as fast as the machine runs it. After every frame it checks
+// random numbers, as fast as the machine runs it; or a recorded play, frame
+// by frame as it was recorded, ending on its state hash. After every frame it checks
 // the game's promises (money conserved, the stack within its capacity, the
 // seats' counters within their needs, a bounded node count) and keeps what the
 // report needs.
@@ -16,6 +17,10 @@
 
 namespace engine {
 class Engine;
+class InputRecording;
+}  // namespace engine
+namespace content {
+class NurseryReplay;
 }
 
 namespace sim {
@@ -28,6 +33,10 @@ struct SimOptions {
   bool allUnlocked = false;           // every site built, playgrounds at 4, upgrades at 5
   size_t nodeBound = 20000;           // more nodes alive than this fails the run
   bool sampleMemory = false;          // the resident size at the start and every minute
+  // Plays this recording instead of the autopilot: its seed, store, window
+  // and frames; minutes, seed, store, start money and unlocking are ignored.
+  // Not owned; it must outlive the simulator.
+  const engine::InputRecording* replay = nullptr;
 };
 
 class Simulator {
@@ -43,6 +52,7 @@ class Simulator {
   struct Observer;
   SimOptions options_;
   std::unique_ptr<engine::Engine> world_;
+  std::unique_ptr<content::NurseryReplay> replay_;
 };
 
 }  // namespace sim

@@ -1,7 +1,9 @@
 // Input: what the backend (or a test) fed in for this frame: keys that went
 // down, keys held, pointer events for the UI, the controller's left stick, and
 // the running platform. The UI system consumes the pointer events in the input
-// phase of the frame; key-downs are cleared at the end of every frame.
+// phase of the frame; key-downs are cleared at the end of every frame. A
+// listener (the input recorder) hears every change fed in, and each frame's
+// start with its frame time.
 #pragma once
 
 #include <cstdint>
@@ -62,17 +64,20 @@ struct PointerEvent {
   Vec2 position;  // window pixels, origin top left
 };
 
+class InputListener;
+
 class Input {
  public:
   // --- fed by the backend or a test ---
   void PressKey(Key k);  // a key-down of this frame (held until released)
   void ReleaseKey(Key k);
-  void Pointer(PointerPhase phase, int id, Vec2 windowPos) {
-    pointers_.push_back({phase, id, windowPos});
-  }
-  void SetStick(Vec2 v) { stick_ = v; }
+  void Pointer(PointerPhase phase, int id, Vec2 windowPos);
+  void SetStick(Vec2 v);
   void SetPlatform(RuntimePlatform p) { platform_ = p; }
-  void SetWindowSize(Vec2 size) { windowSize_ = size; }
+  void SetWindowSize(Vec2 size);
+  // Not owned; null for none. One at a time.
+  void SetListener(InputListener* l) { listener_ = l; }
+  InputListener* Listener() const { return listener_; }
 
   // --- read by the game ---
   bool GetKeyDown(Key k) const { return Bit(down_, k); }
@@ -85,6 +90,7 @@ class Input {
 
   // --- for the UI system and the World ---
   std::vector<PointerEvent> TakePointerEvents() { return std::exchange(pointers_, {}); }
+  void BeginFrame(float dt);  // tells the listener
   void EndFrame() { down_ = 0; }
 
  private:
@@ -95,6 +101,7 @@ class Input {
   Vec2 stick_{0};
   Vec2 windowSize_{540, 960};
   RuntimePlatform platform_ = RuntimePlatform::Other;
+  InputListener* listener_ = nullptr;
 };
 
 }  // namespace engine

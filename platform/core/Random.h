@@ -8,8 +8,12 @@ namespace engine {
 
 class Random {
  public:
-  explicit Random(uint64_t seed = 12345) : rng_(seed) {}
-  void Seed(uint64_t seed) { rng_.seed(seed); }
+  explicit Random(uint64_t seed = 12345) : rng_(seed), seed_(seed) {}
+  void Seed(uint64_t seed) {
+    rng_.seed(seed);
+    seed_ = seed;
+  }
+  uint64_t LastSeed() const { return seed_; }  // the draws since then follow from it
   // Uniform real in [a, b], both ends included.
   float Range(float a, float b);
   // Uniform integer in [a, b): b excluded; a when the range is empty.
@@ -18,6 +22,7 @@ class Random {
 
  private:
   std::mt19937_64 rng_;
+  uint64_t seed_;
 };
 
 }  // namespace engine

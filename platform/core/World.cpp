@@ -353,6 +353,7 @@ void World::DoLoadScene(int index) {
 
 void World::Frame(float dt) {
   current_ = this;
+  input_.BeginFrame(dt);  // what was fed in so far is this frame's (the recorder hears it)
   inFrame_ = true;
   time_.frameDeltaTime = dt;
   time_.time += dt;

@@ -63,6 +63,12 @@ TEST(SimReport, JsonCarriesTheNamedFields) {
   r.sites.push_back({"site-seats-c", 50, std::nullopt, "never opened"});
   r.upgrades.push_back({"stackAmountLevel", 2, 210.5});
   r.walletPerMinute = {0, 6};
+  r.walletPerSecond = {0, 0, 1};
+  r.perMinute.visitsHappy = {2, 3};
+  r.perMinute.visitsAngry = {0, 1};
+  r.perMinute.visitsUnfed = {1, 0};
+  r.perMinute.familiesPaid = {0, 2};
+  r.stateHash = "0x00000000000000ff";
   r.invariants.push_back({"money conserved", std::nullopt, ""});
   r.invariants.push_back({"wallet never negative", 42, "wallet -1"});
   const auto j = nlohmann::json::parse(r.ToJson());
@@ -72,6 +78,14 @@ TEST(SimReport, JsonCarriesTheNamedFields) {
   EXPECT_TRUE(j["sites"][1]["built_at_s"].is_null());
   EXPECT_EQ(j["upgrades"][0]["key"], "stackAmountLevel");
   EXPECT_EQ(j["wallet_per_minute"].size(), 2u);
+  // What the chart script draws.
+  EXPECT_EQ(j["wallet_per_second"].size(), 3u);
+  EXPECT_EQ(j["visits_per_minute"]["happy"][1], 3);
+  EXPECT_EQ(j["visits_per_minute"]["angry"][1], 1);
+  EXPECT_EQ(j["visits_per_minute"]["unfed"][0], 1);
+  EXPECT_EQ(j["families_paid_per_minute"][1], 2);
+  EXPECT_EQ(j["state_hash"], "0x00000000000000ff");
+  EXPECT_FALSE(j.contains("replay")) << "an autopilot run replays nothing";
   for (const char* k : {"visits", "families_paid", "items", "banknotes", "max_nodes"})
     EXPECT_TRUE(j.contains(k)) << k;
   EXPECT_EQ(j["banknotes"].size(), 6u);

@@ -36,6 +36,7 @@ GameWorld::GameWorld(GameWorldOptions options)
     world_->AddScene("test", options.scene);
   else
     content::NurseryScene::Register(*world_);
+  if (options.beforeLoad) options.beforeLoad(*world_);
   world_->LoadScene(0);
 }
 

@@ -29,6 +29,8 @@ struct GameWorldOptions {
   engine::RuntimePlatform platform = engine::RuntimePlatform::Other;
   // The scene to load as build index 0; the real nursery scene when empty.
   engine::SceneBuilder scene;
+  // Runs on the world right before the scene loads (a recorder starts there).
+  std::function<void(engine::World&)> beforeLoad;
 
   GameWorldOptions& WithSeed(uint64_t s) {
     seed = s;
@@ -44,6 +46,10 @@ struct GameWorldOptions {
   }
   GameWorldOptions& WithScene(engine::SceneBuilder s) {
     scene = std::move(s);
+    return *this;
+  }
+  GameWorldOptions& BeforeLoad(std::function<void(engine::World&)> fn) {
+    beforeLoad = std::move(fn);
     return *this;
   }
 };

@@ -1,0 +1,105 @@
+#include "platform/core/InputRecorder.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/World.h"
+
+namespace engine {
+
+std::unique_ptr<InputRecorder> InputRecorder::Open(World& world, const std::string& path,
+                                                   std::string* error) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    if (error) *error = "cannot write the recording " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  std::unique_ptr<InputRecorder> r(new InputRecorder(world, f, path));
+  r->Write(InputRecording::HeaderLine(InputRecording::StartOf(world)));
+  if (!r->ok_) {
+    if (error) *error = "cannot write the recording " + path;
+    return nullptr;
+  }
+  world.GetInput().SetListener(r.get());
+  return r;
+}
+
+InputRecorder::InputRecorder(World& world, FILE* file, std::string path)
+    : world_(world), file_(file), path_(std::move(path)) {}
+
+InputRecorder::~InputRecorder() {
+  if (!finished_) Finish("");
+  std::fclose(file_);
+}
+
+void InputRecorder::Finish(const std::string& stateHash) {
+  if (finished_) return;
+  finished_ = true;
+  if (world_.GetInput().Listener() == this) world_.GetInput().SetListener(nullptr);
+  // What was fed in after the last frame never reached the game.
+  pending_.clear();
+  Write(InputRecording::EndLine(frames_, stateHash));
+}
+
+void InputRecorder::Write(const std::string& line) {
+  if (!ok_) return;
+  const std::string text = line + "\n";
+  // One write per line, flushed: a crash leaves whole lines.
+  ok_ = std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0;
+}
+
+void InputRecorder::OnKey(Key key, bool down) {
+  InputRecording::Event e;
+  e.kind = down ? InputRecording::Event::Kind::KeyDown : InputRecording::Event::Kind::KeyUp;
+  e.key = key;
+  pending_.push_back(e);
+}
+
+void InputRecorder::OnPointer(const PointerEvent& p) {
+  InputRecording::Event e;
+  e.kind = InputRecording::Event::Kind::Pointer;
+  e.phase = p.phase;
+  e.pointerId = p.pointerId;
+  e.value = p.position;
+  pending_.push_back(e);
+}
+
+void InputRecorder::OnStick(Vec2 value) {
+  InputRecording::Event e;
+  e.kind = InputRecording::Event::Kind::Stick;
+  e.value = value;
+  pending_.push_back(e);
+}
+
+void InputRecorder::OnWindowSize(Vec2 size) {
+  InputRecording::Event e;
+  e.kind = InputRecording::Event::Kind::WindowSize;
+  e.value = size;
+  pending_.push_back(e);
+}
+
+void InputRecorder::OnFrame(float dt) {
+  if (finished_ || !ok_) return;
+  ++frames_;
+  if (pending_.empty() && runAt_ >= 0 && dt == runDt_ && runFrames_ < InputRecording::kMaxRun) {
+    // One more idle frame of the same time: the open run line counts it.
+    ++runFrames_;
+    const long end = std::ftell(file_);
+    ok_ = std::fseek(file_, runAt_, SEEK_SET) == 0;
+    Write(InputRecording::RunLine(runDt_, runFrames_));
+    ok_ = ok_ && std::fseek(file_, end, SEEK_SET) == 0;
+    return;
+  }
+  runAt_ = -1;
+  if (pending_.empty()) {
+    runAt_ = std::ftell(file_);
+    runDt_ = dt;
+    runFrames_ = 1;
+    Write(InputRecording::RunLine(dt, 1));
+    return;
+  }
+  Write(InputRecording::FrameLine(dt, pending_));
+  pending_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+// InputRecorder: writes what a World receives into an InputRecording file as
+// it comes: the start (seed, platform, window size, the store's values, the
+// build) when it opens, then one line per frame at the frame's start, before
+// the frame runs, flushed at once, so a crash in any frame leaves a file that
+// replays up to and including it. Idle frames of one frame time share a line
+// whose count is rewritten in place. Open it after the store is in place and
+// before the scene loads; Finish writes the end line with the state hash.
+//
+//   auto rec = engine::InputRecorder::Open(world, "play.jsonl", &why);
+//   ... frames ...
+//   rec->Finish(hash);
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/InputListener.h"
+#include "platform/core/InputRecording.h"
+
+namespace engine {
+
+class World;
+
+class InputRecorder : public InputListener {
+ public:
+  // Null with `error` set (one line) when the file cannot be written.
+  static std::unique_ptr<InputRecorder> Open(World& world, const std::string& path,
+                                             std::string* error);
+  ~InputRecorder() override;  // stops listening; ends the file (without a hash) unless Finish did
+  InputRecorder(const InputRecorder&) = delete;
+  InputRecorder& operator=(const InputRecorder&) = delete;
+
+  // The end line: the frame count and `stateHash` (may be empty). Stops listening.
+  void Finish(const std::string& stateHash);
+  int64_t Frames() const { return frames_; }
+  const std::string& Path() const { return path_; }
+  // False once a write failed (the disk is full, say); the game plays on.
+  bool Ok() const { return ok_; }
+
+  void OnKey(Key key, bool down) override;
+  void OnPointer(const PointerEvent& e) override;
+  void OnStick(Vec2 value) override;
+  void OnWindowSize(Vec2 size) override;
+  void OnFrame(float dt) override;
+
+ private:
+  InputRecorder(World& world, FILE* file, std::string path);
+  void Write(const std::string& line);
+
+  World& world_;
+  FILE* file_;
+  std::string path_;
+  std::vector<InputRecording::Event> pending_;  // fed in since the last frame
+  long runAt_ = -1;                             // file offset of the open run line, -1 when none
+  float runDt_ = 0;
+  int runFrames_ = 0;
+  int64_t frames_ = 0;
+  bool ok_ = true;
+  bool finished_ = false;
+};
+
+}  // namespace engine

@@ -1,5 +1,6 @@
 #include "content/TutorialBuilder.h"
 
+#include "content/NannyClearance.h"
 #include "content/NurseryLayout.h"
 #include "content/Palette.h"
 #include "content/Shapes.h"
@@ -70,6 +71,9 @@ TutorialPanel& TutorialBuilder::Screen(World& w, Node& canvas) {
   const float bottomOverPlace = 74, height = 160;
   line.GetNode().GetComponent<engine::RectTransform>()->Set(
       {0.05f, 0.5f}, {0.95f, 0.5f}, {0.5f, -bottomOverPlace / height}, {0, -250}, {0, height});
+  // Where she comes down the window into the line (at the front wall), it
+  // rises above her.
+  line.GetNode().AddComponent<NannyClearance>();
   p.instruction = line;
   engine::Image& hand = UiKit::Picture(n, "Hand", kCentre, {0, -500}, {190, 190},
                                        UiKit::Icon(w, "icons/hand", "\U0001F446"), Palette::kWhite);

@@ -687,20 +687,22 @@ TEST_P(ShowcasePictures, TheHallFillsTheWindowAtTheFrontWall) {
 // Walked into the front wall, the one between her and the camera, with a
 // full stack held toward the camera, in the middle and in both front corners:
 // the wall hides nothing of her or her stack. Drawn again without the wall,
-// the window shows her and the stack the same.
+// the window shows her and the stack the same. On a first run the tutorial's
+// line, whose place she walks down into there, rises clear of her and the stack.
 TEST_P(ShowcasePictures, TheFrontWallHidesNeitherHerNorHerStack) {
   struct Spot {
     const char* name;
     float x;
+    bool tutorial;  // a first run: the tutorial's lines show
   };
-  for (const Spot& spot :
-       {Spot{"middle", -2}, Spot{"left-corner", -13.5f}, Spot{"right-corner", 13.5f}}) {
+  for (const Spot& spot : {Spot{"middle", -2, false}, Spot{"left-corner", -13.5f, false},
+                           Spot{"right-corner", 13.5f, false}, Spot{"tutorial", -2, true}}) {
     SCOPED_TRACE(spot.name);
     GameWorld g(GameWorldOptions().WithStore(
         SavedData({{"stackAmountLevel", PlayerManager::kMaxUpgradeLevel},
                    {"stackCollectSpeedLevel", PlayerManager::kMaxUpgradeLevel},
                    {"tutorial-sample", 1},
-                   {"isTutorialShown", 1}})));
+                   {"isTutorialShown", spot.tutorial ? 0 : 1}})));
     Attach(g);
     g.RunFor(0.3);
     nursery_test::StartWithADrag(g);
@@ -715,6 +717,15 @@ TEST_P(ShowcasePictures, TheFrontWallHidesNeitherHerNorHerStack) {
     g.RunFor(1.5);
     const Vec3 at = pm.GetNode().Position();
     ASSERT_LT(at.z, -7.4f);
+    if (spot.tutorial) {
+      ASSERT_TRUE(g.RunUntil(
+          [&] {
+            const engine::UiDrawItem* item = TutorialLine(g);
+            return item && item->text->text == "COLLECT MONEY TO UNLOCK NEW AREAS";
+          },
+          40));
+      g.RunFor(0.5);  // the line has risen
+    }
     const engine::Bitmap shown = Shoot(g, std::string("front-edge-") + spot.name);
 
     // Where she and her stack show: her body, and a hand's width round each item.
@@ -723,6 +734,14 @@ TEST_P(ShowcasePictures, TheFrontWallHidesNeitherHerNorHerStack) {
       for (float dx : {-0.15f, 0.15f})
         for (float dy : {-0.15f, 0.15f}) her.Add(OnScreen(g, item->Position() + Vec3(dx, dy, 0)));
     ASSERT_FALSE(her.Empty());
+    if (spot.tutorial) {
+      const engine::UiDrawItem* line = TutorialLine(g);
+      ASSERT_NE(line, nullptr);
+      Box box;
+      for (const Vec3& c : line->corners) box.Add(Vec2(c));
+      EXPECT_FALSE(box.Overlaps(her, 1)) << "the line " << box << " lies over her " << her;
+      EXPECT_GT(box.min.y, BandBottom(g)) << "the line " << box << " rose under the top band";
+    }
 
     engine::Node& wall = NeedNode(g, "WallFront");
     wall.SetActive(false);

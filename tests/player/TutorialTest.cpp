@@ -4,10 +4,12 @@
 // bobbing arrow and the pointer that leads round the first loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "nursery/BabySeat.h"
+#include "platform/render/Camera.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
@@ -67,6 +69,71 @@ void RunToWithFrames(GameWorld& g, double t, float dt) {
 float Alpha(GameWorld& g) {
   return g.Ui()->tutorialPanel->GetNode().GetComponent<engine::CanvasGroup>()->alpha;
 }
+
+// --- the instruction line keeps off her ---
+
+// Where a world point shows in the window (pixels, origin top left).
+Vec2 OnScreen(GameWorld& g, const Vec3& p) {
+  const engine::Camera& cam = *engine::Camera::Main(g.World());
+  const Vec2 window = g.World().GetInput().WindowSize();
+  const engine::Vec4 clip =
+      cam.ProjectionMatrix(window.x / window.y) * cam.ViewMatrix() * engine::Vec4(p, 1);
+  const Vec2 ndc = Vec2(clip) / clip.w;
+  return {(ndc.x * 0.5f + 0.5f) * window.x, (0.5f - ndc.y * 0.5f) * window.y};
+}
+
+// Its place is below her. Walking toward the camera (which trails her) it
+// stays there; up at the front wall, where the camera stops and she comes
+// down the window into its place, it rises over her head, and goes back
+// when she walks away from the wall.
+class InstructionLine : public testing::TestWithParam<Vec2> {};
+
+TEST_P(InstructionLine, StaysBelowHerWhileSheWalksAndRisesOverHerAtTheFrontWall) {
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"tutorial-sample", 1}})));
+  g.World().GetInput().SetWindowSize(GetParam());
+  g.Frames(2);
+  StartGame(g);
+  ASSERT_TRUE(g.RunUntil([&] { return Showing(g) == kFirst; }, 2));
+  engine::RectTransform& line =
+      *g.Ui()->tutorialPanel->instruction->GetNode().GetComponent<engine::RectTransform>();
+  const float place = line.AnchoredPosition().y;
+  const auto lineBottom = [&] {
+    float bottom = -1e9f;
+    for (const Vec2& c : line.ScreenCorners()) bottom = std::max(bottom, c.y);
+    return bottom;
+  };
+  const auto at = [&] { return g.Player()->GetNode().Position(); };
+
+  // Down the hall toward the camera, not yet at the wall.
+  g.Steer({0, -1});
+  while (at().z > -4) {
+    g.Frame();
+    ASSERT_EQ(line.AnchoredPosition().y, place) << "at z " << at().z;
+  }
+  // Into the wall, and standing there.
+  g.RunFor(1.2);
+  g.Release();
+  g.RunFor(1);
+  ASSERT_LT(at().z, -7.4f);
+  EXPECT_GT(line.AnchoredPosition().y, place + 50);
+  EXPECT_LT(lineBottom(), OnScreen(g, at() + Vec3(0, 1.8f, 0)).y) << "the line is over her head";
+
+  // Away from the wall again: back to its place below her.
+  g.Steer({0, 1});
+  g.RunFor(1.5);
+  g.Release();
+  g.RunFor(1);
+  EXPECT_EQ(line.AnchoredPosition().y, place);
+  EXPECT_GT(lineBottom(), OnScreen(g, at()).y) << "the line is not back below her";
+  EXPECT_EQ(Showing(g), kFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, InstructionLine,
+                         testing::Values(Vec2{540, 960}, Vec2{1920, 1080}),
+                         [](const testing::TestParamInfo<Vec2>& i) {
+                           return std::to_string(int(i.param.x)) + "x" +
+                                  std::to_string(int(i.param.y));
+                         });
 
 // --- the first-run tutorial ---
 

@@ -131,13 +131,15 @@ TEST(UpgradeBoard, OpenBuyCloseAndReopenFollowTheirCurves) {
   GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 25}})));
   g.RunFor(1);  // the start-up fills have settled
   engine::Image& bar = *g.Ui()->stackAmountProgressImage;
-  nursery_test::Track<float> scale, fill, shown;
+  engine::Node& barBack = *bar.GetNode().Parent();
+  nursery_test::Track<float> scale, fill, shown, pop;
   auto run = [&](double seconds) {
     const double end = g.Time() + seconds - 1e-9;
     while (g.Time() < end) {
       g.Frame();
       scale.Add(g.Time(), PanelScale(g));
       fill.Add(g.Time(), bar.fillAmount);
+      pop.Add(g.Time(), barBack.LocalScale().x);
       shown.Add(g.Time(), Panel(g).ActiveSelf() ? 1 : 0);
     }
   };
@@ -175,18 +177,22 @@ TEST(UpgradeBoard, OpenBuyCloseAndReopenFollowTheirCurves) {
     const char* what;
     const nursery_test::Track<float>& track;
     double origin;
-    std::function<float(float)> value;  // at a fraction of the 0.4 s
+    std::function<float(float)> value;  // at a fraction of the duration
+    double duration = 0.4;
   };
   const Row rows[] = {
       {"opening", scale, opened + lag, OutBack},
       {"bar", fill, bought, [](float f) { return 0.25f * f; }},
       {"closing", scale, closed + lag, [](float f) { return 1 - InBack(f); }},
       {"reopening", scale, reopened + lag, [&](float f) { return back + (1 - back) * OutBack(f); }},
+      // The bought level's bar pops and settles back.
+      {"bar pop", pop, bought, [](float f) { return 1.12f - 0.12f * OutBack(f); }, 0.3},
   };
   for (const Row& r : rows)
-    for (double at : {1.0 / 60, 0.1, 0.2, 0.3, 0.4}) {
-      const auto& [t, v] = r.track.Near(r.origin + at);
-      EXPECT_NEAR(v, r.value(float((t - r.origin) / 0.4)), 2e-3f) << r.what << " at " << at;
+    for (double part : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      const auto& [t, v] = r.track.Near(r.origin + std::max(part * r.duration, 1.0 / 60));
+      EXPECT_NEAR(v, r.value(std::min(1.0f, float((t - r.origin) / r.duration))), 2e-3f)
+          << r.what << " at " << part;
     }
   EXPECT_GT(back, 0.5f);
   EXPECT_LT(back, 1);

@@ -45,8 +45,6 @@ target_link_libraries(openal PUBLIC platform)
 file(GLOB WEB_OWN CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
 add_library(web STATIC ${WEB_OWN})
 target_link_libraries(web PUBLIC gl openal)
-# The atlases of gl take their glyphs from the browser's canvas here.
-target_link_libraries(gl INTERFACE web)
 
 add_executable(nursery ${CMAKE_SOURCE_DIR}/app/web/main.cpp)
 target_link_libraries(nursery PRIVATE game web)

@@ -127,8 +127,9 @@ std::vector<Vec2> FillPolygon(const GlUiPainter::Fill& f) {
 GlUiPainter::GlUiPainter(GlslDialect dialect, bool fonts) {
   atlas_ = std::make_unique<GlAtlasTexture>();
   if (fonts) {
-    text_ = std::make_unique<TextAtlas>(*atlas_);
-    icons_ = std::make_unique<IconAtlas>(*atlas_);
+    glyphs_ = GlyphSource::Make();
+    text_ = std::make_unique<TextAtlas>(*atlas_, glyphs_.get());
+    icons_ = std::make_unique<IconAtlas>(*atlas_, glyphs_.get());
     if (!text_->Ok()) error_ += std::string("text font missing: ") + TextAtlas::kFontPath + "\n";
     if (!icons_->Ok()) error_ += std::string("emoji font missing: ") + IconAtlas::kFontPath + "\n";
   }

@@ -110,6 +110,7 @@ class GlUiPainter {
 
   std::string error_;
   std::unique_ptr<GlAtlasTexture> atlas_;
+  std::unique_ptr<GlyphSource> glyphs_;  // before the atlases: they draw from it
   std::unique_ptr<TextAtlas> text_;
   std::unique_ptr<IconAtlas> icons_;
   GlShader shader_;

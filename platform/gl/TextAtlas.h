@@ -1,9 +1,8 @@
 // TextAtlas: the game's font (DejaVu Sans Bold) baked glyph by glyph into the
 // shared atlas at one size, each glyph on its first use, and laid out from
 // there at any size: the screen never re-renders text per frame. The layout
-// is shared (TextAtlasLayout.cpp); the glyph pictures come from SDL2_ttf on
-// the desktop (platform/sdl/SdlTextAtlas.cpp) and from the browser's canvas on
-// the web (platform/web/WebTextAtlas.cpp).
+// is the same everywhere; the glyph pictures come from the program's
+// GlyphSource (SDL2_ttf on the desktop, the browser's canvas on the web).
 #pragma once
 
 #include <cstdint>
@@ -12,8 +11,7 @@
 #include <vector>
 
 #include "platform/gl/GlAtlasTexture.h"
-
-typedef struct _TTF_Font TTF_Font;
+#include "platform/gl/GlyphSource.h"
 
 namespace engine {
 
@@ -33,11 +31,11 @@ class TextAtlas {
     Vec2 size{0};  // the block's width and height
   };
 
-  explicit TextAtlas(GlAtlasTexture& atlas);
-  ~TextAtlas();
+  // `source` (may be null: nothing is drawn) outlives the atlas.
+  TextAtlas(GlAtlasTexture& atlas, GlyphSource* source);
   TextAtlas(const TextAtlas&) = delete;
   TextAtlas& operator=(const TextAtlas&) = delete;
-  bool Ok() const { return font_ != nullptr; }
+  bool Ok() const { return source_ && source_->HasText(); }
 
   // Lines split at '\n'; `align` 0 left, 1 centre, 2 right within the block.
   Layout LayOut(const std::string& utf8, float size, int align = 1);
@@ -56,11 +54,11 @@ class TextAtlas {
     bool drawn = false;
   };
   const Glyph& Get(uint32_t codepoint);
-  // Pen adjustment between two glyphs, baked pixels; per backend.
+  // Pen adjustment between two glyphs, baked pixels.
   float Kerning(uint32_t prev, uint32_t codepoint) const;
 
   GlAtlasTexture& atlas_;
-  TTF_Font* font_ = nullptr;
+  GlyphSource* source_ = nullptr;
   std::unordered_map<uint32_t, Glyph> glyphs_;
   float lineSkip_ = kBakeSize;
 };

@@ -4,11 +4,13 @@
 
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/DesktopWindow.h"
+#include "platform/sdl/SdlGlyphSource.h"
 
 namespace engine {
 
 OffscreenContext::OffscreenContext() {
   GlRenderer::SetDrawableSizeSource(&DesktopWindow::CurrentDrawableSize);
+  SdlGlyphSource::InstallForPainters();
   // Video stays up for the rest of the process: quitting it unloads the GL
   // driver, and every test would pay for loading it again.
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

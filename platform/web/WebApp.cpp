@@ -14,6 +14,7 @@
 #include "platform/gl/GlRenderer.h"
 #include "platform/haptics/VibratorBridge.h"
 #include "platform/openal/OpenAlAudioDevice.h"
+#include "platform/web/WebGlyphSource.h"
 #include "platform/web/WebStoreBackend.h"
 #include "platform/web/WebVibrator.h"
 
@@ -207,6 +208,7 @@ WebApp::~WebApp() {
 
 bool WebApp::MakeRenderer(std::string* error) {
   world_.SetRenderBackend(nullptr);
+  WebGlyphSource::InstallForPainters();
   renderer_ = std::make_unique<GlRenderer>(GlslDialect::Es300);
   if (!renderer_->Ok()) {
     if (error) *error = renderer_->Error();

@@ -94,11 +94,13 @@ class ShowcasePictures : public nursery_test::PictureTest,
     PictureTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     atlas_ = std::make_unique<engine::GlAtlasTexture>();
-    text_ = std::make_unique<engine::TextAtlas>(*atlas_);
+    glyphs_ = engine::GlyphSource::Make();
+    text_ = std::make_unique<engine::TextAtlas>(*atlas_, glyphs_.get());
     ASSERT_TRUE(text_->Ok());
   }
   void TearDown() override {
     text_.reset();
+    glyphs_.reset();
     atlas_.reset();
     PictureTest::TearDown();
   }
@@ -372,6 +374,7 @@ class ShowcasePictures : public nursery_test::PictureTest,
   }
 
   std::unique_ptr<engine::GlAtlasTexture> atlas_;
+  std::unique_ptr<engine::GlyphSource> glyphs_;
   std::unique_ptr<engine::TextAtlas> text_;
 };
 

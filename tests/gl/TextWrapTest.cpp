@@ -20,11 +20,13 @@ class TextWrap : public testing::Test {
   void SetUp() override {
     if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
     atlas_ = std::make_unique<GlAtlasTexture>();
-    text_ = std::make_unique<TextAtlas>(*atlas_);
+    glyphs_ = GlyphSource::Make();
+    text_ = std::make_unique<TextAtlas>(*atlas_, glyphs_.get());
     ASSERT_TRUE(text_->Ok());
   }
   void TearDown() override {
     text_.reset();
+    glyphs_.reset();
     atlas_.reset();
   }
 
@@ -39,6 +41,7 @@ class TextWrap : public testing::Test {
   static constexpr float kSize = 32;
   OffscreenContext context_;
   std::unique_ptr<GlAtlasTexture> atlas_;
+  std::unique_ptr<GlyphSource> glyphs_;
   std::unique_ptr<TextAtlas> text_;
 };
 

@@ -1,10 +1,30 @@
-// The text atlas's layout, shared by the desktop and the web build: only the
-// glyph pictures and the kerning come from each backend.
-#include <algorithm>
-
 #include "platform/gl/TextAtlas.h"
 
+#include <algorithm>
+
 namespace engine {
+
+TextAtlas::TextAtlas(GlAtlasTexture& atlas, GlyphSource* source) : atlas_(atlas), source_(source) {
+  if (Ok()) lineSkip_ = source_->TextLineSkip(kBakeSize);
+}
+
+const TextAtlas::Glyph& TextAtlas::Get(uint32_t cp) {
+  auto it = glyphs_.find(cp);
+  if (it != glyphs_.end()) return it->second;
+  Glyph g;
+  GlyphPicture p;
+  if (Ok() && source_->TextGlyph(cp, kBakeSize, p)) {
+    g.advance = p.advance;
+    g.offsetX = p.offsetX;
+    if (cp != ' ' && !p.rgba.empty())
+      g.drawn = atlas_.Add(p.width, p.height, p.rgba.data(), p.pitch, g.region);
+  }
+  return glyphs_.emplace(cp, g).first->second;
+}
+
+float TextAtlas::Kerning(uint32_t prev, uint32_t cp) const {
+  return Ok() ? source_->Kerning(prev, cp, kBakeSize) : 0;
+}
 
 TextAtlas::Layout TextAtlas::LayOut(const std::string& utf8, float size, int align) {
   Layout out;

@@ -199,7 +199,7 @@ TEST(FamilyTimeline, EveryStepAtItsTimeAlongItsCurve) {
     EXPECT_LT(glm::length(end - Vec3(first.x, kidAt.y, first.z)), 1e-3f) << V(end);
     ExpectTurn(kt, kt.NextTurn(released - kFrame), released - kFrame, 0.3, YawToward(kidAt, first));
   }
-  // Off the path (the path's own pace is the kid tests'): 1.5 s to the
+  // Off the path: 1.5 s to the
   // playground entrance, 4 s to the serving point, x and z only.
   const double served = log.When("kid", "Hold");
   ASSERT_GT(served, 0);
@@ -209,11 +209,70 @@ TEST(FamilyTimeline, EveryStepAtItsTimeAlongItsCurve) {
   for (const Changes::Change& c : log.List())
     if (c.name == "kid" && c.value.rfind("Idle-", 0) == 0 && c.t < served) offPath = c.t;
   EXPECT_NEAR(log.When("kid", "LowerWalk", offPath), offPath, kWhen);
+  // On its path it looks 0.05 of a pass ahead along the loop (so it turns
+  // before each corner); the path's own pace is the kid tests'.
+  {
+    SCOPED_TRACE("kid faces along its path");
+    std::vector<Vec3> loop;
+    for (Node* w : pg.paths[0]->Children()) loop.push_back(w->Position());
+    loop.push_back(loop.front());
+    std::vector<float> at{0};
+    for (size_t i = 1; i < loop.size(); ++i)
+      at.push_back(at.back() + glm::length(loop[i] - loop[i - 1]));
+    const float length = at.back();
+    auto point = [&](float d) {
+      for (size_t i = 1; i < loop.size(); ++i)
+        if (d <= at[i])
+          return glm::mix(loop[i - 1], loop[i], (d - at[i - 1]) / (at[i] - at[i - 1]));
+      return loop.back();
+    };
+    // Along the first pass: where the kid is on the loop, by the nearest point.
+    int checked = 0, corners = 0;
+    float was = 0, worst = 0, worstAt = 0;
+    for (size_t i = 1; i < kt.Poses().size(); ++i) {
+      const Pose& p = kt.Poses()[i];
+      if (p.t <= toPath.end + kFrame || p.t >= offPath) continue;
+      if (glm::length(p.position - kt.Poses()[i - 1].position) < 1e-5f) continue;  // paused
+      float best = 1e9f, d = 0;
+      for (size_t k = 1; k < loop.size(); ++k) {
+        const Vec3 a = loop[k - 1], b = Flat(loop[k]) + Vec3(0, a.y, 0);
+        const float f =
+            std::clamp(glm::dot(p.position - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+        const float dist = glm::length(Flat(p.position - glm::mix(a, b, f)));
+        if (dist < best) {
+          best = dist;
+          d = at[k - 1] + f * (at[k] - at[k - 1]);
+        }
+      }
+      if (d < was - length / 2) break;  // the second pass begins
+      was = d;
+      if (d > length * 0.94f) continue;  // looking past the end of the pass
+      const Vec3 ahead = point(d + 0.05f * length);
+      const float off = YawDiff(Yaw(p.rotation), YawToward(p.position, ahead));
+      if (off > worst) {
+        worst = off;
+        worstAt = d;
+      }
+      ++checked;
+      if (YawDiff(YawToward(p.position, ahead), YawToward(p.position, point(d + 0.01f))) > 10)
+        ++corners;
+    }
+    EXPECT_LT(worst, 2.0f) << "at " << worstAt << " of the loop's " << length;
+    EXPECT_GT(checked, 200);
+    EXPECT_GT(corners, 10);  // some of them while it turns a corner
+  }
   const Vec3 pathEnd = kt.At(offPath).position;
   const Motion toGate = kt.NextMove(offPath - kFrame);
   {
     SCOPED_TRACE("kid to the playground entrance");
     ExpectLeg(kt, toGate, offPath - kFrame, 1.5, pathEnd, Vec3(gate.x, pathEnd.y, gate.z));
+  }
+  {
+    SCOPED_TRACE("kid looks toward the playground entrance");
+    ExpectTurn(kt, kt.NextTurn(offPath - kFrame), offPath - kFrame, 0.3, YawToward(pathEnd, gate));
+    SCOPED_TRACE("kid looks toward the serving point");
+    ExpectTurn(kt, kt.NextTurn(toGate.end), toGate.end, 0.3,
+               YawToward(Vec3(gate.x, 0, gate.z), serving));
   }
   const Motion toServing = kt.NextMove(toGate.end);
   {
@@ -259,6 +318,10 @@ TEST(FamilyTimeline, EveryStepAtItsTimeAlongItsCurve) {
     EXPECT_LT(glm::length(tt.At(set.end).position -
                           (kt.At(eats).position + Vec3(0.02f, 0.275f, -0.242f))),
               1e-3f);
+    const Motion turns = tt.NextTurn(eats - kFrame);
+    ASSERT_TRUE(turns.Found());
+    EXPECT_NEAR(turns.Seconds(), 0.3, kWhen);
+    EXPECT_LT(YawDiff(Yaw(tt.At(turns.end).rotation), 180), 0.5f);
   }
 
   // ---- the fetch: sent for 6 to 10 s after it sat, 7 s in and 2 s to the door ----
@@ -357,9 +420,9 @@ namespace {
 // the entrance), the wait before the mother is sent for (6 to 10 s), the spot
 // at the cafeteria door (0.5 about it) and the rest at the gate (5 to 8 s);
 // and the playground's: its pairs 0.5 to 2 s apart, each mother within 1 of
-// the main spawn point along x and z.
+// the main spawn point along x and z; the four happy faces over the first slot.
 TEST(FamilyDraws, EachCoversItsRangeOverManySeeds) {
-  std::set<std::string> idles;
+  std::set<std::string> idles, faces;
   struct Range {
     const char* what;
     double min, max;
@@ -395,6 +458,11 @@ TEST(FamilyDraws, EachCoversItsRangeOverManySeeds) {
       f.log.Watch("kid with", [&kid] { return kid.GetNode().Parent() ? "someone" : "none"; });
       Mother* m = f.mother;
       f.log.Watch("target", [m] { return m->target ? m->target->Name() : "none"; });
+      f.log.Watch("face", [m] {
+        Node* first = m->emojiSlots->Child(0);
+        Node* e = first ? first->Child(0) : nullptr;
+        return e ? e->Name() : "none";
+      });
     };
     while (g.Time() < 150) {
       g.Frame();
@@ -436,6 +504,7 @@ TEST(FamilyDraws, EachCoversItsRangeOverManySeeds) {
         if (walksOn > c.t + kWhen && f.log.When("kid", "Hold", c.t) > walksOn)
           pauses.values.push_back(walksOn - c.t);
       }
+      for (const std::string& face : f.log.Values("face")) faces.insert(face);
       const double eats = f.log.When("kid", "Eat");
       const double fetched = f.log.When("target", "none", eats);
       if (eats < 0 || fetched < 0) continue;
@@ -452,6 +521,9 @@ TEST(FamilyDraws, EachCoversItsRangeOverManySeeds) {
     }
   }
   EXPECT_EQ(idles, (std::set<std::string>{"Idle-0", "Idle-1", "Idle-2", "Idle-3", "Idle-4"}));
+  faces.erase("none");
+  EXPECT_EQ(faces, (std::set<std::string>{"emojis/happy-0", "emojis/happy-1", "emojis/happy-2",
+                                          "emojis/happy-3"}));
   for (const Range* r : {&pauses, &toPath, &letGoX, &letGoZ, &fetch, &doorX, &doorZ, &rest, &apart,
                          &spawnX, &spawnZ}) {
     SCOPED_TRACE(r->what);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,8 +91,21 @@ TEST(SeatVisitTimeline, EveryStepAtItsTimeAlongItsCurve) {
   int releases = 0;
   bool fed = false;
   std::string lastNeeds = "0/0";
+  // Each banknote as it first shows: where, how turned, how big; and where she stood.
+  struct Spawned {
+    Vec3 at, by;
+    engine::Quat rotation;
+    Vec3 scale;
+  };
+  std::vector<Spawned> banknotes;
   while (g.Time() < 120 && releases < 2) {
     g.Frame();
+    Node& floor = *pm.paymentPoint->Child(1);
+    for (size_t i = banknotes.size(); i < floor.ChildCount(); ++i) {
+      const Node& b = *floor.Child(i);
+      banknotes.push_back(
+          {b.Position(), seat.motherTransform->Position(), b.Rotation(), b.LocalScale()});
+    }
     if (spawned < 0 && seat.motherTransform) {
       spawned = g.Time();
       Mother& m = *seat.mother;
@@ -316,6 +330,32 @@ TEST(SeatVisitTimeline, EveryStepAtItsTimeAlongItsCurve) {
     EXPECT_NEAR(log.When(s.what, s.value, s.at - 0.5), s.at, kWhen);
   }
   EXPECT_TRUE(log.Values("angry faces", spawned, outAtGate) == std::vector<std::string>{"0"});
+  // The banknotes leave from just above her, turned flat, and grow from nothing.
+  ASSERT_EQ(banknotes.size(), 3u);
+  for (const Spawned& b : banknotes) {
+    EXPECT_LT(glm::length(b.at - (b.by + Vec3(0, 0.5f, 0))), 1e-3f) << V(b.at) << " " << V(b.by);
+    EXPECT_LT(AngleBetween(b.rotation, engine::QuatFromEuler({270, 0, 0})), 0.5f);
+    EXPECT_LT(glm::length(b.scale), 1e-4f);
+  }
+
+  // ---- her own steering in the pause: once the baby sits she turns toward
+  // the entrance, each frame by a twelfth (5 a second) of what is left ----
+  {
+    const double landed = released + 0.5;
+    const Vec3 at = mother.At(landed).position;
+    const Vec3 to = glm::normalize(entrance - at);
+    auto left = [&](double t) {
+      const Vec3 f = mother.At(t).rotation * engine::kForward;
+      return glm::degrees(std::acos(std::clamp(glm::dot(f, to), -1.0f, 1.0f)));
+    };
+    const float before = left(landed);
+    ASSERT_GT(before, 30);
+    for (int frames : {6, 18}) {
+      SCOPED_TRACE(std::to_string(frames) + " frames after the baby sat");
+      EXPECT_NEAR(left(landed + frames * kFrame), before * std::pow(1 - 5 * kFrame, frames),
+                  0.02f * before);
+    }
+  }
 
   // ---- her poses, each pair at its moment ----
   struct Posed {
@@ -346,9 +386,11 @@ TEST(SeatVisitTimeline, EveryStepAtItsTimeAlongItsCurve) {
 
 // Over many seeds each of the seat's draws covers its whole range and stays
 // inside it: the needs 1, 2 and 3 of both kinds, the first spawn over 0 to
-// 2 s, the away phase over 12 to 15 s, the checkout spot over its box.
+// 2 s, the away phase over 12 to 15 s, the checkout spot over its box, the
+// four faces.
 TEST(SeatDraws, EachCoversItsRangeOverManySeeds) {
   std::set<int> cookies, milk;
+  std::set<std::string> faces;
   std::vector<double> spawns, aways, xs, zs;
   for (uint64_t seed = 1; seed <= 40; ++seed) {
     GameWorld g(GameWorldOptions().WithSeed(seed));
@@ -390,6 +432,8 @@ TEST(SeatDraws, EachCoversItsRangeOverManySeeds) {
           const Vec3 off = m->Position() - pm.checkOutPoint->Position();
           xs.push_back(off.x);
           zs.push_back(off.z);
+          for (Node* slot : seat.mother->emojiSlots->Children())
+            for (Node* e : slot->Children()) faces.insert(e->Name());
           ++w.step;
         }
       }
@@ -399,6 +443,9 @@ TEST(SeatDraws, EachCoversItsRangeOverManySeeds) {
   // Draws from 1 to 3, both ends included.
   EXPECT_EQ(cookies, (std::set<int>{1, 2, 3}));
   EXPECT_EQ(milk, (std::set<int>{1, 2, 3}));
+  // Nobody fed these babies: every one of the four angry faces, and no other.
+  EXPECT_EQ(faces, (std::set<std::string>{"emojis/angry-0", "emojis/angry-1", "emojis/angry-2",
+                                          "emojis/angry-3"}));
   struct Range {
     const char* what;
     std::vector<double> values;

@@ -151,6 +151,7 @@ export async function runPhoneCases({ browser, url, pictures, wait }) {
   await quiet.close();
 
   const context = await browser.createBrowserContext();
+  await storeOf(context, () => localStorage.setItem('nursery/stackAmountLevel', '2'));
   const page = await play(context, PORTRAIT, record);
   await walkToMilk(page, 2);
   await page.waitForFunction(() => window.vibrations.length >= 4, { timeout: wait })
@@ -184,9 +185,9 @@ export async function runPhoneCases({ browser, url, pictures, wait }) {
                                       await page.screenshot({ encoding: 'base64', clip: HUD }));
     const after = await state();
     console.log(`context restored (${round}): ${colours} colours, wallet ${after.money}, ` +
-                `${after.carried} carried, the wallet box ${(100 * hud).toFixed(1)}% changed`);
+                `${after.carried} carried, the wallet's figure ${(100 * hud).toFixed(1)}% changed`);
     if (colours < 200) fail(`after restore ${round} the picture has ${colours} colours`);
-    if (hud > 0.05) fail(`after restore ${round} the wallet box changed ${(100 * hud).toFixed(1)}%`);
+    if (hud > 0.1) fail(`after restore ${round} the wallet's figure changed ${(100 * hud).toFixed(1)}%`);
     if (after.money !== before.money || after.carried !== before.carried)
       fail(`restore ${round}: wallet ${after.money} and stack ${after.carried}, ` +
            `not ${before.money} and ${before.carried}`);
@@ -198,6 +199,11 @@ export async function runPhoneCases({ browser, url, pictures, wait }) {
   if (!(await states()).includes('running')) fail(`the sound is not running: ${await states()}`);
   const other = await context.newPage();
   await other.goto(url + 'tabs.js', { waitUntil: 'load', timeout: wait });
+  // A value this tab read but never changed, changed elsewhere while it is
+  // shown: its flush on hiding leaves it alone.
+  await page.bringToFront();
+  await page.waitForFunction(() => !document.hidden, { timeout: wait });
+  await other.evaluate(() => localStorage.setItem('nursery/stackAmountLevel', '4'));
   await other.bringToFront();
   await page.waitForFunction(() => document.hidden && window.audioStates().every((s) => s === 'suspended'),
                              { timeout: wait }).catch(async () =>
@@ -206,7 +212,9 @@ export async function runPhoneCases({ browser, url, pictures, wait }) {
   await page.waitForFunction(() => !document.hidden && window.audioStates().every((s) => s === 'running'),
                              { timeout: wait }).catch(async () =>
     fail(`shown again, the sound is ${await states()}`));
-  console.log('sound suspended while hidden, running after');
+  const level = await page.evaluate(() => localStorage.getItem('nursery/stackAmountLevel'));
+  if (level !== '4') fail(`hiding the page wrote its old stackAmountLevel over the new one: ${level}`);
+  console.log('sound suspended while hidden, running after; the flush wrote nothing it had not changed');
   await context.close();
 
   // ---- Landscape: the canvas is the whole window; a drag near its left edge steers.
@@ -321,7 +329,8 @@ async function ctrlReloads(url, wait) {
   }
 }
 
-const HUD = { x: 110, y: 14, width: 170, height: 46 };  // the wallet box at 390 wide
+// The wallet's figure at 390 wide (white on the box the hall shows through).
+const HUD = { x: 172, y: 20, width: 92, height: 34 };
 
 function total(items) {
   let sum = Number(items['nursery/money'] || 0);

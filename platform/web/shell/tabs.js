@@ -151,9 +151,12 @@
       ready = true;
       if (asked) giveUp();
     },
-    // The game cannot run here: nothing to hand over.
+    // The game cannot run (or draw) here: it writes no more, the next tab may play.
     failed: function () {
+      if (!playing) return;
       playing = false;
+      if (window.Module && Module._nursery_web_give_up) Module._nursery_web_give_up();
+      mark('done');
       if (handBack) handBack();
     },
   };

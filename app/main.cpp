@@ -2,7 +2,9 @@
 // the window, the saved store and the renderer, builds the nursery scene and
 // runs the loop until the window closes (the store is written out on the way).
 // With --report-startup it prints how long it took from the process's start
-// to the first frame on screen, and exits after that frame.
+// to the first frame on screen, and exits after that frame. With --record
+// FILE it writes what the game receives into FILE as it plays, and prints the
+// state hash the run ended in (nursery-sim --replay FILE comes to the same).
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -17,9 +19,11 @@
 
 #include "content/NurseryScene.h"
 #include "content/SoundTable.h"
+#include "content/StateHash.h"
 #include "platform/Engine.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/DebugLog.h"
+#include "platform/core/InputRecorder.h"
 #include "platform/core/World.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/GlWarmUp.h"
@@ -54,6 +58,10 @@ int main(int argc, char** argv) {
                "then exit");
   cli.add_flag("--startup-phases", startupPhases,
                "with --report-startup, one more line per phase of the start");
+  std::string recordPath;
+  cli.add_option("--record", recordPath,
+                 "write what the game receives, frame by frame, into FILE (for a bug report: "
+                 "nursery-sim --replay FILE plays it again) and print the state hash at the end");
   CLI11_PARSE(cli, argc, argv);
   reportStartup = reportStartup || startupPhases;
 
@@ -113,7 +121,14 @@ int main(int argc, char** argv) {
   if (reportStartup) config.startup = &startup;
   double firstFrameMs = 0;
   engine::DesktopApp* running = nullptr;
+  std::unique_ptr<engine::InputRecorder> recorder;
+  std::unique_ptr<content::StateHash> hash;
   config.afterSwap = [&](uint64_t frame) {
+    // The hash begins after the first frame, as a replay begins it.
+    if (recorder && !hash)
+      hash = std::make_unique<content::StateHash>(world);
+    else if (hash)
+      hash->Follow();
     if (!reportStartup || frame != 1) return;
     // A software rasterizer may still be drawing after the swap returned.
     glFinish();
@@ -145,12 +160,30 @@ int main(int argc, char** argv) {
   world.SetRenderBackend(&renderer);
   startup.Mark("renderer");
 
+  // The recording starts from the store as opened and the window as made.
+  if (!recordPath.empty()) {
+    recorder = engine::InputRecorder::Open(world, recordPath, &error);
+    if (!recorder) {
+      std::fprintf(stderr, "nursery: %s\n", error.c_str());
+      return 1;
+    }
+  }
   world.LoadScene(content::NurseryScene::Register(world));
   startup.Mark("scene");
   if (warmUp) warmUp->Wait();
   startup.Mark("warm-up");
   const int status = app->Run();
   world.SetRenderBackend(nullptr);
+  if (recorder) {
+    const std::string h =
+        content::StateHash::Text(hash ? hash->Value() : content::StateHash(world).Value());
+    recorder->Finish(h);
+    std::printf("state hash %s (%lld frames recorded into %s)\n", h.c_str(),
+                static_cast<long long>(recorder->Frames()), recorder->Path().c_str());
+    if (!recorder->Ok())
+      std::fprintf(stderr, "nursery: the recording %s stops short: a write failed\n",
+                   recorder->Path().c_str());
+  }
   if (reportStartup) {
     std::printf("startup_ms %.1f\n", firstFrameMs);
     if (startupPhases) {

@@ -81,7 +81,14 @@ void InputRecorder::OnWindowSize(Vec2 size) {
 void InputRecorder::OnFrame(float dt) {
   if (finished_ || !ok_) return;
   ++frames_;
-  if (pending_.empty() && runAt_ >= 0 && dt == runDt_ && runFrames_ < InputRecording::kMaxRun) {
+  if (!pending_.empty()) {
+    runAt_ = -1;
+    idleBefore_ = false;
+    Write(InputRecording::FrameLine(dt, pending_));
+    pending_.clear();
+    return;
+  }
+  if (runAt_ >= 0 && dt == runDt_ && runFrames_ < InputRecording::kMaxRun) {
     // One more idle frame of the same time: the open run line counts it.
     ++runFrames_;
     const long end = std::ftell(file_);
@@ -91,15 +98,17 @@ void InputRecorder::OnFrame(float dt) {
     return;
   }
   runAt_ = -1;
-  if (pending_.empty()) {
+  if (idleBefore_ && dt == runDt_) {
+    // The second idle frame of one time in a row opens a run line.
     runAt_ = std::ftell(file_);
-    runDt_ = dt;
     runFrames_ = 1;
     Write(InputRecording::RunLine(dt, 1));
     return;
   }
-  Write(InputRecording::FrameLine(dt, pending_));
-  pending_.clear();
+  // A lone idle frame (real frame times seldom repeat): the short line.
+  idleBefore_ = true;
+  runDt_ = dt;
+  Write(InputRecording::FrameLine(dt, {}));
 }
 
 }  // namespace engine

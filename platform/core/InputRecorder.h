@@ -2,9 +2,10 @@
 // it comes: the start (seed, platform, window size, the store's values, the
 // build) when it opens, then one line per frame at the frame's start, before
 // the frame runs, flushed at once, so a crash in any frame leaves a file that
-// replays up to and including it. Idle frames of one frame time share a line
-// whose count is rewritten in place. Open it after the store is in place and
-// before the scene loads; Finish writes the end line with the state hash.
+// replays up to and including it. Idle frames of one frame time in a row
+// share a line whose count is rewritten in place. Open it after the store is
+// in place and before the scene loads; Finish writes the end line with the
+// state hash.
 //
 //   auto rec = engine::InputRecorder::Open(world, "play.jsonl", &why);
 //   ... frames ...
@@ -55,7 +56,8 @@ class InputRecorder : public InputListener {
   std::string path_;
   std::vector<InputRecording::Event> pending_;  // fed in since the last frame
   long runAt_ = -1;                             // file offset of the open run line, -1 when none
-  float runDt_ = 0;
+  float runDt_ = 0;          // the frame time of the run, or of the idle frame before
+  bool idleBefore_ = false;  // the last line was one idle frame of runDt_
   int runFrames_ = 0;
   int64_t frames_ = 0;
   bool ok_ = true;

@@ -147,9 +147,10 @@ TEST_F(Recording, WhatTheWorldWasFedComesBackFrameByFrame) {
     EXPECT_EQ(r->Frames()[i].dt, expected[i].dt) << "frame " << i;  // exactly, not nearly
     EXPECT_EQ(r->Frames()[i].events, expected[i].events) << "frame " << i;
   }
-  // Idle frames of one frame time share a line: header, 4 frames, 2 runs, end.
+  // Idle frames of one frame time in a row share a line after the first:
+  // header, 4 frames, an idle one and a run of 3, an idle one and a run of 2, end.
   const std::string text = ReadFile(file_);
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10) << text;
 }
 
 TEST_F(Recording, FedBackToAWorldItGivesTheSameInput) {

@@ -259,7 +259,7 @@ TEST(SampleTutorial, PressSwellAndFadesFollowTheirTimings) {
   };
   // Shown when first enabled, in the first frame: its tweens' first step.
   const double o = g.Time();
-  run(o + 5.5);
+  run(o + 7.5);
   const double ended = StartGame(g);
   run(ended + 0.6);
   struct Row {
@@ -269,12 +269,13 @@ TEST(SampleTutorial, PressSwellAndFadesFollowTheirTimings) {
     float value;
   };
   const Row rows[] = {
-      {"hand", hand, 0.15, 1.1f},       {"hand", hand, 0.3, 1.2f},     {"hand", hand, 0.55, 1.0f},
-      {"hand", hand, 0.8, 0.8f},        {"hand", hand, 2.2, 0.8f},     {"hand", hand, 2.45, 1.1f},
-      {"hand", hand, 2.6, 1.2f},        {"hand", hand, 3.1, 0.8f},     {"hand", hand, 4.75, 1.1f},
-      {"text", text, 0.5, 1.025f},      {"text", text, 1, 1.05f},      {"text", text, 2, 1.1f},
-      {"text", text, 3, 1.05f},         {"text", text, 4, 1.0f},       {"text", text, 5, 1.05f},
-      {"alpha", alpha, 0.125, 0.4375f}, {"alpha", alpha, 0.25, 0.75f}, {"alpha", alpha, 0.5, 1.0f},
+      {"hand", hand, 0.15, 1.1f},  {"hand", hand, 0.3, 1.2f},        {"hand", hand, 0.55, 1.0f},
+      {"hand", hand, 0.8, 0.8f},   {"hand", hand, 2.2, 0.8f},        {"hand", hand, 2.45, 1.1f},
+      {"hand", hand, 2.6, 1.2f},   {"hand", hand, 3.1, 0.8f},        {"hand", hand, 4.75, 1.1f},
+      {"hand", hand, 7.05, 1.1f},  {"text", text, 0.5, 1.025f},      {"text", text, 1, 1.05f},
+      {"text", text, 2, 1.1f},     {"text", text, 3, 1.05f},         {"text", text, 4, 1.0f},
+      {"text", text, 5, 1.05f},    {"alpha", alpha, 0.125, 0.4375f}, {"alpha", alpha, 0.25, 0.75f},
+      {"alpha", alpha, 0.5, 1.0f},
   };
   for (const Row& r : rows)
     EXPECT_NEAR(r.track.At(o + r.at), r.value, 2e-3f) << r.what << " at " << r.at;
@@ -365,13 +366,17 @@ TEST(HandFigure, DrawsTheFigureOfEightInFiveSecondsAtAnyFrameRate) {
       RunToWithFrames(w, t0 + a.t - 1e-6, dt);
       F::ExpectAt(w, a.p, a.t, slack);
     }
-    // Every frame of a figure lies on one of the two circles of radius 100.
+    // Every frame of a figure lies on one of the two circles of radius 100,
+    // one frame's travel from the last: no jump where the circles meet.
+    Vec2 last = F::HandOf(w).AnchoredPosition();
     for (int i = 0; i < int(5 / dt); ++i) {
       w.World().Frame(dt);
       const Vec2 p = F::HandOf(w).AnchoredPosition();
       const float off = std::min(std::abs(glm::distance(p, Vec2(100, 630)) - 100),
                                  std::abs(glm::distance(p, Vec2(-100, 630)) - 100));
       ASSERT_LT(off, 0.01f) << p.x << ", " << p.y;
+      ASSERT_LT(glm::distance(p, last), 0.4f * dt * 628.32f * 1.001f) << p.x << ", " << p.y;
+      last = p;
     }
   }
 }

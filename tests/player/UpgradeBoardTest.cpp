@@ -128,7 +128,7 @@ float InBack(float f) {
 // at an even pace; stepping off shrinks it on the in-back curve and hides it
 // at 0.4 s; stepping back on half way scales it up again from where it was.
 TEST(UpgradeBoard, OpenBuyCloseAndReopenFollowTheirCurves) {
-  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 25}})));
+  GameWorld g(GameWorldOptions().WithStore(SavedData({{"money", 25 + 40 + 55}})));
   g.RunFor(1);  // the start-up fills have settled
   engine::Image& bar = *g.Ui()->stackAmountProgressImage;
   engine::Node& barBack = *bar.GetNode().Parent();
@@ -148,7 +148,15 @@ TEST(UpgradeBoard, OpenBuyCloseAndReopenFollowTheirCurves) {
   g.PutCharacter(kOnBoard);
   run(0.6);
   const double bought = g.Time();
-  g.Click(NeedChild(NeedNode(g, "StackAmount"), "BuyButton"));
+  engine::Node& buy = NeedChild(NeedNode(g, "StackAmount"), "BuyButton");
+  g.Click(buy);
+  run(0.6);
+  // Two more levels 0.1 s apart: the last takes the bar on from where it was.
+  g.Click(buy);
+  run(0.1);
+  const double again = g.Time();
+  const float barAt = bar.fillAmount;
+  g.Click(buy);
   run(0.6);
   const double closed = g.Time();
   g.PutCharacter(kOffBoard);
@@ -183,6 +191,7 @@ TEST(UpgradeBoard, OpenBuyCloseAndReopenFollowTheirCurves) {
   const Row rows[] = {
       {"opening", scale, opened + lag, OutBack},
       {"bar", fill, bought, [](float f) { return 0.25f * f; }},
+      {"bar taken on", fill, again, [barAt](float f) { return barAt + (0.75f - barAt) * f; }},
       {"closing", scale, closed + lag, [](float f) { return 1 - InBack(f); }},
       {"reopening", scale, reopened + lag, [&](float f) { return back + (1 - back) * OutBack(f); }},
       // The bought level's bar pops and settles back.
@@ -203,7 +212,10 @@ TEST(UpgradeBoard, OpenBuyCloseAndReopenFollowTheirCurves) {
   EXPECT_EQ(shown.Near(closed + lag + 0.4 - 1.0 / 60).second, 1);
   EXPECT_EQ(shown.Near(closed + lag + 0.4).second, 0);
   EXPECT_EQ(shown.FirstWhen([](float s) { return s == 0; }, reopened - 0.3), -1);
-  EXPECT_EQ(g.Ui()->stackAmountUpgradeCost->text, "40");
+  EXPECT_GT(barAt, 0.25f);
+  EXPECT_LT(barAt, 0.5f);
+  EXPECT_EQ(g.Ui()->stackAmountUpgradeCost->text, "70");
+  EXPECT_EQ(g.Player()->money, 0);
 }
 
 // One buy press on a panel opened by the board.

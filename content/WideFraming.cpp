@@ -5,6 +5,7 @@
 
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
+#include "player/PlayerManager.h"
 #include "shell/CameraManager.h"
 
 namespace content {
@@ -16,38 +17,61 @@ float WideFraming::FieldOfViewFor(float aspect) const {
 
 void WideFraming::KeepInHall(float aspect, const engine::Camera& cam,
                              VrellTemplate::CameraManager& follow) const {
-  // Half the width of the view at her depth, the follow offset seen along the view.
-  const engine::Vec3 toHer{0, -follow.height, follow.distance};
-  const float depth = glm::dot(toHer, GetNode().Forward());
-  const float half = depth * std::tan(glm::radians(cam.FieldOfView()) / 2) * aspect;
-  const float t = std::clamp((aspect - 9.0f / 16) / (16.0f / 9 - 9.0f / 16), 0.0f, 1.0f);
-  const float sideRoom = edgeRoom + (wideEdgeRoom - edgeRoom) * t;
   // Where she stops at a wall: about half her width in from its face.
   constexpr float kHerHalfWidth = 0.5f;
-  float lo = wallLeft + kHerHalfWidth + half * (1 - 2 * sideRoom);
-  float hi = wallRight - kHerHalfWidth - half * (1 - 2 * sideRoom);
-  if (lo > hi) lo = hi = (wallLeft + wallRight) / 2;
-  follow.minX = lo;
-  follow.maxX = hi;
   // Toward the front wall the camera stops where its lowest ray meets the
   // wall's outer face, unless she would then show lower than allowed at the
   // wall; then it stops where she shows that low.
-  const float pitch = std::asin(std::clamp(-GetNode().Forward().y, -1.0f, 1.0f));
+  const engine::Vec3 forward = GetNode().Forward();
+  const float pitch = std::asin(std::clamp(-forward.y, -1.0f, 1.0f));
   const float halfFov = glm::radians(cam.FieldOfView()) / 2;
   const float below = std::atan((2 * lowestOnScreen - 1) * std::tan(halfFov));
   const float clearOfGround =
       wallFront - NurseryLayout::kWallThickness - follow.height / std::tan(pitch + halfFov);
   const float herLowest = wallFront + kHerHalfWidth - follow.height / std::tan(pitch + below);
   follow.minZ = std::min(clearOfGround, herLowest);
+
+  // Her depth in the view: the follow offset, or less where the front limit
+  // holds the camera back and she walks on toward it.
+  const engine::Node* her = follow.target.Get();
+  const engine::Vec3 feet = her ? her->Position() : engine::Vec3(0);
+  const float behind = her ? std::min(follow.distance, feet.z - follow.minZ) : follow.distance;
+  const float depth = glm::dot(engine::Vec3(0, -follow.height, behind), forward);
+  const float perDepth = std::tan(halfFov) * aspect;  // half the view's width per unit of depth
+  const float t = std::clamp((aspect - 9.0f / 16) / (16.0f / 9 - 9.0f / 16), 0.0f, 1.0f);
+  const float sideRoom = edgeRoom + (wideEdgeRoom - edgeRoom) * t;
+  float lo = wallLeft + kHerHalfWidth + depth * perDepth * (1 - 2 * sideRoom);
+  float hi = wallRight - kHerHalfWidth - depth * perDepth * (1 - 2 * sideRoom);
+  // A tall stack held up toward the camera leans out toward the side of a
+  // wide view that looks down: the camera stops sooner, so its top item
+  // stays in the window too.
+  const PlayerManager* player = her ? her->GetComponent<PlayerManager>() : nullptr;
+  const engine::Node* stack = player ? player->stackPoint.Get() : nullptr;
+  if (stack && stack->ChildCount() != 0) {
+    const engine::Vec3 top = stack->Child(stack->ChildCount() - 1)->Position() - feet;
+    const float topDepth = depth + glm::dot(top, forward);
+    if (topDepth > 0) {
+      const float reach = topDepth * perDepth * (1 - 2 * stackRoom);
+      lo = std::min(lo, wallLeft + kHerHalfWidth + top.x - kItemHalfWidth + reach);
+      hi = std::max(hi, wallRight - kHerHalfWidth + top.x + kItemHalfWidth - reach);
+    }
+  }
+  if (lo > hi) lo = hi = (wallLeft + wallRight) / 2;
+  follow.minX = lo;
+  follow.maxX = hi;
 }
 
 void WideFraming::Frame(bool force) {
   const engine::Vec2 window = GetWorld().GetInput().WindowSize();
-  if (!force && window == framedFor_) return;
-  framedFor_ = window;
   engine::Camera* cam = GetNode().GetComponent<engine::Camera>();
   VrellTemplate::CameraManager* follow = GetNode().GetComponent<VrellTemplate::CameraManager>();
   if (!cam || !follow || window.y <= 0) return;
+  if (!force && window == framedFor_) {
+    // Her place and her stack move the side limits; the camera glides to them.
+    KeepInHall(window.x / window.y, *cam, *follow);
+    return;
+  }
+  framedFor_ = window;
   const float fov = FieldOfViewFor(window.x / window.y);
   // The same height of ground at the nanny's distance, seen through the narrower field.
   const float k = std::tan(glm::radians(fieldOfView) / 2) / std::tan(glm::radians(fov) / 2);

@@ -4,7 +4,8 @@
 // follow camera sits, the nanny keeping her size on screen. From farther
 // back the view's far edge spreads less, so in a landscape window the hall
 // fills the width instead of the ground beyond its walls, and near a wall
-// the camera stops short to keep the hall in view.
+// the camera stops short to keep the hall in view (a little later where the
+// top of a tall stack she carries would lean out of the window).
 #pragma once
 
 #include "content/NurseryLayout.h"
@@ -33,6 +34,10 @@ class WideFraming : public engine::Component {
   float wallLeft = NurseryLayout::kMinX, wallRight = NurseryLayout::kMaxX;
   float edgeRoom = 0.3f;      // a portrait window, a few tiles wide
   float wideEdgeRoom = 0.1f;  // a 16:9 landscape window and wider
+  // The top of a carried stack keeps at least this share of the width from
+  // the window's edge (the stack leans out there in a wide view).
+  float stackRoom = 0.02f;
+  static constexpr float kItemHalfWidth = 0.3f;  // of a carried item, as the stack scales it
   // The inner face of the front wall, the one nearest the camera. Walking up
   // to it she may come down the window to this share of its height from the
   // top (still above the joystick's resting place) before the camera stops,
@@ -51,7 +56,8 @@ class WideFraming : public engine::Component {
   // Sets the view for the window; on a change of shape the camera jumps to
   // its new place at once instead of gliding there.
   void Frame(bool force);
-  // Bounds the follow camera's sideways goal for the view it now has.
+  // Bounds the follow camera's goal for the view it now has, her place and
+  // the stack she carries.
   void KeepInHall(float aspect, const engine::Camera& cam,
                   VrellTemplate::CameraManager& follow) const;
   engine::Vec2 framedFor_{0};

@@ -737,6 +737,13 @@ TEST_P(ShowcasePictures, TheFrontWallHidesNeitherHerNorHerStack) {
       for (float dx : {-0.15f, 0.15f})
         for (float dy : {-0.15f, 0.15f}) her.Add(OnScreen(g, item->Position() + Vec3(dx, dy, 0)));
     ASSERT_FALSE(her.Empty());
+    // All of it in the window, the top of the stack too (in a wide view it
+    // leans out toward the side).
+    const WindowSize s = GetParam();
+    EXPECT_GE(her.min.x, 0) << her;
+    EXPECT_LE(her.max.x, s.width) << her;
+    EXPECT_GE(her.min.y, BandBottom(g)) << her;
+    EXPECT_LE(her.max.y, s.height) << her;
     if (spot.tutorial) {
       const engine::UiDrawItem* line = TutorialLine(g);
       ASSERT_NE(line, nullptr);
@@ -749,7 +756,6 @@ TEST_P(ShowcasePictures, TheFrontWallHidesNeitherHerNorHerStack) {
     engine::Node& wall = NeedNode(g, "WallFront");
     wall.SetActive(false);
     g.World().SetRenderBackend(renderer_.get());
-    const WindowSize s = GetParam();
     const engine::Bitmap bare = nursery_test::ShootPicture(
         g,
         std::string("showcase-front-edge-") + spot.name + "-no-wall-" + std::to_string(s.width) +

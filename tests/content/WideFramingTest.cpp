@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/render/Camera.h"
 #include "player/PlayerManager.h"
 #include "shell/CameraManager.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Walking.h"
 
 using nursery_test::GameWorld;
+using nursery_test::GameWorldOptions;
+using nursery_test::SavedData;
 
 namespace {
 
@@ -43,6 +47,48 @@ TEST(WideFraming, NarrowerFieldFartherBackTheWiderTheWindow) {
     // Already there, not gliding there.
     const engine::Vec3 goal = follow.Goal(g.Player()->GetNode().Position());
     EXPECT_LT(glm::length(follow.GetNode().Position() - goal), 0.05f);
+  }
+}
+
+// A full stack at the side walls of a landscape window: held up toward the
+// camera, its top leans out toward the window's edge; the camera stops sooner
+// there, so every item stays in the window, at a side wall and in the front
+// corners.
+TEST(WideFraming, AFullStackStaysInALandscapeWindowAtTheSideWalls) {
+  struct Spot {
+    const char* name;
+    engine::Vec3 to;
+    engine::Vec2 into;  // steered into the wall from there
+  };
+  for (const Spot& spot :
+       {Spot{"left", {-13.5f, 0, 5}, {-1, 0}}, Spot{"right", {13.5f, 0, 5}, {1, 0}},
+        Spot{"front-left", {-13.5f, 0, -6}, {0, -1}},
+        Spot{"front-right", {13.5f, 0, -6}, {0, -1}}}) {
+    SCOPED_TRACE(spot.name);
+    GameWorld g(GameWorldOptions().WithStore(SavedData({{"stackAmountLevel", 5},
+                                                        {"stackCollectSpeedLevel", 5},
+                                                        {"tutorial-sample", 1},
+                                                        {"isTutorialShown", 1}})));
+    const engine::Vec2 window{1920, 1080};
+    g.World().GetInput().SetWindowSize(window);
+    g.RunFor(0.3);
+    PlayerManager& pm = *g.Player();
+    ASSERT_TRUE(nursery_test::WalkTo(g, nursery_test::PadOf(g, "MilkMachine")));
+    ASSERT_TRUE(g.RunUntil([&] { return pm.stackedAmount == pm.StackCapacity(); }, 30));
+    ASSERT_TRUE(nursery_test::WalkTo(g, {0, 0, 6}, 0.3f));  // round the machines
+    ASSERT_TRUE(nursery_test::WalkTo(g, spot.to, 0.2f));
+    g.Steer(spot.into);
+    g.RunFor(0.6);
+    g.Release();
+    g.RunFor(2);
+    const engine::Camera& cam = *VrellTemplate::CameraManager::instance->cam;
+    const engine::Mat4 m = cam.ProjectionMatrix(window.x / window.y) * cam.ViewMatrix();
+    for (const engine::Node* item : pm.stackPoint->Children()) {
+      const engine::Vec4 clip = m * engine::Vec4(item->Position(), 1);
+      const float x = (clip.x / clip.w * 0.5f + 0.5f) * window.x;
+      EXPECT_GT(x, 0) << "an item at " << item->Position().x << " is off the window";
+      EXPECT_LT(x, window.x) << "an item at " << item->Position().x << " is off the window";
+    }
   }
 }
 

@@ -87,6 +87,10 @@ void HallBuilder::FloorAndWalls(World& w, Node& hall) {
   for (float s : {-1.0f, 1.0f})
     Shapes::Part(w, &walls, "DoorPost", Mesh::Cylinder(0.35f, h + 0.6f), Palette::kSkirting,
                  {s * (gap + 0.1f), (h + 0.6f) / 2, backZ});
+  // The entrance is open for the families and closed to her: an unseen bar
+  // across it. Mothers and kids move by tweens, so only her body meets it.
+  Node& bar = Shapes::Empty(w, &walls, "EntranceBar", {0, h / 2, backZ});
+  bar.AddComponent<engine::BoxCollider>(Vec3(L::kEntranceWidth, h, t));
 }
 
 void HallBuilder::Outside(World& w, Node& hall, HallRefs& refs) {

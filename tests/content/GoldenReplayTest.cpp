@@ -45,9 +45,9 @@ const Leg kScript[] = {
     {{0, -1}, 2.0},  // feed, walk back
 };
 
-// Last set when the front wall became a low kerb (its drawn box and skirting
-// sit lower); the nanny's trigger log was unchanged.
-constexpr uint64_t kGolden = 0x88187b743dfd7905ull;
+// Last set when the entrance got its unseen bar (one node more); the nanny's
+// walk, her trigger log and every other node's pose were unchanged.
+constexpr uint64_t kGolden = 0x7303edf82a8cc547ull;
 
 std::string LogText(const std::vector<std::string>& log) {
   std::string s;

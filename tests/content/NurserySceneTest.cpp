@@ -2,10 +2,13 @@
 // follow camera, the sound setting, and the layout the other parts rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <set>
 
 #include "content/NurseryLayout.h"
 #include "content/NurseryScene.h"
+#include "families/Mother.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
@@ -297,15 +300,48 @@ TEST(Layout, ReferencePointsStandWhereTheHallLeftRoomForThem) {
   EXPECT_EQ(p.GetNode().Position(), NurseryLayout::kPlayerStart);
 }
 
-TEST(Layout, TheCharacterLeavesOnlyThroughTheEntrance) {
+// The hall is the play area: the entrance lets the families in and out, but
+// not her. Held toward it for half a minute, from the middle or aslant, she
+// stays at it while the mothers keep walking through.
+TEST(Layout, TheCharacterStaysInTheHallWhileMothersWalkThroughTheEntrance) {
+  struct Case {
+    const char* name;
+    engine::Vec3 from;
+    engine::Vec2 stick;
+  };
+  for (const Case& c : {Case{"StraightUpTheMiddle", {0, 0, 0}, {0, 1}},
+                        Case{"AslantFromTheLeft", {-6, 0, 26}, {0.5f, 1}},
+                        Case{"AlongTheBackWall", {8, 0, 31}, {-1, 0.3f}}}) {
+    SCOPED_TRACE(c.name);
+    GameWorld g;
+    g.Frames(2);
+    g.PutCharacter(c.from);
+    g.Steer(c.stick);
+    float farthest = -1e9f;
+    // Mothers by node id: seen out on the grass, then inside the hall.
+    std::set<uint64_t> outside, cameIn;
+    for (int frame = 0; frame < 30 * 60; ++frame) {
+      g.Frame();
+      const engine::Vec3 at = g.Player()->GetNode().Position();
+      farthest = std::max(farthest, at.z);
+      for (engine::Node* root : g.World().Roots())
+        for (Mother* m : root->GetComponentsInChildren<Mother>()) {
+          const float z = m->GetNode().Position().z;
+          const engine::ObjectId oid = m->GetNode().Id();
+          const uint64_t id = uint64_t{oid.index} << 32 | oid.generation;
+          if (z > NurseryLayout::kMaxZ + 1) outside.insert(id);
+          if (z < NurseryLayout::kMaxZ - 1 && outside.count(id)) cameIn.insert(id);
+        }
+    }
+    // Her body's front reaches no farther than the wall's inner face.
+    EXPECT_LT(farthest, NurseryLayout::kMaxZ) << farthest;
+    // She did go to the entrance (not stopped short of it).
+    EXPECT_GT(farthest, NurseryLayout::kMaxZ - 1) << farthest;
+    EXPECT_FALSE(cameIn.empty());
+  }
+  // Beside the entrance the back wall holds, as it always did.
   GameWorld g;
   g.Frames(2);
-  // Straight up the middle: through the gap in the back wall.
-  g.Steer({0, 1});
-  g.RunFor(8);
-  EXPECT_GT(g.Player()->GetNode().Position().z, NurseryLayout::kMaxZ + 1);
-  // Beside the gap the back wall holds.
-  g.Release();
   g.PutCharacter({6, 0, 28});
   g.Steer({0, 1});
   g.RunFor(2);

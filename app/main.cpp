@@ -7,8 +7,12 @@
 // state hash the run ended in (nursery-sim --replay FILE comes to the same).
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <latch>
@@ -37,12 +41,33 @@
 
 namespace {
 
+volatile pid_t gBoxOwner = 0;
+
+// SDL shows its box from a child it forks (on X11; zenity on Wayland): one
+// that would outlive a killed copy, holding its display connection. It ends
+// with the copy instead.
+void EndWithTheBoxOwner() {
+  if (gBoxOwner == 0) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != gBoxOwner) _exit(0);  // the copy ended before the line above
+}
+
 // A message box only where someone can see it: not on the drivers tests ask for.
 void TellThePlayer(const char* text) {
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   const std::string driver = asked ? asked : "";
   if (driver.find("offscreen") != std::string::npos || driver.find("dummy") != std::string::npos)
     return;
+  gBoxOwner = getpid();
+  pthread_atfork(nullptr, nullptr, &EndWithTheBoxOwner);
+  // A close asked for ends the copy, box and all, however it was started.
+  sigset_t closing;
+  sigemptyset(&closing);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    std::signal(s, SIG_DFL);
+    sigaddset(&closing, s);
+  }
+  sigprocmask(SIG_UNBLOCK, &closing, nullptr);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Nursery", text, nullptr);
 }
 

@@ -4,8 +4,8 @@
 set -euo pipefail
 PKGS=(cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libopenal-dev libsqlite3-dev libstb-dev
-  libcli11-dev nlohmann-json3-dev libtweeny-dev python3 python3-matplotlib
-  fonts-dejavu-core fonts-noto-color-emoji libgl1-mesa-dri libegl1 libegl-mesa0 xvfb xauth)
+  libcli11-dev nlohmann-json3-dev libtweeny-dev
+  fonts-dejavu-core fonts-noto-color-emoji libgl1-mesa-dri libegl1 libegl-mesa0 xvfb xauth xdotool)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,18 +1,21 @@
 // The game program itself, started as a player would start it, in the cases
-// where it must refuse to run: another copy already on the saved store, and
-// no display to show a window on. Both leave the store untouched. Its
-// start-up report, which a script reads, and where the environment has it
-// keep its store.
+// where it must refuse to run: another copy already on the saved store (its
+// message box ends with it), and no display to show a window on. Both leave
+// the store untouched. Its start-up report, which a script reads, and where
+// the environment has it keep its store.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sqlite/InstanceLock.h"
@@ -112,6 +115,124 @@ TEST(Program, ACloseSignalEndsTheGameWithStatusZeroAndItsStoreSaved) {
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_TRUE(fs::exists(home.Store()));
   }
+}
+
+// An X server of the test's own (Xvfb), for the windows a real display shows.
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      if (!freopen("/dev/null", "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+             "1024x1024x24", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    // It writes its display's number once it takes connections.
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~XServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The processes of group `group` besides its leader, as /proc lists them.
+std::vector<pid_t> OthersInGroup(pid_t group) {
+  std::vector<pid_t> others;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = ReadFile(e.path() / "stat");
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream fields(stat.substr(end + 1));
+    std::string state;
+    pid_t parent = 0, pgrp = 0;
+    fields >> state >> parent >> pgrp;
+    const pid_t pid = std::stoi(name);
+    if (pgrp == group && pid != group) others.push_back(pid);
+  }
+  return others;
+}
+
+// Starts the program in a process group of its own, which anything it starts joins.
+pid_t StartProgram(const std::vector<std::pair<std::string, std::string>>& env,
+                   const std::vector<std::string>& unset, const std::string& errFile) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    for (const auto& name : unset) unsetenv(name.c_str());
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    if (!freopen(errFile.c_str(), "w", stderr)) _exit(126);
+    alarm(120);
+    execl(NURSERY_PROGRAM, NURSERY_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(pid, pid);  // before either side goes on
+  return pid;
+}
+
+// Waits up to `seconds` for every process of group `group` to end, reaping
+// them: children of ours, or orphans handed to us as their subreaper.
+bool GroupEnds(pid_t group, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    const pid_t r = waitpid(-group, nullptr, WNOHANG);
+    if (r > 0) continue;
+    if (r < 0) return errno == ECHILD;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// A refused copy shows its box on a real display; killed, it leaves nothing
+// running (no box holding the display, handed to init). SDL shows the box
+// from a helper process of its own.
+TEST(Program, ARefusedCopysMessageBoxEndsWithItWhenItIsKilled) {
+  prctl(PR_SET_CHILD_SUBREAPER, 1);  // its orphans come to us, where we can see them
+  for (int sig : {SIGTERM, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(strsignal(sig));
+    XServer x;
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    DataHome home;
+    engine::InstanceLock::Result result{};
+    const auto first = engine::InstanceLock::Acquire(home.Store(), &result);
+    ASSERT_EQ(result, engine::InstanceLock::Result::kAcquired);
+    const pid_t copy = StartProgram({{"XDG_DATA_HOME", home.root.string()},
+                                     {"DISPLAY", x.Display()},
+                                     {"SDL_AUDIODRIVER", "dummy"}},
+                                    {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, home.Err());
+    // The box is up (or on its way) once the copy has a helper for it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (OthersInGroup(copy).empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(copy, sig);
+    int status = 0;
+    waitpid(copy, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_TRUE(GroupEnds(copy, 10)) << "a process of the copy is still running";
+    kill(-copy, SIGKILL);
+    GroupEnds(copy, 10);
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 TEST(Program, WithoutADisplayItExitsInsteadOfRunningUnseen) {

@@ -53,6 +53,11 @@ target_link_options(nursery PRIVATE -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_W
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -lopenal -lhtml5.js
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nursery_web_flush,_nursery_web_give_up,_nursery_web_probe"
   "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8")
-add_custom_command(TARGET nursery POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/shell/index.html
-          ${CMAKE_SOURCE_DIR}/platform/web/shell/tabs.js $<TARGET_FILE_DIR:nursery>/)
+# The page around it, installable and offline, with compressed copies of
+# each file (scripts/web-package.py); it takes the icons the desktop build's
+# nursery-icons drew into icons/ (scripts/build-web.sh runs it first).
+add_custom_target(webapp ALL
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/web-package.py ${CMAKE_SOURCE_DIR}/platform/web/shell
+          $<TARGET_FILE_DIR:nursery>
+  VERBATIM)
+add_dependencies(webapp nursery)

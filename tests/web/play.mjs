@@ -3,34 +3,24 @@
 // reload, an unreadable store is kept aside, a browser without WebGL2 gets a
 // message, and the start screen is written to build/web/pictures/ to look at.
 // phone.mjs adds the cases of a phone's life (tabs, lost context, landscape,
-// hidden page, vibration, unreadable values, the browser's own keys).
+// hidden page, vibration, unreadable values, the browser's own keys); app.mjs
+// checks the page as an app.
 // Every wait is bounded; the first failure ends the run with status 1.
-import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { runPhoneCases } from './phone.mjs';
+import { serve, checkApp } from './app.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../build/web');
 const pictures = path.join(root, 'pictures');
 const WAIT = 30000;  // ms, for any one step
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
-const server = http.createServer((req, res) => {
-  const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
-  const name = file.endsWith('/') ? path.join(file, 'index.html') : file;
-  if (!name.startsWith(root) || !fs.existsSync(name) || fs.statSync(name).isDirectory()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
-  fs.createReadStream(name).pipe(res);
-});
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-const url = `http://127.0.0.1:${server.address().port}/`;
+// The project's own server, as ./play web runs it: compressed files, their types and cache headers.
+const server = await serve(root);
+const url = server.url;
 
 const problems = [];
 let browser;
@@ -214,6 +204,9 @@ try {
   if (problems.length) fail('while playing: ' + problems.join('; '));
   await full.close();
   await runPhoneCases({ browser, url, pictures, wait: WAIT });
+
+  // Delivered like an app: loading screen, install, offline, updates, compression, no GL stalls.
+  await checkApp(browser, { url, root });
   console.log('web: all passed');
 } catch (e) {
   console.error('web: FAILED: ' + e.message);
@@ -221,5 +214,5 @@ try {
   process.exitCode = 1;
 } finally {
   if (browser) await browser.close().catch(() => {});
-  server.close();
+  server.stop();
 }

@@ -103,6 +103,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         return True
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser dropping a connection it no longer needs is no fault.
+        if isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+            return
+        super().handle_error(request, client_address)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description="Serves the web build.")
@@ -114,7 +124,7 @@ def main():
     def handler(*a, **kw):
         return Handler(*a, directory=root, **kw)
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
+    server = Server(("127.0.0.1", args.port), handler)
     port = server.server_address[1]
     print(f"The game is at http://127.0.0.1:{port}/ (open it on a phone-sized window; Ctrl-C stops)",
           flush=True)

@@ -260,7 +260,7 @@ function copyOfBuild(root) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'nursery-web-'));
   for (const name of fs.readdirSync(root)) {
     const from = path.join(root, name);
-    if (/^(nursery[-.]|index|sw|manifest)/.test(name) && fs.statSync(from).isFile())
+    if (/\.(html|js|wasm|webmanifest|br|gz)$/.test(name) && fs.statSync(from).isFile())
       fs.copyFileSync(from, path.join(dir, name));
   }
   fs.cpSync(path.join(root, 'icons'), path.join(dir, 'icons'), { recursive: true });

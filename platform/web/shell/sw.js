@@ -11,8 +11,10 @@ const CACHE = 'nursery-' + BUILD;
 const FILES = @FILES@;
 
 self.addEventListener('install', (event) => {
+  // All or nothing: a cache left half full by a failed download is dropped.
   event.waitUntil(caches.open(CACHE)
                       .then((cache) => cache.addAll(FILES))
+                      .catch((e) => caches.delete(CACHE).then(() => { throw e; }))
                       .then(() => self.skipWaiting()));
 });
 
@@ -23,12 +25,15 @@ self.addEventListener('activate', (event) => {
                       .then(() => self.clients.claim()));
 });
 
+const HOME = new URL('./', self.location).pathname;
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(caches.open(CACHE).then((cache) => {
-    // The page under any address of it (with a query, or as index.html).
-    const key = request.mode === 'navigate' ? './' : request;
-    return cache.match(key).then((hit) => hit || fetch(request));
-  }));
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
+  // The page under any address of it (with a query, or as index.html).
+  const page = request.mode === 'navigate' && (url.pathname === HOME || url.pathname === HOME + 'index.html');
+  event.respondWith(caches.open(CACHE)
+                        .then((cache) => cache.match(page ? './' : request))
+                        .then((hit) => hit || fetch(request)));
 });

@@ -1,0 +1,159 @@
+// The web game's figures, one run each (not a test: nothing here passes or
+// fails): the first frame after navigation, cold and warm, on emulated Fast
+// 4G and Slow 4G; the bytes on the wire of a first and a second visit; and
+// the main thread's milliseconds and the frames a second at the start screen
+// and in the busy all-unlocked hall at 390 x 844, device scale 2 and 3.
+//   node tests/web/speed.mjs        after ./test web has built build/web
+// Bytes are counted by a proxy between the browser and scripts/web-serve.py,
+// headers and all, the service worker's own downloads included.
+import net from 'node:net';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer, { PredefinedNetworkConditions } from 'puppeteer-core';
+import { serve } from './app.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../../build/web');
+const WAIT = 60000;
+
+// Counts what passes between the browser and the server.
+function proxy(port) {
+  const counter = { bytes: 0 };
+  const server = net.createServer((client) => {
+    const upstream = net.connect(port, '127.0.0.1');
+    client.on('data', (d) => { counter.bytes += d.length; upstream.write(d); });
+    upstream.on('data', (d) => { counter.bytes += d.length; client.write(d); });
+    client.on('close', () => upstream.destroy());
+    upstream.on('close', () => client.destroy());
+    client.on('error', () => upstream.destroy());
+    upstream.on('error', () => client.destroy());
+  });
+  return new Promise((ok) => server.listen(0, '127.0.0.1', () => {
+    counter.url = `http://127.0.0.1:${server.address().port}/`;
+    counter.close = () => server.close();
+    ok(counter);
+  }));
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function frames(page, n) {
+  await page.evaluate((n) => new Promise((done) => {
+    let left = n;
+    const step = () => (--left <= 0 ? done() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), n);
+}
+
+async function open(context, { scale = 1, network, unlocked = false } = {}) {
+  const page = await context.newPage();
+  page.setDefaultTimeout(WAIT);
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+  if (unlocked)
+    await page.evaluateOnNewDocument(() => {
+      for (const k of ['site-seats-b', 'site-playground-a', 'site-seats-c', 'site-playground-b'])
+        localStorage.setItem('nursery/' + k, '1');
+    });
+  if (network) await page.emulateNetworkConditions(network);
+  return page;
+}
+
+async function firstFrame(page, url) {
+  await page.goto(url, { waitUntil: 'domcontentloaded', timeout: WAIT });
+  await page.waitForFunction(() => window.nurseryFirstFrame !== undefined, { timeout: WAIT });
+  return page.evaluate(() => window.nurseryFirstFrame);
+}
+
+// Main-thread milliseconds a frame and frames a second over `n` frames.
+async function mainThread(page, n = 180) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const task = async () => (await cdp.send('Performance.getMetrics')).metrics
+    .find((m) => m.name === 'TaskDuration').value;
+  const t0 = await task();
+  const w0 = await page.evaluate(() => performance.now());
+  await frames(page, n);
+  const t1 = await task();
+  const w1 = await page.evaluate(() => performance.now());
+  await cdp.detach();
+  return { ms: (1000 * (t1 - t0)) / n, fps: (1000 * n) / (w1 - w0) };
+}
+
+const server = await serve(root);
+const wire = await proxy(server.port);
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  protocolTimeout: WAIT,
+  args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+         '--autoplay-policy=no-user-gesture-required', '--mute-audio', '--disable-dev-shm-usage'],
+});
+try {
+  // First frame, cold then warm, on each link.
+  for (const name of ['Fast 4G', 'Slow 4G']) {
+    const network = PredefinedNetworkConditions[name];
+    const context = await browser.createBrowserContext();
+    let page = await open(context, { network });
+    const cold = await firstFrame(page, wire.url);
+    await page.waitForFunction(async () => (await caches.keys()).length === 1 && navigator.serviceWorker.controller,
+                               { timeout: WAIT });
+    await page.close();
+    page = await open(context, { network });
+    const warm = await firstFrame(page, wire.url);
+    console.log(`first frame on ${name}: cold ${cold.toFixed(0)} ms, warm ${warm.toFixed(0)} ms`);
+    await context.close();
+  }
+
+  // Bytes: a first visit (to its first frame, then with the service worker's
+  // cache filled) and a second one.
+  {
+    const context = await browser.createBrowserContext();
+    wire.bytes = 0;
+    let page = await open(context);
+    await firstFrame(page, wire.url);
+    const toFirstFrame = wire.bytes;
+    await page.waitForFunction(async () => (await caches.keys()).length === 1 && navigator.serviceWorker.controller,
+                               { timeout: WAIT });
+    await sleep(1000);
+    const firstVisit = wire.bytes;
+    await page.close();
+    wire.bytes = 0;
+    page = await open(context);
+    await firstFrame(page, wire.url);
+    await sleep(1000);
+    const secondVisit = wire.bytes;
+    console.log(`bytes on the wire: first visit ${toFirstFrame} to its first frame, ${firstVisit} with the ` +
+                `offline cache filled; second visit ${secondVisit}`);
+    await context.close();
+  }
+
+  // The main thread at the start screen and in the busy hall.
+  for (const scale of [2, 3]) {
+    const context = await browser.createBrowserContext();
+    let page = await open(context, { scale });
+    await firstFrame(page, wire.url);
+    await frames(page, 30);
+    const start = await mainThread(page);
+    await page.close();
+    page = await open(context, { scale, unlocked: true });
+    await firstFrame(page, wire.url);
+    // A drag starts the game; the hall fills with families for a few seconds.
+    await page.touchscreen.touchStart(195, 560);
+    for (let i = 1; i <= 5; i++) {
+      await page.touchscreen.touchMove(195, 560 - 12 * i);
+      await frames(page, 2);
+    }
+    await page.touchscreen.touchEnd();
+    await sleep(5000);
+    const canvas = await page.$eval('#canvas', (c) => `${c.width}x${c.height}`);
+    const busy = await mainThread(page);
+    console.log(`device scale ${scale} (canvas ${canvas}): start screen ${start.ms.toFixed(1)} ms main thread a frame, ` +
+                `${start.fps.toFixed(1)} frames/s; busy hall ${busy.ms.toFixed(1)} ms, ${busy.fps.toFixed(1)} frames/s ` +
+                `(${(1000 / busy.fps).toFixed(1)} ms a frame)`);
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  wire.close();
+  server.stop();
+}

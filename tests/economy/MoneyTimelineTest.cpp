@@ -32,6 +32,8 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr double kWhen = 1.5 * kFrame;  // a moment read from the frames
+// The height the "+1" rises to.
+constexpr float kLabelRisesTo = 1.5f;
 // Half way along: out-back overshoots, in-back undershoots, out-cubic is 7/8 there.
 constexpr float kOutBackAtHalf = 1.0877f, kInBackAtHalf = -0.0877f, kOutCubicAtHalf = 0.875f;
 
@@ -153,9 +155,9 @@ TEST(MoneyTimeline, AThrowLandsAlongItsArcAndAPickupShrinksIntoTheNanny) {
   const Motion rise = label.NextMove(shown, false, 20, false);
   ASSERT_TRUE(rise.Found());
   const float y0 = label.At(rise.start).position.y;
-  EXPECT_NEAR(label.At(rise.start + 0.25).position.y,
-              y0 + (MoneyProduceUI::kRiseTo - y0) * kOutCubicAtHalf, 0.02f);
-  EXPECT_NEAR(label.At(rise.start + 0.5).position.y, MoneyProduceUI::kRiseTo, 1e-3f);
+  EXPECT_NEAR(label.At(rise.start + 0.25).position.y, y0 + (kLabelRisesTo - y0) * kOutCubicAtHalf,
+              0.02f);
+  EXPECT_NEAR(label.At(rise.start + 0.5).position.y, kLabelRisesTo, 1e-3f);
   EXPECT_NEAR(log.When("label", "none", shown), rise.start + 1, 2 * kWhen);
 }
 

@@ -13,6 +13,7 @@
 #include "nursery/BabySeat.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "player/Cookie.h"
 #include "player/Milk.h"
 #include "player/PlayerManager.h"
@@ -93,6 +94,10 @@ class SeatFeeding : public testing::Test {
     return names;
   }
   bool IconShown(int child) const { return seat->babyUI->GetNode().Child(child)->ActiveSelf(); }
+  // The count on an icon: what is still to be fed.
+  std::string Count(int child) const {
+    return seat->babyUI->GetNode().Child(child)->GetComponentInChildren<engine::Text>(true)->text;
+  }
 
   GameWorld g;
   BabySeat* seat = nullptr;
@@ -156,6 +161,12 @@ TEST_F(SeatFeeding, OneOfEachKindPerStepCookieFirstUpToTheNeed) {
     EXPECT_EQ(seat->fedMilk, s.fedMilk);
     EXPECT_EQ(IconShown(1), s.cookieIcon);
     EXPECT_EQ(IconShown(0), s.milkIcon);
+    if (s.fedCookie > 0) {
+      EXPECT_EQ(Count(1), std::to_string(2 - s.fedCookie));
+    }
+    if (s.fedMilk > 0) {
+      EXPECT_EQ(Count(0), std::to_string(3 - s.fedMilk));
+    }
   }
   // The ones fed were the last of each list; the first ones stay, in order.
   ASSERT_EQ(pm->collectedCookies.size(), 1u);

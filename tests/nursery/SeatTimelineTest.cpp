@@ -418,6 +418,9 @@ TEST(SeatDraws, EachCoversItsRangeOverManySeeds) {
         } else if (w.step == 1 && seat.requiredCookie > 0) {
           cookies.insert(seat.requiredCookie);
           milk.insert(seat.requiredMilk);
+          // Each icon's count shows its own need.
+          EXPECT_EQ(CountLabel(seat, 1), std::to_string(seat.requiredCookie));
+          EXPECT_EQ(CountLabel(seat, 0), std::to_string(seat.requiredMilk));
           ++w.step;
         } else if (w.step == 2 && std::abs(m->LocalScale().x - 1) > 1e-4f) {
           w.shrinks = g.Time() - kFrame;  // the frame before its first change

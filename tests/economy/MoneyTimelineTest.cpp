@@ -32,7 +32,11 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr double kWhen = 1.5 * kFrame;  // a moment read from the frames
-// The height the "+1" rises to.
+// The figures of the rules: a banknote's full size, where the nanny's
+// banknotes leave from and where collected ones go (above her), where a
+// payer's leave from (above her), how they are turned; the "+1"'s height.
+constexpr Vec3 kFull{0.2f, 0.2f, 0.4f}, kAboveNanny{0, 0.35f, 0}, kAbovePayer{0, 0.5f, 0};
+constexpr Vec3 kFlat{270, 0, 0};
 constexpr float kLabelRisesTo = 1.5f;
 // Half way along: out-back overshoots, in-back undershoots, out-cubic is 7/8 there.
 constexpr float kOutBackAtHalf = 1.0877f, kInBackAtHalf = -0.0877f, kOutCubicAtHalf = 0.875f;
@@ -74,8 +78,8 @@ TEST(MoneyTimeline, AThrowLandsAlongItsArcAndAPickupShrinksIntoTheNanny) {
   ASSERT_NE(money, nullptr);
   Node& note = money->GetNode();
   const Node& spot = *Spots(g).Child(0);
-  const Vec3 a = Checkout(g) + Money::kPayerOffset, s = spot.Position();
-  const engine::Quat thrownAs = engine::QuatFromEuler(Money::kSpawnEuler);
+  const Vec3 a = Checkout(g) + kAbovePayer, s = spot.Position();
+  const engine::Quat thrownAs = engine::QuatFromEuler(kFlat);
 
   PoseTrack track(note);
   Changes log;
@@ -109,9 +113,8 @@ TEST(MoneyTimeline, AThrowLandsAlongItsArcAndAPickupShrinksIntoTheNanny) {
   const Motion grows = track.NextScale(thrown - kFrame);
   ASSERT_TRUE(grows.Found());
   EXPECT_NEAR(grows.Seconds(), 0.4, kWhen);
-  EXPECT_NEAR(track.At(thrown - kFrame + 0.2).scale.x, Money::kFullScale.x * kOutBackAtHalf,
-              0.005f);
-  EXPECT_LT(glm::length(track.At(grows.end).scale - Money::kFullScale), 1e-4f);
+  EXPECT_NEAR(track.At(thrown - kFrame + 0.2).scale.x, kFull.x * kOutBackAtHalf, 0.005f);
+  EXPECT_LT(glm::length(track.At(grows.end).scale - kFull), 1e-4f);
   const Motion turns = track.NextTurn(thrown - kFrame);
   ASSERT_TRUE(turns.Found());
   EXPECT_NEAR(turns.Seconds(), 0.4, kWhen);
@@ -140,9 +143,9 @@ TEST(MoneyTimeline, AThrowLandsAlongItsArcAndAPickupShrinksIntoTheNanny) {
     const double start = touched - kFrame;
     const Vec3 lay = pm.GetNode().InverseTransformPoint(s);
     const Pose half = track.At(start + 0.15);
-    EXPECT_LT(glm::length(half.localPosition - (lay + Money::kSenderOffset) * 0.5f), 0.02f)
+    EXPECT_LT(glm::length(half.localPosition - (lay + kAboveNanny) * 0.5f), 0.02f)
         << V(half.localPosition);
-    EXPECT_NEAR(half.scale.x, Money::kFullScale.x / 2, 0.005f);
+    EXPECT_NEAR(half.scale.x, kFull.x / 2, 0.005f);
     EXPECT_NEAR(log.When("saved", "8"), touched, kWhen);
     // It is gone into her, and in the wallet, 0.3 s on.
     EXPECT_NEAR(log.When("wallet", "8"), start + 0.3, kWhen);
@@ -179,7 +182,7 @@ TEST(SiteTimeline, PaidAtItsPaceEachBanknoteArcsInAndTheBuildingGrows) {
   std::vector<double> left;
   // Near the pad's edge, so that each banknote flies across as well as up.
   g.PutCharacter(pad.Position() + Vec3(1.0f, 0, 0.6f));
-  const Vec3 from = pm.GetNode().Position() + Money::kSenderOffset;
+  const Vec3 from = pm.GetNode().Position() + kAboveNanny;
   const double stepped = g.Time();
   for (int i = 0; i < 150; ++i) {
     g.Frame();
@@ -206,8 +209,7 @@ TEST(SiteTimeline, PaidAtItsPaceEachBanknoteArcsInAndTheBuildingGrows) {
     EXPECT_NEAR(flight.Seconds() + kFrame, 0.5, kWhen);
     const Vec3 b = pad.IsDestroyed() ? notes[i].Poses().back().position : pad.Position();
     EXPECT_NEAR(HeightHalfWay(notes[i], flight, from, b), (from.y + b.y) / 2 + 0.5f, 0.03f);
-    EXPECT_NEAR(notes[i].At(left[i] - kFrame + 0.25).scale.x, Money::kFullScale.x * kOutBackAtHalf,
-                0.005f);
+    EXPECT_NEAR(notes[i].At(left[i] - kFrame + 0.25).scale.x, kFull.x * kOutBackAtHalf, 0.005f);
     // Counted as it lands.
     EXPECT_NEAR(log.When("missing", std::to_string(9 - i)), left[i] - kFrame + 0.5, kWhen);
   }

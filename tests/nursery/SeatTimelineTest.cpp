@@ -185,6 +185,11 @@ TEST(SeatVisitTimeline, EveryStepAtItsTimeAlongItsCurve) {
     // A steady pace: half way in time is half way along.
     const Vec3 mid = mother.At(mv.start + mv.Seconds() / 2).position;
     EXPECT_LT(glm::length(mid - (at + w.to) * 0.5f), 0.05f) << V(mid);
+    // To leave the baby she faces the release point at once.
+    if (std::string(w.name) == "to the release point") {
+      const float toward = Yaw(engine::LookRotation(glm::normalize(w.to - at)));
+      EXPECT_NEAR(Yaw(mother.At(mv.start + kFrame).rotation), toward, 0.5f);
+    }
     seen.push_back(mv);
     prevEnd = mv.end;
     from = mv.end;
@@ -213,12 +218,15 @@ TEST(SeatVisitTimeline, EveryStepAtItsTimeAlongItsCurve) {
     const char* name;
     double from;
     Vec3 toward;
+    bool spawned = false;  // from her spawn rotation, before the first frame recorded
   };
-  for (const Look& l : {Look{"to the gate", seen[3].start, gate},
-                        Look{"back to the entrance", seen[4].start, entrance},
-                        Look{"to the checkout spot", backAtRelease + 0.25, walks[6].to},
-                        Look{"from the checkout", atSpot, entrance},
-                        Look{"to the gate again", seen[8].start, gate}}) {
+  for (const Look& l :
+       {Look{"in from the gate", spawned - kFrame, entrance, true},
+        Look{"to the gate", seen[3].start, gate},
+        Look{"back to the entrance", seen[4].start, entrance},
+        Look{"to the checkout spot", backAtRelease + 0.25, walks[6].to},
+        Look{"from the checkout", atSpot, entrance}, Look{"to the gate again", seen[8].start, gate},
+        Look{"in for the next visit", seen[9].start, entrance}}) {
     SCOPED_TRACE(l.name);
     const Motion turn = mother.NextTurn(l.from + kFrame / 2);
     ASSERT_TRUE(turn.Found());
@@ -227,8 +235,9 @@ TEST(SeatVisitTimeline, EveryStepAtItsTimeAlongItsCurve) {
     const Pose end = mother.At(turn.end);
     const Vec3 d = l.toward - end.position;
     EXPECT_NEAR(Yaw(end.rotation), Yaw(engine::LookRotation(glm::normalize(d))), 0.5f);
-    const engine::Quat a = mother.At(turn.start).rotation;
-    const engine::Quat mid = mother.At(turn.start + 0.15).rotation;
+    // Spawned with no rotation.
+    const engine::Quat a = l.spawned ? engine::Quat(1, 0, 0, 0) : mother.At(turn.start).rotation;
+    const engine::Quat mid = mother.At((l.spawned ? l.from : turn.start) + 0.15).rotation;
     EXPECT_NEAR(AngleBetween(a, mid), AngleBetween(a, end.rotation) / 2, 1.0f);
   }
 

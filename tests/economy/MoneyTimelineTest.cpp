@@ -170,12 +170,15 @@ TEST(SiteTimeline, PaidAtItsPaceEachBanknoteArcsInAndTheBuildingGrows) {
   const std::string key = "site-seats-b";
   BuildingSite& site = *Site(g, key);
   Node& pad = site.GetNode();
+  // The pad is freed once it has shrunk away: asked through its handle.
+  const auto padGone = [h = pad.GetHandle()] { return !h.Get() || h->IsDestroyed(); };
   Node& building = *site.building;
+  const float grownScale = site.buildingScale.x;  // the site is gone by the end
   PlayerManager& pm = *g.Player();
 
   Changes log;
   log.Watch("wallet", [&] { return std::to_string(pm.money); });
-  log.Watch("missing", [&] { return pad.IsDestroyed() ? "gone" : site.moneyText->text; });
+  log.Watch("missing", [&] { return padGone() ? "gone" : site.moneyText->text; });
   PoseTrack padTrack(pad), buildingTrack(building);
   std::vector<PoseTrack> notes;
   std::vector<engine::Handle<Money>> seen;
@@ -193,7 +196,7 @@ TEST(SiteTimeline, PaidAtItsPaceEachBanknoteArcsInAndTheBuildingGrows) {
         left.push_back(g.Time());
       }
     for (PoseTrack& t : notes) t.Record(g.Time());
-    if (!pad.IsDestroyed()) padTrack.Record(g.Time());
+    if (!padGone()) padTrack.Record(g.Time());
     buildingTrack.Record(g.Time());
     log.Record(g.Time());
   }
@@ -207,7 +210,7 @@ TEST(SiteTimeline, PaidAtItsPaceEachBanknoteArcsInAndTheBuildingGrows) {
     const Motion flight = notes[i].NextMove(left[i] - kFrame, false, 90);
     ASSERT_TRUE(flight.Found());
     EXPECT_NEAR(flight.Seconds() + kFrame, 0.5, kWhen);
-    const Vec3 b = pad.IsDestroyed() ? notes[i].Poses().back().position : pad.Position();
+    const Vec3 b = padGone() ? notes[i].Poses().back().position : pad.Position();
     EXPECT_NEAR(HeightHalfWay(notes[i], flight, from, b), (from.y + b.y) / 2 + 0.5f, 0.03f);
     EXPECT_NEAR(notes[i].At(left[i] - kFrame + 0.25).scale.x, kFull.x * kOutBackAtHalf, 0.005f);
     // Counted as it lands.
@@ -225,8 +228,7 @@ TEST(SiteTimeline, PaidAtItsPaceEachBanknoteArcsInAndTheBuildingGrows) {
   const Motion grows = buildingTrack.NextScale(shown);
   ASSERT_TRUE(grows.Found());
   EXPECT_NEAR(grows.Seconds(), 0.5, kWhen);
-  EXPECT_NEAR(buildingTrack.At(grows.start + 0.25).scale.x, site.buildingScale.x * kOutBackAtHalf,
-              0.01f);
+  EXPECT_NEAR(buildingTrack.At(grows.start + 0.25).scale.x, grownScale * kOutBackAtHalf, 0.01f);
   const Motion shrinks = padTrack.NextScale(done - kWhen);
   ASSERT_TRUE(shrinks.Found());
   const float full = padTrack.At(shrinks.start).scale.x;
@@ -242,6 +244,7 @@ TEST(SiteTimeline, AnUpgradesPieceGrowsInAndTheLastSiteShrinksAway) {
   BuildingSite& site = *Site(g, "upgrade-playground-a");
   ASSERT_EQ(site.requiredMoney, 70);
   Node& pad = site.GetNode();
+  const auto padGone = [h = pad.GetHandle()] { return !h.Get() || h->IsDestroyed(); };
   Node& piece = *pg.GetNode().Child(3);
   PoseTrack padTrack(pad), pieceTrack(piece);
   g.PutCharacter(pad.Position());
@@ -249,7 +252,7 @@ TEST(SiteTimeline, AnUpgradesPieceGrowsInAndTheLastSiteShrinksAway) {
   for (int i = 0; i < 60 * 10 && !(upgraded > 0 && g.Time() > upgraded + 1); ++i) {
     g.Frame();
     if (upgraded < 0 && pg.level == 4) upgraded = g.Time();
-    if (!pad.IsDestroyed()) padTrack.Record(g.Time());
+    if (!padGone()) padTrack.Record(g.Time());
     pieceTrack.Record(g.Time());
   }
   ASSERT_GT(upgraded, 0);
@@ -267,7 +270,7 @@ TEST(SiteTimeline, AnUpgradesPieceGrowsInAndTheLastSiteShrinksAway) {
   EXPECT_NEAR(shrinks.start, upgraded, kWhen);
   const float full = padTrack.At(shrinks.start).scale.x;
   EXPECT_NEAR(padTrack.At(shrinks.start + 0.2).scale.x, full * (1 - kInBackAtHalf), 0.01f);
-  EXPECT_TRUE(pad.IsDestroyed());
+  EXPECT_TRUE(padGone());
   EXPECT_NEAR(padTrack.Poses().back().t, upgraded + 0.4, 2 * kWhen);
 }
 

@@ -1,15 +1,22 @@
 // The web game: the nursery scene in the page's canvas, saved in the
 // browser's localStorage. main returns at once; the browser keeps framing.
+// With "record" in the page's address (index.html?record) it records the
+// play as nursery --record does, into the page's memory; a "Save recording"
+// button (and nurseryRecording() in the console) hands it out as a file.
 #include <emscripten.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "content/NurseryScene.h"
+#include "content/StateHash.h"
 #include "platform/Engine.h"
 #include "platform/core/DebugLog.h"
+#include "platform/core/InputRecorder.h"
 #include "platform/core/World.h"
 #include "platform/web/WebApp.h"
 #include "platform/web/WebStoreBackend.h"
@@ -24,6 +31,60 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nursery_web_probe() {
   if (!p) return "null";
   const engine::Vec3 at = p->GetNode().Position();
   out = nlohmann::json{{"carried", p->stackedAmount}, {"x", at.x}, {"z", at.z}}.dump();
+  return out.c_str();
+}
+
+namespace {
+
+constexpr const char* kRecording = "/nursery-recording.jsonl";  // in the page's memory
+engine::World* gWorld = nullptr;
+std::unique_ptr<engine::InputRecorder> gRecorder;
+std::unique_ptr<content::StateHash> gHash;
+
+// clang-format off
+EM_JS(int, web_wants_recording, (), {
+  return new URLSearchParams(window.location.search).has("record") ? 1 : 0;
+});
+
+// The way out of the page: a small button that saves the recording as a
+// file, and a function for the console (and the page's tests).
+EM_JS(void, web_offer_recording, (), {
+  window.nurseryRecording = function() { return UTF8ToString(Module._nursery_web_recording()); };
+  var b = document.createElement("button");
+  b.id = "save-recording";
+  b.textContent = "Save recording";
+  b.style.cssText = "position:fixed;left:8px;bottom:8px;z-index:5;font:13px sans-serif;" +
+                    "opacity:0.75;padding:6px 10px;border-radius:6px;border:1px solid #888";
+  b.addEventListener("click", function() {
+    var url = URL.createObjectURL(new Blob([window.nurseryRecording()],
+                                           {type: "application/x-ndjson"}));
+    var a = document.createElement("a");
+    a.href = url;
+    a.download = "nursery-" + new Date().toISOString().replace(/[:.]/g, "-") + ".jsonl";
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
+  });
+  document.body.appendChild(b);
+});
+// clang-format on
+
+}  // namespace
+
+// The recording so far, with an end line for the state the game is in now
+// (the page goes on recording): a file nursery-sim --replay plays. Empty
+// when the page does not record.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nursery_web_recording() {
+  static std::string out;
+  if (!gRecorder || !gWorld) return "";
+  std::ifstream in(kRecording, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (gHash) gHash->Follow();
+  const uint64_t hash = gHash ? gHash->Value() : content::StateHash(*gWorld).Value();
+  out = text.str() +
+        engine::InputRecording::EndLine(gRecorder->Frames(), content::StateHash::Text(hash)) + "\n";
   return out.c_str();
 }
 
@@ -43,6 +104,22 @@ int main() {
   if (!app->MakeRenderer(&error)) {
     std::fprintf(stderr, "nursery: cannot draw: %s\n", error.c_str());
     return 1;
+  }
+  gWorld = &world;
+  if (web_wants_recording()) {
+    gRecorder = engine::InputRecorder::Open(world, kRecording, &error);
+    if (gRecorder) {
+      // The hash begins after the first frame, as a replay's does.
+      gRecorder->BeforeEachFrame([](int64_t before) {
+        if (before == 1)
+          gHash = std::make_unique<content::StateHash>(*gWorld);
+        else if (gHash)
+          gHash->Follow();
+      });
+      web_offer_recording();
+    } else {
+      std::fprintf(stderr, "nursery: %s\n", error.c_str());
+    }
   }
   world.LoadScene(content::NurseryScene::Register(world));
   app->Run();

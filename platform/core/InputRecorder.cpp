@@ -79,7 +79,13 @@ void InputRecorder::OnWindowSize(Vec2 size) {
 }
 
 void InputRecorder::OnFrame(float dt) {
-  if (finished_ || !ok_) return;
+  if (finished_) return;
+  if (beforeFrame_) beforeFrame_(frames_);
+  if (!ok_) return;
+  WriteFrame(dt);
+}
+
+void InputRecorder::WriteFrame(float dt) {
   ++frames_;
   if (!pending_.empty()) {
     runAt_ = -1;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ class InputRecorder : public InputListener {
   const std::string& Path() const { return path_; }
   // False once a write failed (the disk is full, say); the game plays on.
   bool Ok() const { return ok_; }
+  // Called at each frame's start, before the frame runs, with the number
+  // of frames before it: a place to begin the state hash after the first
+  // frame where the program has no hook after a frame (the web page).
+  void BeforeEachFrame(std::function<void(int64_t framesBefore)> fn) {
+    beforeFrame_ = std::move(fn);
+  }
 
   void OnKey(Key key, bool down) override;
   void OnPointer(const PointerEvent& e) override;
@@ -50,6 +57,7 @@ class InputRecorder : public InputListener {
  private:
   InputRecorder(World& world, FILE* file, std::string path);
   void Write(const std::string& line);
+  void WriteFrame(float dt);
 
   World& world_;
   FILE* file_;
@@ -62,6 +70,7 @@ class InputRecorder : public InputListener {
   int64_t frames_ = 0;
   bool ok_ = true;
   bool finished_ = false;
+  std::function<void(int64_t)> beforeFrame_;
 };
 
 }  // namespace engine

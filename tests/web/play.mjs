@@ -12,6 +12,7 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { runPhoneCases } from './phone.mjs';
 import { serve, checkApp } from './app.mjs';
+import { runRecordingCase } from './recording.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../build/web');
@@ -207,6 +208,7 @@ try {
 
   // Delivered like an app: loading screen, install, offline, updates, compression, no GL stalls.
   await checkApp(browser, { url, root });
+  await runRecordingCase({ browser, url, root, wait: WAIT });
   console.log('web: all passed');
 } catch (e) {
   console.error('web: FAILED: ' + e.message);

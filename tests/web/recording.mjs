@@ -1,0 +1,102 @@
+// The web game's recording: with "record" in the address the page offers a
+// "Save recording" button and nurseryRecording(); what it hands out is a
+// recording file (header, frames with the drag's touches, an end line with
+// the state hash), the button saves it as a download, and the page without
+// "record" offers neither. When the desktop simulator of the same sources is
+// built, it replays the file to the hash the page ended in.
+import fs from 'node:fs';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+
+function fail(what) {
+  throw new Error(what);
+}
+
+async function frames(page, n) {
+  await page.evaluate((n) => new Promise((done) => {
+    let left = n;
+    const step = () => (--left <= 0 ? done() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), n);
+}
+
+export async function runRecordingCase({ browser, url, root, wait }) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    page.setDefaultTimeout(wait);
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    const downloads = fs.mkdtempSync(path.join(root, 'downloads-'));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+
+    await page.goto(url + '?record', { waitUntil: 'load', timeout: wait });
+    await page.waitForFunction(() => window.nurseryFirstFrame !== undefined, { timeout: wait });
+    await page.touchscreen.touchStart(195, 560);
+    for (let i = 1; i <= 10; i++) {
+      await page.touchscreen.touchMove(195 - 7 * i, 560 - 6 * i);
+      await frames(page, 2);
+    }
+    await frames(page, 240);  // she runs on to the milk machine's side
+    await page.touchscreen.touchEnd();
+    await frames(page, 60);
+
+    const text = await page.evaluate(() => window.nurseryRecording());
+    const lines = text.trim().split('\n').map((l) => JSON.parse(l));
+    const header = lines[0], end = lines[lines.length - 1];
+    if (header.recording !== 'nursery input') fail('the recording has no header: ' + text.slice(0, 200));
+    const frameLines = lines.slice(1, -1);
+    const count = frameLines.reduce((n, f) => n + (typeof f[1] === 'number' ? f[1] : 1), 0);
+    if (end.end !== count || !/^0x[0-9a-f]{16}$/.test(end.hash))
+      fail(`the recording's end line ${JSON.stringify(end)} does not close its ${count} frames`);
+    const touches = frameLines.flatMap((f) => f.slice(1)).filter((e) => Array.isArray(e) && e[1] === 1);
+    if (!touches.some((e) => e[0] === 'd') || !touches.some((e) => e[0] === 'm') ||
+        !touches.some((e) => e[0] === 'u'))
+      fail('the recording lacks the drag: ' + JSON.stringify(touches.slice(0, 5)));
+
+    await page.click('#save-recording');
+    const saved = await (async () => {
+      for (let i = 0; i < 100; i++) {
+        const done = fs.readdirSync(downloads).filter((f) => f.endsWith('.jsonl'));
+        if (done.length) return path.join(downloads, done[0]);
+        await new Promise((ok) => setTimeout(ok, 50));
+      }
+      return null;
+    })();
+    if (!saved) fail('the Save recording button saved no file');
+    const file = fs.readFileSync(saved, 'utf8');
+    if (!file.startsWith(text.split('\n')[0]) || !file.trim().endsWith('}'))
+      fail('the saved file is not the recording: ' + file.slice(0, 200));
+
+    // The desktop simulator of the same sources replays it to the same hash
+    // (a build of other sources refuses the file: then there is no verdict).
+    const sim = path.resolve(root, '../default/nursery-sim');
+    if (fs.existsSync(sim)) {
+      let replay, refused = false;
+      try {
+        replay = execFileSync(sim, ['--replay', saved], { encoding: 'utf8', stdio: 'pipe' });
+      } catch (e) {
+        replay = (e.stdout || '') + (e.stderr || '');
+        refused = e.status === 2;
+      }
+      const fileEnd = JSON.parse(file.trim().split('\n').pop());
+      const got = /state hash (0x[0-9a-f]{16})/.exec(replay);
+      console.log(`web recording: ${fileEnd.end} frames, ${file.length} bytes, hash ${fileEnd.hash}; ` +
+                  (refused ? 'the desktop simulator is of other sources: ' + replay.trim()
+                           : `replayed by the desktop simulator: ${got ? got[1] : 'no hash'}`));
+      if (!refused && (!got || got[1] !== fileEnd.hash))
+        fail('the desktop simulator replays the page\'s recording elsewhere: ' + replay);
+    }
+    fs.rmSync(downloads, { recursive: true, force: true });
+    await page.close();  // one tab plays at a time
+
+    const plain = await context.newPage();
+    await plain.goto(url, { waitUntil: 'load', timeout: wait });
+    await plain.waitForFunction(() => window.nurseryFirstFrame !== undefined, { timeout: wait });
+    const offered = await plain.evaluate(() => ({
+      button: !!document.getElementById('save-recording'), fn: typeof window.nurseryRecording }));
+    if (offered.button || offered.fn !== 'undefined') fail('a page without "record" offers a recording');
+  } finally {
+    await context.close();
+  }
+}

@@ -219,6 +219,7 @@ BENCHMARK(BM_FrameBusyNursery)
     ->ArgNames({"w", "h", "aa"})
     ->Args({540, 960, Smoothing::Chosen})
     ->Args({540, 960, Smoothing::EdgePass})
+    ->Args({780, 1688, Smoothing::Chosen})  // the web game's canvas at 390 x 844, device scale 2
     ->Args({1080, 1920, Smoothing::Chosen})
     ->Args({1080, 1920, Smoothing::Multisample})
     ->MinWarmUpTime(0.5)

@@ -55,7 +55,7 @@ target_link_options(nursery PRIVATE -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_W
   "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8")
 # The page around it, installable and offline, with compressed copies of
 # each file (scripts/web-package.py); it takes the icons the desktop build's
-# nursery-icons drew into icons/ (scripts/build-web.sh runs it first).
+# nursery-icons drew into drawn-icons/ (scripts/build-web.sh runs it first).
 add_custom_target(webapp ALL
   COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/web-package.py ${CMAKE_SOURCE_DIR}/platform/web/shell
           $<TARGET_FILE_DIR:nursery>

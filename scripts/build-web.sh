@@ -12,5 +12,5 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target nursery-icons
 export NODE_PATH=/usr/share/nodejs  # emcc's own modules, whichever node is first
 cmake --preset web >/dev/null
-SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/default/nursery-icons --out build/web/icons
+SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/default/nursery-icons --out build/web/drawn-icons
 cmake --build --preset web -j "$(nproc)"

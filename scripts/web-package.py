@@ -4,8 +4,8 @@
   web-package.py SHELL OUT
 SHELL holds the page's sources (index.html, sw.js, manifest.webmanifest and
 any other file the page loads); OUT holds emcc's nursery.js and nursery.wasm
-and the icons drawn by nursery-icons (OUT/icons). The build's hash is taken
-over all of them. The script and the wasm are written under names carrying
+and the icons drawn by nursery-icons (OUT/drawn-icons), which go to OUT/icons
+packed tighter. The build's hash is taken over all of them. The script and the wasm are written under names carrying
 it (nursery-<hash>.js, .wasm), the page and the service worker get the hash,
 the names and the sizes filled in, and every text file and the wasm get a
 brotli (.br, Debian's brotli) and a gzip (.gz) copy beside them. Files of
@@ -16,8 +16,10 @@ import hashlib
 import json
 import os
 import shutil
+import struct
 import subprocess
 import sys
+import zlib
 
 ICONS = ["icon-192.png", "icon-512.png", "icon-maskable-512.png", "apple-touch-icon.png"]
 TEMPLATES = {"index.html", "sw.js"}  # the rest of SHELL is copied as it is
@@ -56,6 +58,28 @@ def compress(path, changed):
             os.remove(out)
 
 
+def packed_png(data):
+    """The same PNG with its pixels deflated at zlib's best (the drawing
+    program's own deflate leaves a third more): the icons are most of what
+    a first visit loads besides the game."""
+    chunks, pos = [], 8
+    while pos < len(data):
+        size, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunks.append((kind, data[pos + 8:pos + 8 + size]))
+        pos += 12 + size
+    pixels = zlib.compress(zlib.decompress(b"".join(c for k, c in chunks if k == b"IDAT")), 9)
+    out, wrote = [data[:8]], False
+    for kind, body in chunks:
+        if kind == b"IDAT":
+            if wrote:
+                continue
+            body, wrote = pixels, True
+        out.append(struct.pack(">I4s", len(body), kind) + body +
+                   struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    packed = b"".join(out)
+    return packed if len(packed) < len(data) else data
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__.strip(), file=sys.stderr)
@@ -65,17 +89,20 @@ def main():
         print("web-package: Debian's brotli is missing (scripts/deps-web.sh installs it)",
               file=sys.stderr)
         return 1
-    missing = [i for i in ICONS if not os.path.isfile(os.path.join(out, "icons", i))]
+    drawn = os.path.join(out, "drawn-icons")
+    missing = [i for i in ICONS if not os.path.isfile(os.path.join(drawn, i))]
     if missing:
-        print("web-package: no " + ", ".join(missing) + " in " + os.path.join(out, "icons") +
+        print("web-package: no " + ", ".join(missing) + " in " + drawn +
               ": the icons are drawn by the desktop build's nursery-icons (./play web and"
               " ./test web run it first)", file=sys.stderr)
         return 1
 
     parts = {"nursery.js": read(os.path.join(out, "nursery.js")),
              "nursery.wasm": read(os.path.join(out, "nursery.wasm"))}
+    os.makedirs(os.path.join(out, "icons"), exist_ok=True)
     for icon in ICONS:
-        parts["icons/" + icon] = read(os.path.join(out, "icons", icon))
+        parts["icons/" + icon] = packed_png(read(os.path.join(drawn, icon)))
+        write(os.path.join(out, "icons", icon), parts["icons/" + icon])
     sources = sorted(n for n in os.listdir(shell) if os.path.isfile(os.path.join(shell, n)))
     for name in sources:
         parts["shell/" + name] = read(os.path.join(shell, name))

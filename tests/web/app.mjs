@@ -263,7 +263,8 @@ function copyOfBuild(root) {
     if (/\.(html|js|wasm|webmanifest|br|gz)$/.test(name) && fs.statSync(from).isFile())
       fs.copyFileSync(from, path.join(dir, name));
   }
-  fs.cpSync(path.join(root, 'icons'), path.join(dir, 'icons'), { recursive: true });
+  for (const icons of ['icons', 'drawn-icons'])
+    fs.cpSync(path.join(root, icons), path.join(dir, icons), { recursive: true });
   return dir;
 }
 

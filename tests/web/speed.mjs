@@ -5,7 +5,11 @@
 // and in the busy all-unlocked hall at 390 x 844, device scale 2 and 3.
 //   node tests/web/speed.mjs        after ./test web has built build/web
 // Bytes are counted by a proxy between the browser and scripts/web-serve.py,
-// headers and all, the service worker's own downloads included.
+// headers and all, the service worker's own downloads included. The busy
+// frame is set beside the desktop build's at the same pixel size on llvmpipe
+// (build/default/render_bench, BM_FrameBusyNursery/w:780/h:1688), in the same run.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -79,6 +83,17 @@ async function mainThread(page, n = 180) {
   return { ms: (1000 * (t1 - t0)) / n, fps: (1000 * n) / (w1 - w0) };
 }
 
+// The desktop's busy frame at `width` x `height` in milliseconds, or null.
+function desktopFrame(width, height) {
+  const bench = path.resolve(here, '../../build/default/render_bench');
+  if (!fs.existsSync(bench)) return null;
+  const out = execFileSync(bench, [`--benchmark_filter=BM_FrameBusyNursery/w:${width}/h:${height}/aa:0`,
+                                   '--benchmark_format=json'],
+                           { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen' }, maxBuffer: 1 << 24 });
+  const run = JSON.parse(out.toString()).benchmarks[0];
+  return run ? run.real_time : null;
+}
+
 const server = await serve(root);
 const wire = await proxy(server.port);
 const browser = await puppeteer.launch({
@@ -147,10 +162,14 @@ try {
     await sleep(5000);
     const canvas = await page.$eval('#canvas', (c) => `${c.width}x${c.height}`);
     const busy = await mainThread(page);
+    await context.close();
+    const [w, h] = canvas.split('x').map(Number);
+    const desktop = desktopFrame(w, h);
+    const ratio = desktop ? `; desktop ${desktop.toFixed(1)} ms a frame at ${canvas}, web/desktop ` +
+                            `${(1000 / busy.fps / desktop).toFixed(2)}` : '';
     console.log(`device scale ${scale} (canvas ${canvas}): start screen ${start.ms.toFixed(1)} ms main thread a frame, ` +
                 `${start.fps.toFixed(1)} frames/s; busy hall ${busy.ms.toFixed(1)} ms, ${busy.fps.toFixed(1)} frames/s ` +
-                `(${(1000 / busy.fps).toFixed(1)} ms a frame)`);
-    await context.close();
+                `(${(1000 / busy.fps).toFixed(1)} ms a frame)${ratio}`);
   }
 } finally {
   await browser.close();

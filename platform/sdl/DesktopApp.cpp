@@ -18,6 +18,7 @@
 #include "platform/sdl/SdlInputTranslator.h"
 #include "platform/sdl/SdlRumbleVibrator.h"
 #include "platform/sdl/StartupClock.h"
+#include "platform/sdl/X11WindowGuard.h"
 
 namespace engine {
 
@@ -78,6 +79,7 @@ std::unique_ptr<DesktopApp> DesktopApp::Create(World& world, DesktopAppConfig co
   if (app->config_.startup) app->config_.startup->Mark("controllers");
   app->window_ = DesktopWindow::Create(app->config_.window, error);
   if (!app->window_) return nullptr;
+  app->x11_ = std::make_unique<X11WindowGuard>(app->window_->SdlWindow());
   if (app->config_.startup) app->config_.startup->Mark("window");
 
   app->controllers_ = std::make_shared<SdlControllers>();
@@ -138,7 +140,9 @@ DesktopApp::~DesktopApp() {
   translator_.reset();
   controllers_.reset();
   window_.reset();
+  if (x11_) x11_->Settle();
   if (subsystems_) SDL_QuitSubSystem(subsystems_);
+  x11_.reset();
 }
 
 bool DesktopApp::VideoDriverAllowed(const std::string& current, const std::string& asked) {
@@ -162,6 +166,9 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE && e.window.windowID == window_->Id())
         closing_ = true;
       break;
+    case SDL_SYSWMEVENT:
+      if (x11_ && x11_->Handle(e)) closing_ = true;
+      return;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window_->ToggleFullscreen();
       break;
@@ -175,16 +182,22 @@ bool DesktopApp::Step() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
   if (gCloseSignal) closing_ = true;
+  // A window destroyed under the game is a close; nothing more goes to it.
+  const bool gone = x11_ && x11_->Gone();
+  if (gone) closing_ = true;
   if (closed_) return false;
 
   world_.GetInput().SetWindowSize(window_->WindowSize());
   drawable_ = window_->DrawableSize();
-  window_->MakeCurrent();
+  if (!gone) window_->MakeCurrent();
   lastDt_ = clock_->Next();
   world_.Frame(lastDt_);
-  window_->Swap();
+  if (!gone) window_->Swap();
   ++frames_;
   if (config_.afterSwap) config_.afterSwap(frames_);
+  // Gone during this frame: input that came before it may still wait unread,
+  // and the next step's frame takes it as the last.
+  if (!closing_ && x11_ && x11_->Gone()) return true;
   if (closing_) {
     closed_ = true;
     return false;

@@ -1,7 +1,8 @@
 // DesktopApp: runs a World in an SDL window. It owns the window and GL
 // context, the input translation, the controllers and their rumble, and the
 // frame loop: events in, World::Frame with the clamped real frame time, swap.
-// Closing the window, SIGINT, SIGTERM or SIGHUP ends the loop normally: one
+// Closing the window (or its destruction under the game), SIGINT, SIGTERM or
+// SIGHUP ends the loop normally: one
 // last frame handles the input that came with the close, then the saved
 // store is written out and Run returns 0. Frames are paced to the display
 // (vsync, or sleeping where vsync does not hold them back; see FramePacer).
@@ -31,6 +32,7 @@ class FramePacer;
 class SdlControllers;
 class SdlInputTranslator;
 class StartupClock;
+class X11WindowGuard;
 
 struct DesktopAppConfig {
   DesktopWindowConfig window;
@@ -102,6 +104,7 @@ class DesktopApp {
   DesktopAppConfig config_;
   uint32_t subsystems_ = 0;
   std::unique_ptr<DesktopWindow> window_;
+  std::unique_ptr<X11WindowGuard> x11_;          // outlives the window: its errors come late
   std::shared_ptr<SdlControllers> controllers_;  // shared with the rumble vibrator
   std::unique_ptr<SdlInputTranslator> translator_;
   std::unique_ptr<DesktopFrameClock> clock_;

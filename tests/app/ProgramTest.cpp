@@ -235,6 +235,46 @@ TEST(Program, ARefusedCopysMessageBoxEndsWithItWhenItIsKilled) {
   prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
+// What a command prints on standard output.
+std::string Output(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
+
+// The window destroyed under the game (as `xdotool windowclose` does, or a
+// window manager gone wrong) closes it as a close does: the press that came
+// just before is saved, and no X error ends it.
+TEST(Program, AWindowDestroyedUnderTheGameClosesItWithItsStoreSaved) {
+  XServer x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  DataHome home;
+  const pid_t game = StartProgram({{"XDG_DATA_HOME", home.root.string()},
+                                   {"DISPLAY", x.Display()},
+                                   {"SDL_AUDIODRIVER", "dummy"},
+                                   {"ALSOFT_DRIVERS", "null"}},
+                                  {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, home.Err());
+  const std::string xdotool = "DISPLAY=" + x.Display() + " timeout 60 xdotool ";
+  // Shown, so it takes input (a window is named before it listens for keys).
+  std::string window = Output(xdotool + "search --sync --onlyvisible --name '^Nursery$'");
+  window = window.substr(0, window.find('\n'));
+  EXPECT_NE(window, "") << ReadFile(home.Err());
+  // The developer key (a thousand into the wallet), then the window goes.
+  Output(xdotool + "key --window " + window + " a windowclose " + window);
+  int status = 0;
+  waitpid(game, &status, 0);  // the program's own alarm bounds this
+  const std::string err = ReadFile(home.Err());
+  ASSERT_TRUE(WIFEXITED(status)) << err;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+  EXPECT_EQ(err.find("X Error"), std::string::npos) << err;
+  const std::string sql = "SELECT value FROM store WHERE key = 'money'";
+  EXPECT_EQ(Output("sqlite3 '" + home.Store() + "' \"" + sql + "\""), "1000\n") << err;
+}
+
 TEST(Program, WithoutADisplayItExitsInsteadOfRunningUnseen) {
   DataHome home;
   // A display that is not there, and no driver asked for by name.

@@ -74,17 +74,17 @@ void ExpectLeg(const PoseTrack& track, const Motion& mv, double start, double se
 }
 
 // A turn checked against its figures: start, length, the yaw it ends at, and
-// the share of the way at half time (a half for linear turns). `from` is the
-// rotation it starts from when that was before the first frame recorded.
+// a steady rate: half way between its first frame and its end at the time
+// half way between them (its first frame may share a step with another turn).
 void ExpectTurn(const PoseTrack& track, const Motion& turn, double start, double seconds,
-                float endYaw, const engine::Quat* from = nullptr) {
+                float endYaw) {
   ASSERT_TRUE(turn.Found());
   EXPECT_NEAR(turn.start, start, kWhen);
   EXPECT_NEAR(turn.Seconds(), seconds, kWhen);
-  const engine::Quat a = from ? *from : track.At(turn.start).rotation;
-  const engine::Quat b = track.At(turn.end).rotation;
+  const double first = turn.start + kFrame;
+  const engine::Quat a = track.At(first).rotation, b = track.At(turn.end).rotation;
   EXPECT_LT(YawDiff(Yaw(b), endYaw), 0.5f) << Yaw(b) << " vs " << endYaw;
-  const engine::Quat mid = track.At((from ? start : turn.start) + seconds / 2).rotation;
+  const engine::Quat mid = track.At((first + turn.end) / 2).rotation;
   EXPECT_NEAR(AngleBetween(a, mid), AngleBetween(a, b) / 2, 1.0f);
 }
 
@@ -151,10 +151,7 @@ TEST(FamilyTimeline, EveryStepAtItsTimeAlongItsCurve) {
   // Each leg begins with a 0.3 s look toward its end; the kid then faces her way.
   {
     SCOPED_TRACE("look toward the entrance");
-    // Spawned at the template's own rotation.
-    const engine::Quat spawnRotation(1, 0, 0, 0);
-    ExpectTurn(mt, mt.NextTurn(t0 - kFrame), t0 - kFrame, 0.3, YawToward(spawnedAt, entrance),
-               &spawnRotation);
+    ExpectTurn(mt, mt.NextTurn(t0 - kFrame), t0 - kFrame, 0.3, YawToward(spawnedAt, entrance));
     const Pose turned = kt.At(t0 + 0.3 + kFrame);
     EXPECT_LT(YawDiff(Yaw(turned.rotation), YawToward(spawnedAt, entrance)), 0.5f);
   }
@@ -338,6 +335,14 @@ TEST(FamilyTimeline, EveryStepAtItsTimeAlongItsCurve) {
   const Motion toDoor = mt.NextMove(fetchIn.end);
   ASSERT_TRUE(toDoor.Found());
   const Vec3 door = mt.At(toDoor.end).position;
+  {
+    SCOPED_TRACE("fetch: look toward the entrance");
+    // (She is sent for after her own steering step of that frame.)
+    ExpectTurn(mt, mt.NextTurn(fetch - kFrame / 2), fetch - kFrame, 0.3,
+               YawToward(waitedAt, entrance));
+    SCOPED_TRACE("fetch: look toward the door");
+    ExpectTurn(mt, mt.NextTurn(fetchIn.end), fetchIn.end, 0.3, YawToward(entrance, door));
+  }
   {
     SCOPED_TRACE("fetch: to the cafeteria door");
     ExpectLeg(mt, toDoor, fetchIn.end, 2, entrance, door);

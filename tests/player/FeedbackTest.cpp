@@ -55,8 +55,8 @@ TEST(FullSign, ShowsOverTheTopItemOnlyWhileTheStackIsAtCapacity) {
   ASSERT_TRUE(Sign(g).Shown());
   const Node& sign = *Sign(g).GetNode().Child(0);
   const Node& top = *pm.stackPoint->Child(pm.stackPoint->ChildCount() - 1);
-  EXPECT_GT(sign.Position().y, top.Position().y + 0.3f);
-  EXPECT_NEAR(sign.Position().x, top.Position().x, 1e-3f);
+  // 0.55 straight above the top item.
+  EXPECT_LT(glm::distance(sign.Position(), top.Position() + Vec3(0, 0.55f, 0)), 1e-4f);
 
   // One thrown away: no longer full, the sign goes.
   ASSERT_TRUE(WalkTo(g, Vec3(9, 0, -0.8f)));

@@ -144,14 +144,22 @@ void SqliteStoreBackend::Open() {
     return;
   }
   if (result == Opened::kOk) return;
-  // Not writable here (read-only folder or disk): read what was saved, if anything.
+  // Not writable here (read-only folder or disk, or no room to make the
+  // store): read what was saved, if anything.
+  const bool full = result == Opened::kFull;
   if (Exists(path_) && OpenReadOnly() == Opened::kOk) {
     mode_ = Mode::kReadOnly;
-    Say("saved progress in " + path_ + " is read-only; this run's progress is not kept");
+    if (full)
+      WarnWrite(SQLITE_FULL);
+    else
+      Say("saved progress in " + path_ + " is read-only; this run's progress is not kept");
     return;
   }
-  Say("cannot open saved progress in " + path_ + "; this run starts from the defaults and " +
-      "keeps nothing");
+  if (full)
+    WarnWrite(SQLITE_FULL);
+  else
+    Say("cannot open saved progress in " + path_ + "; this run starts from the defaults and " +
+        "keeps nothing");
 }
 
 SqliteStoreBackend::~SqliteStoreBackend() {
@@ -228,13 +236,17 @@ SqliteStoreBackend::Opened SqliteStoreBackend::OpenReadWrite() {
   const std::string mode = QueryText(db_, "PRAGMA journal_mode=WAL", &rc);
   if (rc != SQLITE_OK || mode != "wal") {
     Close();
-    return IsUnreadable(rc) ? Opened::kUnreadable : Opened::kUnavailable;
+    return IsUnreadable(rc) ? Opened::kUnreadable
+           : IsFull(rc)     ? Opened::kFull
+                            : Opened::kUnavailable;
   }
   // FULL: the WAL is synced at each commit, so a write outlives a power cut too.
   if (sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
       (rc = sqlite3_exec(db_, kCreate, nullptr, nullptr, nullptr)) != SQLITE_OK) {
     Close();
-    return IsUnreadable(rc) ? Opened::kUnreadable : Opened::kUnavailable;
+    return IsUnreadable(rc) ? Opened::kUnreadable
+           : IsFull(rc)     ? Opened::kFull
+                            : Opened::kUnavailable;
   }
   const Opened loaded = Prepare(true);
   if (loaded != Opened::kOk) return loaded;

@@ -55,6 +55,7 @@ class SqliteStoreBackend final : public StoreBackend {
   const std::string& MovedAside() const { return movedAside_; }
 
  private:
+  // kFull: no room on the disk (to make the store, or for the write probe).
   enum class Opened { kOk, kUnreadable, kUnavailable, kWrongShape, kFull };
   void Open();
   Opened OpenReadWrite();

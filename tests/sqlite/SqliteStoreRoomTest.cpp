@@ -190,10 +190,10 @@ int Lines(const std::string& s) {
 
 // A saved game (six values), then a run of writes with the room given; the
 // next start must hold exactly the writes the run was told were done.
-void PlayWithLittleRoom(const std::string& kind, int room) {
-  SCOPED_TRACE(kind + " " + std::to_string(room));
+void PlayWithLittleRoom(const std::string& kind, int room, bool firstRun = false) {
+  SCOPED_TRACE(kind + " " + std::to_string(room) + (firstRun ? " first run" : ""));
   Folder dir;
-  {
+  if (!firstRun) {
     SqliteStoreBackend saved(dir.File());
     for (const char* key :
          {"money", "level", "sound", "vibration", "stackAmountLevel", "isTutorialShown"})
@@ -222,8 +222,14 @@ void PlayWithLittleRoom(const std::string& kind, int room) {
     EXPECT_EQ(stored.count(Key(i)), done[2 * i + 1] ? 1u : 0u) << Key(i).substr(0, 8);
     failed += !done[2 * i] + !done[2 * i + 1];
   }
-  EXPECT_EQ(stored.at("money"), lastMoney);
-  EXPECT_EQ(stored.at("level"), 3000);
+  if (firstRun) {
+    if (lastMoney != 3000) {
+      EXPECT_EQ(stored.at("money"), lastMoney);
+    }
+  } else {
+    EXPECT_EQ(stored.at("money"), lastMoney);
+    EXPECT_EQ(stored.at("level"), 3000);
+  }
   if (failed) {
     EXPECT_EQ(Lines(said), 1) << said;
     EXPECT_NE(said.find("could not save progress"), std::string::npos) << said;
@@ -237,6 +243,8 @@ TEST(SqliteStoreRoom, EveryWriteCalledDoneIsThereAtTheNextStart) {
   // check needs about one page of log, the run a page for every few keys.
   for (int room = 0; room <= 6 * 4096; room += 512) PlayWithLittleRoom("bytes free", room);
   for (int pages = 1; pages <= 8; ++pages) PlayWithLittleRoom("pages allowed", pages);
+  // And a first run, whose store must be made in what room there is.
+  for (int room = 0; room <= 6 * 4096; room += 512) PlayWithLittleRoom("bytes free", room, true);
 }
 
 }  // namespace

@@ -116,6 +116,10 @@ constexpr float kNearestForDetail = 0.1f;
 // pass of every thread over the picture, and with fewer triangles to bin
 // three keep the threads as busy as six did, for less CPU.
 constexpr int kSubmitChunks = 3;
+// Fewest triangles in a piece. Each piece loads and stores every tile's colour
+// and depth once more: the busy hall (some 20,000 triangles) costs a tenth
+// less CPU, and no more time, handed over whole.
+constexpr int kMinChunkTriangles = 32768;
 // Flat things whose top is lower than this (tiles, rugs, pads, banknotes) are
 // what blob shadows lie on.
 constexpr float kGroundTop = 0.1f;
@@ -496,8 +500,8 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye) {
   // The view flips Z (left-handed world, GL eye space), so outward faces wind clockwise.
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
-  // Chunks of a few thousand triangles at least: each flush costs a little.
-  const int chunk = chunkedSubmit_ ? std::max(opaqueTriangles / kSubmitChunks, 4096) : 0;
+  const int chunk =
+      chunkedSubmit_ ? std::max(opaqueTriangles / kSubmitChunks, kMinChunkTriangles) : 0;
   int sinceFlush = 0;
   size_t first = 0;
   for (const Bucket* b : opaqueOrder_) {

@@ -51,13 +51,14 @@ struct Home {
 };
 
 // Starts the game with `args`; once `ready` holds (or a minute passed) it is
-// asked to close with SIGTERM. The exit status, standard output and error.
+// sent `stop` (SIGTERM: asked to close). The exit status (-1 when a signal
+// ended it), standard output and error.
 struct Outcome {
   int exitCode = -1;
   std::string out, err;
 };
 Outcome RunGame(const Home& home, const std::vector<std::string>& args,
-                const std::function<bool()>& ready) {
+                const std::function<bool()>& ready, int stop = SIGTERM) {
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
@@ -86,7 +87,7 @@ Outcome RunGame(const Home& home, const std::vector<std::string>& args,
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (!exited) {
-    kill(pid, SIGTERM);
+    kill(pid, stop);
     waitpid(pid, &status, 0);
   }
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(home.At("out.txt")),
@@ -125,6 +126,24 @@ TEST(RecordProgram, ARecordedRunPrintsTheHashItsReplayComesTo) {
   EXPECT_EQ(o.out, printed);
   EXPECT_EQ(content::StateHash::Text(content::NurseryReplay::Play(*r)), r->RecordedHash())
       << "the headless replay ends where the game did";
+}
+
+// Killed where it stands, as a crash ends it: the file holds every frame
+// the game began, and plays.
+TEST(RecordProgram, AKilledGameLeavesARecordingThatPlays) {
+  Home home;
+  const std::string file = home.At("play.jsonl");
+  const Outcome o = RunGame(
+      home, {"--record", file}, [&] { return Lines(file) > 60; }, SIGKILL);
+  EXPECT_EQ(o.exitCode, -1) << "killed";
+  std::string why;
+  const auto r = engine::InputRecording::Load(file, &why);
+  ASSERT_TRUE(r) << why;
+  EXPECT_FALSE(r->Ended());
+  EXPECT_GE(r->Frames().size(), 60u);
+  EXPECT_NE(r->Note().find("did not close normally"), std::string::npos) << r->Note();
+  EXPECT_TRUE(r->RecordedHash().empty());
+  content::NurseryReplay::Play(*r);  // plays to its last frame
 }
 
 TEST(RecordProgram, ARecordingThatCannotBeWrittenStopsTheGameInOneLine) {

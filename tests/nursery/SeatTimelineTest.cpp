@@ -147,15 +147,19 @@ TEST(SeatVisitTimeline, EveryStepAtItsTimeAlongItsCurve) {
   EXPECT_GE(spawned, 0);
   EXPECT_LE(spawned, 2 + kFrame);
 
-  // ---- her walks, end to end ----
+  // ---- her walks, end to end: 7 s between the gate and the entrance, 0.3 s
+  // a unit elsewhere, with the pauses between them ----
   // The checkout spot is drawn: read it where her walk there ends.
   std::vector<Walk> walks = {
       {"in from the gate", 0, 0, 7, entrance},
+      // Paced by her distance to the seat itself, not to the release point.
       {"to the release point", 0, 0, 0.3 * glm::length(seatAt - entrance), release},
+      // After the 0.25 s turn and the 1 s pause.
       {"off to the entrance", 0.25 + 1, 0.25 + 1, 0.3 * glm::length(entrance - release), entrance},
       {"out to the gate", 0, 0, 7, gate},
       {"back from the gate", 12, 15, 7, entrance},
       {"back to the release point", 0, 0, 0.3 * glm::length(release - entrance), release},
+      // After the 0.25 s turn, 0.9 s after the lift began.
       {"to the checkout spot", 0.25 + 0.9, 0.25 + 0.9, 0, Vec3(0)},
       {"from the checkout to the entrance", 0.2, 0.2, 0, entrance},
       {"out to the gate again", 0, 0, 7, gate},

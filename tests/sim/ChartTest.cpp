@@ -46,7 +46,9 @@ class Chart : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     sim::SimOptions o;
-    o.minutes = 3.5;  // the last minute half: a partial one at the end
+    // Short (the sanitizer build runs it once per test), ending a quarter
+    // into its second minute: a partial minute at the end.
+    o.minutes = 1.25;
     o.seed = 11;
     o.startMoney = 40;  // something built and bought within the run
     report_ = new sim::SimReport(sim::Simulator(o).Run());
@@ -69,17 +71,18 @@ sim::SimReport* Chart::report_ = nullptr;
 TEST_F(Chart, TheReportsTimeSeriesAddUpToItsTotals) {
   const sim::SimReport& r = *report_;
   const auto sum = [](const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0); };
-  ASSERT_EQ(r.perMinute.visitsHappy.size(), 4u) << "three whole minutes and a half";
+  ASSERT_EQ(r.perMinute.visitsHappy.size(), 2u) << "a whole minute and a quarter";
   EXPECT_EQ(sum(r.perMinute.visitsHappy), r.visitsHappy);
   EXPECT_EQ(sum(r.perMinute.visitsAngry), r.visitsAngry);
   EXPECT_EQ(sum(r.perMinute.visitsUnfed), r.visitsUnfed);
   EXPECT_EQ(sum(r.perMinute.familiesPaid), r.familiesPaid);
-  ASSERT_EQ(r.walletPerSecond.size(), 211u) << "0 s to 210 s";
+  ASSERT_EQ(r.walletPerSecond.size(), 76u) << "0 s to 75 s";
   EXPECT_EQ(r.walletPerSecond.front(), 40);
   for (size_t m = 0; m < r.walletPerMinute.size(); ++m)
     EXPECT_EQ(r.walletPerMinute[m], r.walletPerSecond[m * 60]) << "minute " << m;
   EXPECT_GT(r.visitsHappy, 0);
-  EXPECT_FALSE(r.upgrades.empty() && r.sites.empty());
+  ASSERT_FALSE(r.sites.empty());
+  EXPECT_TRUE(r.sites.front().builtAt) << "a site built: a mark on the chart";
 }
 
 TEST_F(Chart, IsAPngOfTheSizeAskedForAndPlotsTheReportsNumbers) {
@@ -117,8 +120,8 @@ TEST_F(Chart, IsAPngOfTheSizeAskedForAndPlotsTheReportsNumbers) {
 TEST_F(Chart, AnAlteredReportIsDrawnAsAltered) {
   Json report = Json::parse(report_->ToJson());
   for (Json& w : report["wallet_per_second"]) w = w.get<int>() * 3 + 7;
-  report["visits_per_minute"]["unfed"] = {9, 0, 1, 2};
-  report["families_paid_per_minute"] = {4, 4, 4, 4};
+  report["visits_per_minute"]["unfed"] = {9, 2};
+  report["families_paid_per_minute"] = {4, 4};
   report["upgrades"] = Json::array({{{"key", "stackAmountLevel"}, {"level", 2}, {"at_s", 90.0}}});
   std::string error;
   ASSERT_TRUE(
@@ -126,8 +129,8 @@ TEST_F(Chart, AnAlteredReportIsDrawnAsAltered) {
       << error;
   const Json plotted = ReadJson(At("plotted.json"));
   EXPECT_EQ(plotted["wallet"], report["wallet_per_second"]);
-  EXPECT_EQ(plotted["unfed"], Json({9, 0, 1, 2}));
-  EXPECT_EQ(plotted["families_paid"], Json({4, 4, 4, 4}));
+  EXPECT_EQ(plotted["unfed"], Json({9, 2}));
+  EXPECT_EQ(plotted["families_paid"], Json({4, 4}));
   bool upgradeMark = false;
   for (const Json& m : plotted["marks"])
     upgradeMark = upgradeMark || (m["kind"] == "upgrade" && m["minute"] == 1.5);

@@ -110,6 +110,9 @@ TEST(MoneyTimeline, AThrowLandsAlongItsArcAndAPickupShrinksIntoTheNanny) {
   EXPECT_NEAR(flight.Seconds(), 0.4, kWhen);
   EXPECT_LT(glm::length(track.At(flight.end).position - s), 1e-3f);
   EXPECT_NEAR(HeightHalfWay(track, flight, a, s), s.y + 0.4f, 0.02f);
+  // A smooth curve through that point, no corner there (past its first
+  // frames, where the repeated start point gives the curve a little loop).
+  EXPECT_LT(track.SharpestBend(Motion{flight.start + 3 * kFrame, flight.end}), 6.0f);
   const Motion grows = track.NextScale(thrown - kFrame);
   ASSERT_TRUE(grows.Found());
   EXPECT_NEAR(grows.Seconds(), 0.4, kWhen);

@@ -298,6 +298,8 @@ TEST(SeatVisitTimeline, EveryStepAtItsTimeAlongItsCurve) {
     const float f =
         (a.localPosition.z - start.localPosition.z / 2) / (a.localPosition.z - b.localPosition.z);
     EXPECT_NEAR(glm::mix(a.localPosition.y, b.localPosition.y, f), 0.5f, 0.03f);
+    // A smooth curve through that point, no corner at the top.
+    EXPECT_LT(baby.SharpestBend(arc, true), 40.0f);
     // It turns at a steady rate.
     const Pose half = baby.At(arc.start + 0.25);
     EXPECT_NEAR(AngleBetween(start.localRotation, half.localRotation),
@@ -317,6 +319,7 @@ TEST(SeatVisitTimeline, EveryStepAtItsTimeAlongItsCurve) {
     EXPECT_LT(glm::length(half.localPosition - start.localPosition * 0.5f), 0.01f);
     EXPECT_LT(glm::length(end.localPosition), 1e-4f);
     EXPECT_LT(AngleBetween(end.localRotation, engine::Quat(1, 0, 0, 0)), 0.5f);
+    EXPECT_NEAR(end.scale.x, 1, 1e-4f);
     EXPECT_NEAR(AngleBetween(start.localRotation, half.localRotation),
                 AngleBetween(start.localRotation, end.localRotation) / 2, 1.0f);
   }

@@ -8,6 +8,7 @@
 // the moving thing was in between, and compares them with a table.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -115,6 +116,25 @@ class PoseTrack {
                               0);
         },
         steady);
+  }
+  // The largest change of heading from one frame's step to the next within a
+  // move, in degrees: small all along a curve, large at the corner between
+  // two straight legs.
+  float SharpestBend(const Motion& m, bool local = false) const {
+    float sharpest = 0;
+    engine::Vec3 before{0};
+    for (size_t i = 1; i < poses_.size(); ++i) {
+      if (poses_[i].t <= m.start + 1e-9 || poses_[i].t > m.end + 1e-9) continue;
+      const engine::Vec3 d = local ? poses_[i].localPosition - poses_[i - 1].localPosition
+                                   : poses_[i].position - poses_[i - 1].position;
+      if (glm::length(d) < 1e-6f) continue;
+      const engine::Vec3 dir = glm::normalize(d);
+      if (glm::length(before) > 0)
+        sharpest = std::max(
+            sharpest, glm::degrees(std::acos(std::clamp(glm::dot(dir, before), -1.0f, 1.0f))));
+      before = dir;
+    }
+    return sharpest;
   }
   // The same in the parent's space: frames whose local rotation changed.
   Motion NextLocalTurn(double from) const {

@@ -166,6 +166,8 @@ TEST(FamilyTimeline, EveryStepAtItsTimeAlongItsCurve) {
   EXPECT_NEAR(log.When("mother", "Wave"), released, kWhen);
   const Motion look1 = mt.NextTurn(released - kFrame);
   const Vec3 kidAt = kt.At(released).position;
+  // Let go where it stood at her side: no jump (her last step was 0.11).
+  EXPECT_LT(glm::length(kidAt - kt.At(released - kFrame).position), 0.2f) << V(kidAt);
   {
     SCOPED_TRACE("look after the kid");
     ExpectTurn(mt, look1, released - kFrame, 0.2, YawToward(letGo, (kidAt + first) * 0.5f));
@@ -309,6 +311,8 @@ TEST(FamilyTimeline, EveryStepAtItsTimeAlongItsCurve) {
     EXPECT_NEAR(turn.Seconds(), 0.3, kWhen);
     EXPECT_LT(YawDiff(Yaw(kt.At(turn.end).rotation), 180), 0.5f);
     SCOPED_TRACE("tray onto the table");
+    // From where it was in the kid's hands.
+    EXPECT_LT(glm::length(tt.At(eats).position - tt.At(eats - kFrame).position), 0.1f);
     const Motion set = tt.NextMove(eats - kFrame);
     ASSERT_TRUE(set.Found());
     EXPECT_NEAR(set.Seconds(), 0.3, kWhen);

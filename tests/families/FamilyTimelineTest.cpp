@@ -98,8 +98,9 @@ TEST(FamilyTimeline, EveryStepAtItsTimeAlongItsCurve) {
   Node& m = mother.GetNode();
   Node& k = kid.GetNode();
   Node& tray = *kid.tabledot;
+  // The nursery's entrance, and the playground's (the gate is the main spawn point).
   const Vec3 entrance = pm.motherSpawnPoint->Position();
-  const Vec3 gate = pg.entrancePoint->Position();
+  const Vec3 playEntrance = pg.entrancePoint->Position();
   const Vec3 first = pg.paths[0]->Child(0)->Position();
   const Vec3 serving = Cafeteria(g).Child(1)->Position();
 
@@ -144,8 +145,8 @@ TEST(FamilyTimeline, EveryStepAtItsTimeAlongItsCurve) {
   {
     SCOPED_TRACE("to the playground");
     ExpectLeg(mt, toPlay, in.end, 3, entrance, letGo);
-    EXPECT_LE(std::abs(letGo.x - gate.x), 0.8f + 1e-3f);
-    EXPECT_LE(std::abs(letGo.z - gate.z), 0.8f + 1e-3f);
+    EXPECT_LE(std::abs(letGo.x - playEntrance.x), 0.8f + 1e-3f);
+    EXPECT_LE(std::abs(letGo.z - playEntrance.z), 0.8f + 1e-3f);
     EXPECT_NEAR(letGo.y, entrance.y, 1e-4f);  // her own height
   }
   // Each leg begins with a 0.3 s look toward its end; the kid then faces her way.
@@ -261,22 +262,24 @@ TEST(FamilyTimeline, EveryStepAtItsTimeAlongItsCurve) {
     EXPECT_GT(corners, 10);  // some of them while it turns a corner
   }
   const Vec3 pathEnd = kt.At(offPath).position;
-  const Motion toGate = kt.NextMove(offPath - kFrame);
+  const Motion toPlayEntrance = kt.NextMove(offPath - kFrame);
   {
     SCOPED_TRACE("kid to the playground entrance");
-    ExpectLeg(kt, toGate, offPath - kFrame, 1.5, pathEnd, Vec3(gate.x, pathEnd.y, gate.z));
+    ExpectLeg(kt, toPlayEntrance, offPath - kFrame, 1.5, pathEnd,
+              Vec3(playEntrance.x, pathEnd.y, playEntrance.z));
   }
   {
     SCOPED_TRACE("kid looks toward the playground entrance");
-    ExpectTurn(kt, kt.NextTurn(offPath - kFrame), offPath - kFrame, 0.3, YawToward(pathEnd, gate));
+    ExpectTurn(kt, kt.NextTurn(offPath - kFrame), offPath - kFrame, 0.3,
+               YawToward(pathEnd, playEntrance));
     SCOPED_TRACE("kid looks toward the serving point");
-    ExpectTurn(kt, kt.NextTurn(toGate.end), toGate.end, 0.3,
-               YawToward(Vec3(gate.x, 0, gate.z), serving));
+    ExpectTurn(kt, kt.NextTurn(toPlayEntrance.end), toPlayEntrance.end, 0.3,
+               YawToward(Vec3(playEntrance.x, 0, playEntrance.z), serving));
   }
-  const Motion toServing = kt.NextMove(toGate.end);
+  const Motion toServing = kt.NextMove(toPlayEntrance.end);
   {
     SCOPED_TRACE("kid to the serving point");
-    ExpectLeg(kt, toServing, toGate.end, 4, Vec3(gate.x, pathEnd.y, gate.z),
+    ExpectLeg(kt, toServing, toPlayEntrance.end, 4, Vec3(playEntrance.x, pathEnd.y, playEntrance.z),
               Vec3(serving.x, pathEnd.y, serving.z));
     EXPECT_NEAR(served, toServing.end + kFrame, kWhen);
   }
@@ -448,7 +451,7 @@ TEST(FamilyDraws, EachCoversItsRangeOverManySeeds) {
     g.Frame();
     Playground& pg = PlaygroundA(g);
     PlayerManager& pm = *g.Player();
-    const Vec3 gate = pg.entrancePoint->Position();
+    const Vec3 playEntrance = pg.entrancePoint->Position();
     struct Family {
       Mother* mother = nullptr;
       PoseTrack kid, mom;
@@ -500,8 +503,8 @@ TEST(FamilyDraws, EachCoversItsRangeOverManySeeds) {
       const double released = f.log.When("kid with", "none");
       ASSERT_GT(released, 0);
       const Vec3 at = f.mom.At(released).position;
-      letGoX.values.push_back(at.x - gate.x);
-      letGoZ.values.push_back(at.z - gate.z);
+      letGoX.values.push_back(at.x - playEntrance.x);
+      letGoZ.values.push_back(at.z - playEntrance.z);
       toPath.values.push_back(f.kid.NextMove(released - kFrame).Seconds());
       const std::vector<Changes::Change>& list = f.log.List();
       for (size_t i = 0; i < list.size(); ++i) {

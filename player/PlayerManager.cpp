@@ -271,7 +271,11 @@ engine::Routine PlayerManager::BuildEnum(engine::Handle<BuildingSite> buildingSi
 }
 
 void PlayerManager::OnUpdate() {
-  if (GetWorld().GetInput().GetKeyDown(engine::Key::A)) ChangeMoneyAmount(1000);
+  if (GetWorld().GetInput().GetKeyDown(engine::Key::A)) {
+    ChangeMoneyAmount(kDeveloperMoney);
+    // Counted, so a recorded play that used the key still balances its money.
+    VrellTemplate::GameStatistics::AddDesignEvent("developer-money");
+  }
 }
 
 void PlayerManager::SendUpper(const char* withoutStack) {

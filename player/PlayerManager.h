@@ -106,6 +106,8 @@ class PlayerManager : public engine::Component {
   // derived from a level (capacity, collect interval, price, bar fill) takes
   // it through this clamp too, so a level set by hand to 0, -3, 7 or 2^31-1
   // cannot give a collect interval of zero or less or a price that overflows.
+  // What the developer key (A) adds to the wallet.
+  static constexpr int32_t kDeveloperMoney = 1000;
   static constexpr int32_t kMaxUpgradeLevel = 5;
   static constexpr engine::ValueRange kUpgradeLevels{1, kMaxUpgradeLevel};
   static int32_t ClampedUpgradeLevel(int32_t level);

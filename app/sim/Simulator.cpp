@@ -211,11 +211,13 @@ struct Simulator::Observer {
     while (!recentCollects.empty() && now - recentCollects.front() > 0.4)
       recentCollects.pop_front();
     const int64_t sent = GameStatistics::EventCount("banknote-sent");
-    const int64_t credited = int64_t(p->money) - walletStart + sent + spent;
+    const int64_t granted =
+        int64_t(PlayerManager::kDeveloperMoney) * GameStatistics::EventCount("developer-money");
+    const int64_t credited = int64_t(p->money) - walletStart - granted + sent + spent;
     if (credited > collected || credited < collected - int64_t(recentCollects.size())) {
       std::ostringstream o;
-      o << "wallet " << p->money << " from " << walletStart << ", collected " << collected
-        << ", sent " << sent << ", spent on upgrades " << spent;
+      o << "wallet " << p->money << " from " << walletStart << ", developer key " << granted
+        << ", collected " << collected << ", sent " << sent << ", spent on upgrades " << spent;
       Fail(kMoney, o.str());
     }
     int64_t owed = 0, flying = 0;

@@ -49,7 +49,7 @@ Outcome Sim(const std::string& args, const fs::path& dir) {
 class Replay : public ::testing::Test {
  protected:
   // Half a minute of play from a store with money in the wallet: to the milk
-  // machine, round to a seat, a tap on the screen, a key press.
+  // machine, round to a seat, a tap on the screen, two key presses.
   static void SetUpTestSuite() {
     // Each test runs in a process of its own, maybe side by side.
     dir_ = new fs::path(fs::temp_directory_path() /
@@ -81,6 +81,8 @@ class Replay : public ::testing::Test {
     play({1, 0}, 1.6);
     play({0, 0}, 4);
     g.PressKey(engine::Key::M);  // three banknotes thrown onto the payment area
+    hash.Follow();
+    g.PressKey(engine::Key::A);  // the developer key's thousand: money the report still balances
     hash.Follow();
     play({0.034f, 0.999f}, 2.9);
     play({0, 0}, 16);

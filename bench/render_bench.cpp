@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/sim/Simulator.h"
 #include "economy/Money.h"
@@ -25,6 +27,8 @@
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/Vignette.h"
 #include "platform/sdl/OffscreenContext.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
 #include "player/PlayerManager.h"
 
 namespace {
@@ -222,6 +226,156 @@ BENCHMARK(BM_FrameBusyNursery)
     ->Args({780, 1688, Smoothing::Chosen})  // the web game's canvas at 390 x 844, device scale 2
     ->Args({1080, 1920, Smoothing::Chosen})
     ->Args({1080, 1920, Smoothing::Multisample})
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What each part of the busy frame costs at phone size: the frame drawn with
+// one part switched off (the edge pass, the vignette, a layer of UI, the blob
+// shadows, or a group of big meshes), against `Nothing` in the same run.
+enum Without : int64_t {
+  Nothing,
+  EdgeSmoothing,
+  VignetteLook,
+  ScreenUi,
+  WorldUi,
+  BlobShadows,
+  FloorAndGrass,
+  FloorTiles,
+  Rugs,
+  Walls,
+  Nanny,
+  Families,
+  kWithoutCount
+};
+const char* const kWithoutNames[] = {"nothing",
+                                     "edge pass",
+                                     "vignette",
+                                     "screen UI",
+                                     "world UI",
+                                     "blob shadows",
+                                     "floor and grass",
+                                     "floor tiles",
+                                     "rugs",
+                                     "walls",
+                                     "nanny and her stack",
+                                     "mothers, kids and babies"};
+
+// Every node of the busy world named one of `names` (and what is below it).
+std::vector<Node*> NodesNamed(World& world, std::initializer_list<const char*> names) {
+  std::vector<Node*> found;
+  std::vector<Node*> open(world.Roots().begin(), world.Roots().end());
+  while (!open.empty()) {
+    Node* n = open.back();
+    open.pop_back();
+    if (std::find(names.begin(), names.end(), n->Name()) != names.end()) {
+      found.push_back(n);
+      continue;
+    }
+    open.insert(open.end(), n->Children().begin(), n->Children().end());
+  }
+  return found;
+}
+
+void BM_FrameBusyNurseryWithout(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  OffscreenContext context;
+  if (!context.Ok()) {
+    state.SkipWithError(context.Error().c_str());
+    return;
+  }
+  const int width = 540, height = 960;
+  const auto without = static_cast<Without>(state.range(0));
+  state.SetLabel(kWithoutNames[without]);
+  GlRenderer renderer;
+  if (!renderer.Ok()) {
+    state.SkipWithError(renderer.Error().c_str());
+    return;
+  }
+  World& world = BusyNursery().World();
+  Camera* camera = Camera::Main(world);
+  world.GetInput().SetWindowSize(Vec2(static_cast<float>(width), static_cast<float>(height)));
+  world.GetUi().Layout();
+  // Switched off here, and back on when done: the busy world serves every benchmark.
+  std::vector<Node*> hidden;
+  std::vector<MeshRenderer*> shadowless;
+  Vignette* vignette = nullptr;
+  switch (without) {
+    case EdgeSmoothing:
+      renderer.SetEdgeSmoothing(false);  // and no multisampling either
+      break;
+    case VignetteLook:
+      if (PostProcessVolume* v = PostProcessVolume::For(*camera); v && v->Profile())
+        vignette = v->Profile()->Get<Vignette>();
+      if (vignette && vignette->IsActive())
+        vignette->SetActive(false);
+      else
+        vignette = nullptr;
+      break;
+    case ScreenUi:
+    case WorldUi:
+      for (Canvas* c : world.GetUi().Canvases())
+        if (c->IsScreenSpace() == (without == ScreenUi)) hidden.push_back(&c->GetNode());
+      break;
+    case BlobShadows:
+      for (Node* r : world.Roots())
+        for (MeshRenderer* m : r->GetComponentsInChildren<MeshRenderer>())
+          if (m->CastsShadow()) shadowless.push_back(m);
+      for (MeshRenderer* m : shadowless) m->SetCastShadow(false);
+      break;
+    case FloorAndGrass:
+      hidden = NodesNamed(world, {"Floor", "Grass"});
+      break;
+    case FloorTiles:
+      hidden = NodesNamed(world, {"Tiles"});
+      break;
+    case Rugs:
+      hidden = NodesNamed(world, {"Rug", "SoftFloor", "Pavement"});
+      break;
+    case Walls:
+      hidden = NodesNamed(world, {"Walls"});
+      break;
+    case Nanny:
+      hidden = NodesNamed(world, {"Player"});
+      break;
+    case Families:
+      hidden = NodesNamed(world, {"Mother", "Kid", "Baby"});
+      break;
+    case Nothing:
+    case kWithoutCount:
+      break;
+  }
+  // Only what is shown now: a node already off stays off.
+  hidden.erase(
+      std::remove_if(hidden.begin(), hidden.end(), [](Node* n) { return !n->ActiveSelf(); }),
+      hidden.end());
+  for (Node* n : hidden) n->SetActive(false);
+  OffscreenTarget target;
+  const int samples = without == EdgeSmoothing ? 0 : renderer.TargetSamples(width, height);
+  target.Ensure(width, height, samples);
+  for (int i = 0; i < 10; ++i) {
+    renderer.DrawFrame(world, camera, target);
+    glFinish();
+  }
+  const double cpuStart = ProcessCpuMs();
+  for (auto _ : state) {
+    renderer.DrawFrame(world, camera, target);
+    if (samples) target.BlitTo(0, width, height);
+    glFinish();
+  }
+  state.counters["cpu_all_ms"] =
+      (ProcessCpuMs() - cpuStart) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["draws"] = renderer.LastStats().drawCalls;
+  state.counters["triangles"] = renderer.LastStats().triangles;
+  state.counters["shadows"] = renderer.LastStats().shadows;
+  state.counters["ui_quads"] = renderer.LastStats().uiQuads;
+  for (Node* n : hidden) n->SetActive(true);
+  for (MeshRenderer* m : shadowless) m->SetCastShadow(true);
+  if (vignette) vignette->SetActive(true);
+}
+BENCHMARK(BM_FrameBusyNurseryWithout)
+    ->ArgName("without")
+    ->DenseRange(0, kWithoutCount - 1)
     ->MinWarmUpTime(0.5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -5,6 +5,7 @@
 
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
+#include "player/FullSign.h"
 #include "player/PlayerManager.h"
 #include "shell/CameraManager.h"
 
@@ -45,17 +46,22 @@ void WideFraming::KeepInHall(float aspect, const engine::Camera& cam,
   // A tall stack held up toward the camera leans out toward the side of a
   // wide view that looks down: the camera stops sooner, so its top item
   // stays in the window too.
+  auto keep = [&](engine::Vec3 at, float halfWidth) {
+    const engine::Vec3 top = at - feet;
+    const float topDepth = depth + glm::dot(top, forward);
+    if (topDepth <= 0) return;
+    const float reach = topDepth * perDepth * (1 - 2 * stackRoom);
+    lo = std::min(lo, wallLeft + kHerHalfWidth + top.x - halfWidth + reach);
+    hi = std::max(hi, wallRight - kHerHalfWidth + top.x + halfWidth - reach);
+  };
   const PlayerManager* player = her ? her->GetComponent<PlayerManager>() : nullptr;
   const engine::Node* stack = player ? player->stackPoint.Get() : nullptr;
-  if (stack && stack->ChildCount() != 0) {
-    const engine::Vec3 top = stack->Child(stack->ChildCount() - 1)->Position() - feet;
-    const float topDepth = depth + glm::dot(top, forward);
-    if (topDepth > 0) {
-      const float reach = topDepth * perDepth * (1 - 2 * stackRoom);
-      lo = std::min(lo, wallLeft + kHerHalfWidth + top.x - kItemHalfWidth + reach);
-      hi = std::max(hi, wallRight - kHerHalfWidth + top.x + kItemHalfWidth - reach);
-    }
-  }
+  if (stack && stack->ChildCount() != 0)
+    keep(stack->Child(stack->ChildCount() - 1)->Position(), kItemHalfWidth);
+  // The "FULL" sign over a full stack floats higher and is wider than an item.
+  if (const FullSign* full = her ? her->GetComponentInChildren<FullSign>() : nullptr;
+      full && full->Shown())
+    keep(full->GetNode().Child(0)->Position(), FullSign::kHalfWidth);
   if (lo > hi) lo = hi = (wallLeft + wallRight) / 2;
   follow.minX = lo;
   follow.maxX = hi;

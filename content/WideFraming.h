@@ -5,7 +5,8 @@
 // back the view's far edge spreads less, so in a landscape window the hall
 // fills the width instead of the ground beyond its walls, and near a wall
 // the camera stops short to keep the hall in view (a little later where the
-// top of a tall stack she carries would lean out of the window).
+// top of a tall stack she carries, or the "FULL" sign over it, would lean
+// out of the window).
 #pragma once
 
 #include "content/NurseryLayout.h"

@@ -10,6 +10,9 @@
 class FullSign : public engine::Component {
  public:
   static constexpr engine::Vec3 kAboveTop{0, 0.55f, 0};  // world offset from the top item
+  // Half the drawn word's width in world units (its glyphs are 0.5 high), for
+  // a camera that keeps it in view.
+  static constexpr float kHalfWidth = 1.05f;
 
   // True while the sign shows.
   bool Shown() const;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/render/Camera.h"
+#include "player/FullSign.h"
 #include "player/PlayerManager.h"
 #include "shell/CameraManager.h"
 #include "tests/support/GameWorld.h"
@@ -52,44 +53,61 @@ TEST(WideFraming, NarrowerFieldFartherBackTheWiderTheWindow) {
 
 // A full stack at the side walls of a landscape window: held up toward the
 // camera, its top leans out toward the window's edge; the camera stops sooner
-// there, so every item stays in the window, at a side wall and in the front
-// corners.
+// there, so every item and the "FULL" sign over them stay in the window, at a
+// side wall and in the front corners, in a 16:9 window and a phone's wider one.
 TEST(WideFraming, AFullStackStaysInALandscapeWindowAtTheSideWalls) {
   struct Spot {
     const char* name;
     engine::Vec3 to;
     engine::Vec2 into;  // steered into the wall from there
   };
-  for (const Spot& spot :
-       {Spot{"left", {-13.5f, 0, 5}, {-1, 0}}, Spot{"right", {13.5f, 0, 5}, {1, 0}},
-        Spot{"front-left", {-13.5f, 0, -6}, {0, -1}},
-        Spot{"front-right", {13.5f, 0, -6}, {0, -1}}}) {
-    SCOPED_TRACE(spot.name);
-    GameWorld g(GameWorldOptions().WithStore(SavedData({{"stackAmountLevel", 5},
-                                                        {"stackCollectSpeedLevel", 5},
-                                                        {"tutorial-sample", 1},
-                                                        {"isTutorialShown", 1}})));
-    const engine::Vec2 window{1920, 1080};
-    g.World().GetInput().SetWindowSize(window);
-    g.RunFor(0.3);
-    PlayerManager& pm = *g.Player();
-    ASSERT_TRUE(nursery_test::WalkTo(g, nursery_test::PadOf(g, "MilkMachine")));
-    ASSERT_TRUE(g.RunUntil([&] { return pm.stackedAmount == pm.StackCapacity(); }, 30));
-    ASSERT_TRUE(nursery_test::WalkTo(g, {0, 0, 6}, 0.3f));  // round the machines
-    ASSERT_TRUE(nursery_test::WalkTo(g, spot.to, 0.2f));
-    g.Steer(spot.into);
-    g.RunFor(0.6);
-    g.Release();
-    g.RunFor(2);
-    const engine::Camera& cam = *VrellTemplate::CameraManager::instance->cam;
-    const engine::Mat4 m = cam.ProjectionMatrix(window.x / window.y) * cam.ViewMatrix();
-    for (const engine::Node* item : pm.stackPoint->Children()) {
-      const engine::Vec4 clip = m * engine::Vec4(item->Position(), 1);
-      const float x = (clip.x / clip.w * 0.5f + 0.5f) * window.x;
-      EXPECT_GT(x, 0) << "an item at " << item->Position().x << " is off the window";
-      EXPECT_LT(x, window.x) << "an item at " << item->Position().x << " is off the window";
+  struct Case {
+    const char* name;
+    engine::Vec2 window;
+    int stackLevel;
+  };
+  for (const Case& c : {Case{"16:9, largest stack", {1920, 1080}, 5},
+                        Case{"phone on its side, first stack", {844, 390}, 1}})
+    for (const Spot& spot :
+         {Spot{"left", {-13.5f, 0, 5}, {-1, 0}}, Spot{"right", {13.5f, 0, 5}, {1, 0}},
+          Spot{"front-left", {-13.5f, 0, -6}, {0, -1}},
+          Spot{"front-right", {13.5f, 0, -6}, {0, -1}}}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + spot.name);
+      GameWorld g(GameWorldOptions().WithStore(SavedData({{"stackAmountLevel", c.stackLevel},
+                                                          {"stackCollectSpeedLevel", 5},
+                                                          {"tutorial-sample", 1},
+                                                          {"isTutorialShown", 1}})));
+      const engine::Vec2 window = c.window;
+      g.World().GetInput().SetWindowSize(window);
+      g.RunFor(0.3);
+      PlayerManager& pm = *g.Player();
+      ASSERT_TRUE(nursery_test::WalkTo(g, nursery_test::PadOf(g, "MilkMachine")));
+      ASSERT_TRUE(g.RunUntil([&] { return pm.stackedAmount == pm.StackCapacity(); }, 30));
+      ASSERT_TRUE(nursery_test::WalkTo(g, {0, 0, 6}, 0.3f));  // round the machines
+      ASSERT_TRUE(nursery_test::WalkTo(g, spot.to, 0.2f));
+      g.Steer(spot.into);
+      g.RunFor(0.6);
+      g.Release();
+      g.RunFor(2);
+      const engine::Camera& cam = *VrellTemplate::CameraManager::instance->cam;
+      const engine::Mat4 m = cam.ProjectionMatrix(window.x / window.y) * cam.ViewMatrix();
+      auto screenX = [&](engine::Vec3 p) {
+        const engine::Vec4 clip = m * engine::Vec4(p, 1);
+        return (clip.x / clip.w * 0.5f + 0.5f) * window.x;
+      };
+      for (const engine::Node* item : pm.stackPoint->Children()) {
+        const float x = screenX(item->Position());
+        EXPECT_GT(x, 0) << "an item at " << item->Position().x << " is off the window";
+        EXPECT_LT(x, window.x) << "an item at " << item->Position().x << " is off the window";
+      }
+      const FullSign* full = pm.GetNode().GetComponentInChildren<FullSign>();
+      ASSERT_NE(full, nullptr);
+      ASSERT_TRUE(full->Shown());
+      const engine::Vec3 sign = full->GetNode().Child(0)->Position();
+      const engine::Vec3 side = cam.GetNode().Right() * FullSign::kHalfWidth;
+      EXPECT_GT(screenX(sign - side), 0) << "the sign's first letter is off the window";
+      EXPECT_LT(screenX(sign + side), window.x) << "the sign's last letter is off the window";
     }
-  }
 }
 
 }  // namespace

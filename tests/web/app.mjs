@@ -12,14 +12,11 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { fail, firstFrame, frames, money } from './kit.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '../..');
 const WAIT = 30000;  // ms, for any one step
-
-function fail(what) {
-  throw new Error(what);
-}
 
 // Starts scripts/web-serve.py on `dir` (on `port`, or a free one); resolves
 // once it prints its address.
@@ -75,22 +72,6 @@ function countGlQueries() {
       return real.apply(this, args);
     };
   }
-}
-
-async function firstFrame(page) {
-  await page.waitForFunction(() => window.nurseryFirstFrame !== undefined, { timeout: WAIT });
-}
-
-async function frames(page, n) {
-  await page.evaluate((n) => new Promise((done) => {
-    let left = n;
-    const step = () => (--left <= 0 ? done() : requestAnimationFrame(step));
-    requestAnimationFrame(step);
-  }), n);
-}
-
-async function money(page) {
-  return page.evaluate(() => Number(localStorage.getItem('nursery/money') || 0));
 }
 
 // The developer key adds 1000 to the saved money: the game runs and plays.

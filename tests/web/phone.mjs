@@ -9,16 +9,13 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { spawn, execFileSync } from 'node:child_process';
 import puppeteer from 'puppeteer-core';
+import { fail, frames, changedFraction, drag } from './kit.mjs';
 
 const PORTRAIT = { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
 const LANDSCAPE = { width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
 // What the ordinary building sites cost: a built one holds its price.
 const SITE_PRICES = { 'site-seats-b': 10, 'site-playground-a': 30, 'site-seats-c': 50,
                       'site-playground-b': 80 };
-
-function fail(what) {
-  throw new Error(what);
-}
 
 export async function runPhoneCases({ browser, url, pictures, wait }) {
   const problems = [];
@@ -343,31 +340,11 @@ function total(items) {
   return sum;
 }
 
-async function frames(page, n) {
-  await page.evaluate((n) => new Promise((done) => {
-    let left = n;
-    const step = () => (--left <= 0 ? done() : requestAnimationFrame(step));
-    requestAnimationFrame(step);
-  }), n);
-}
-
 // Hidden pages draw no frames: every step on a page brings it to the front.
 async function pressA(page) {
   await page.bringToFront();
   await page.keyboard.press('a');
   await frames(page, 5);
-}
-
-async function drag(page, from, to, steps, hold) {
-  await page.bringToFront();
-  await page.touchscreen.touchStart(from.x, from.y);
-  for (let i = 1; i <= steps; i++) {
-    const t = i / steps;
-    await page.touchscreen.touchMove(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
-    await frames(page, 2);
-  }
-  await frames(page, hold);
-  await page.touchscreen.touchEnd();
 }
 
 async function probe(page) {
@@ -422,22 +399,3 @@ async function colourCount(page, b64) {
   }, b64);
 }
 
-// Fraction of pixels that differ clearly between two screenshots of one size.
-async function changedFraction(page, a, b) {
-  return page.evaluate(async (a, b) => {
-    const load = async (b64) => {
-      const img = await createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
-      const c = new OffscreenCanvas(img.width, img.height);
-      const g = c.getContext('2d');
-      g.drawImage(img, 0, 0);
-      return g.getImageData(0, 0, img.width, img.height).data;
-    };
-    const pa = await load(a), pb = await load(b);
-    let changed = 0;
-    for (let i = 0; i < pa.length; i += 4) {
-      const d = Math.abs(pa[i] - pb[i]) + Math.abs(pa[i + 1] - pb[i + 1]) + Math.abs(pa[i + 2] - pb[i + 2]);
-      if (d > 30) changed++;
-    }
-    return changed / (pa.length / 4);
-  }, a, b);
-}

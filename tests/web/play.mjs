@@ -13,6 +13,7 @@ import puppeteer from 'puppeteer-core';
 import { runPhoneCases } from './phone.mjs';
 import { serve, checkApp } from './app.mjs';
 import { runRecordingCase } from './recording.mjs';
+import { fail, firstFrame, frames, money, changedFraction, drag } from './kit.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../build/web');
@@ -25,24 +26,6 @@ const url = server.url;
 
 const problems = [];
 let browser;
-function fail(what) {
-  throw new Error(what);
-}
-
-async function firstFrame(page) {
-  await page.waitForFunction(() => window.nurseryFirstFrame !== undefined, { timeout: WAIT });
-  return page.evaluate(() => window.nurseryFirstFrame);
-}
-
-// A few frames for input to be seen and drawn.
-async function frames(page, n) {
-  await page.evaluate((n) => new Promise((done) => {
-    let left = n;
-    const step = () => (--left <= 0 ? done() : requestAnimationFrame(step));
-    requestAnimationFrame(step);
-  }), n);
-}
-
 async function framesPerSecond(page) {
   return page.evaluate(() => new Promise((done) => {
     let n = 0;
@@ -50,41 +33,6 @@ async function framesPerSecond(page) {
     const step = () => (++n === 120 ? done(1000 * n / (performance.now() - t0)) : requestAnimationFrame(step));
     requestAnimationFrame(step);
   }));
-}
-
-async function money(page) {
-  return page.evaluate(() => Number(localStorage.getItem('nursery/money') || 0));
-}
-
-// Fraction of pixels that differ clearly between two RGBA screenshots.
-async function changedFraction(page, a, b) {
-  return page.evaluate(async (a, b) => {
-    const load = async (b64) => {
-      const img = await createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
-      const c = new OffscreenCanvas(img.width, img.height);
-      const g = c.getContext('2d');
-      g.drawImage(img, 0, 0);
-      return g.getImageData(0, 0, img.width, img.height).data;
-    };
-    const pa = await load(a), pb = await load(b);
-    let changed = 0;
-    for (let i = 0; i < pa.length; i += 4) {
-      const d = Math.abs(pa[i] - pb[i]) + Math.abs(pa[i + 1] - pb[i + 1]) + Math.abs(pa[i + 2] - pb[i + 2]);
-      if (d > 30) changed++;
-    }
-    return changed / (pa.length / 4);
-  }, a, b);
-}
-
-async function drag(page, from, to, steps) {
-  await page.touchscreen.touchStart(from.x, from.y);
-  for (let i = 1; i <= steps; i++) {
-    const t = i / steps;
-    await page.touchscreen.touchMove(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
-    await frames(page, 2);
-  }
-  await frames(page, 30);  // hold the stick: she keeps running
-  await page.touchscreen.touchEnd();
 }
 
 try {

@@ -7,18 +7,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-
-function fail(what) {
-  throw new Error(what);
-}
-
-async function frames(page, n) {
-  await page.evaluate((n) => new Promise((done) => {
-    let left = n;
-    const step = () => (--left <= 0 ? done() : requestAnimationFrame(step));
-    requestAnimationFrame(step);
-  }), n);
-}
+import { fail, frames } from './kit.mjs';
 
 export async function runRecordingCase({ browser, url, root, wait }) {
   const context = await browser.createBrowserContext();

@@ -6,6 +6,7 @@
 // against the figures of the economy's rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,12 @@ TEST(MoneyTimeline, AThrowLandsAlongItsArcAndAPickupShrinksIntoTheNanny) {
     Node* n = g.Find("MoneyProduceUI");
     return n ? "shown" : "none";
   });
+  // The label's alpha, in hundredths.
+  log.Watch("alpha", [&] {
+    Node* n = g.Find("MoneyProduceUI");
+    engine::CanvasGroup* c = n ? n->GetComponent<engine::CanvasGroup>() : nullptr;
+    return c ? std::to_string(static_cast<int>(std::lround(c->alpha * 100))) : "none";
+  });
   PoseTrack label;
   const double thrown = g.Time();
   track.Record(thrown);
@@ -165,6 +172,25 @@ TEST(MoneyTimeline, AThrowLandsAlongItsArcAndAPickupShrinksIntoTheNanny) {
               0.02f);
   EXPECT_NEAR(label.At(rise.start + 0.5).position.y, kLabelRisesTo, 1e-3f);
   EXPECT_NEAR(log.When("label", "none", shown), rise.start + 1, 2 * kWhen);
+  // The fade: linear from full to nothing over the last 0.5 s.
+  EXPECT_NEAR(log.When("alpha", "100", shown), shown, kWhen);
+  const double fades = rise.start + 0.5;
+  for (int share : {25, 50, 75}) {
+    SCOPED_TRACE(std::to_string(share) + "% faded");
+    double t = -1;
+    for (const Changes::Change& c : log.List())
+      if (c.name == "alpha" && c.value != "none" && c.t > fades &&
+          std::stoi(c.value) <= 100 - share) {
+        t = c.t;
+        break;
+      }
+    EXPECT_NEAR(t, fades + 0.5 * share / 100, kWhen);
+  }
+  // Nearly clear (a frame from the end) when it goes.
+  const std::vector<std::string> alphas = log.Values("alpha", fades);
+  ASSERT_GE(alphas.size(), 2u);
+  EXPECT_EQ(alphas.back(), "none");
+  EXPECT_LE(std::stoi(alphas[alphas.size() - 2]), 4);
 }
 
 TEST(SiteTimeline, PaidAtItsPaceEachBanknoteArcsInAndTheBuildingGrows) {

@@ -16,10 +16,6 @@ using engine::Node;
 using engine::Tweens;
 using engine::Vec3;
 
-int32_t Playground::ClampLevel(int32_t stored) {
-  return std::clamp(stored, int32_t{1}, kMaxLevel);
-}
-
 Node* Playground::PathOf(int32_t index) const {
   if (index < 0 || index >= static_cast<int32_t>(paths.size())) return nullptr;
   return paths[index].Get();

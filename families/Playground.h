@@ -48,8 +48,6 @@ class Playground : public engine::Component {
 
   // The path node of a slot, or null past the list.
   engine::Node* PathOf(int32_t index) const;
-  // A stored level read into 1..4.
-  static int32_t ClampLevel(int32_t stored);
 
  protected:
   void OnCreate() override;

@@ -201,6 +201,7 @@ TEST_F(Running, TheFirstDragStartsTheGameMovesInTheSameStepAndRemovesTheHints) {
   // In-back: a small swell first, then down to nothing.
   EXPECT_GT(hand->LocalScale().x, 1);
   g.RunFor(0.6 - (g.Time() - started));
+  ASSERT_TRUE(hand) << "a hint gone before its 0.7 s";
   EXPECT_LT(hand->LocalScale().x, 0.7f);
   g.RunFor(0.65 - (g.Time() - started));
   EXPECT_TRUE(hand);

@@ -237,11 +237,13 @@ TEST_P(EachMachine, AtAnEmptyMachineTheBarKeepsFillingAndNothingComes) {
   anim.ClearReceivedTriggers();
   // Two intervals on the pad, noting the bar's lowest and highest fill.
   const engine::Vec3 pad = PadOf(g, c);
-  while (!Widget(m).ActiveSelf()) {
+  // 2.5 units at the run speed: well within 2 s.
+  for (int i = 0; i < 120 && !Widget(m).ActiveSelf(); ++i) {
     const engine::Vec3 at = p(g).GetNode().Position();
     g.Steer(glm::normalize(engine::Vec2(pad.x - at.x, pad.z - at.z)));
     g.Frame();
   }
+  ASSERT_TRUE(Widget(m).ActiveSelf()) << "the bar never showed while she stood on the pad";
   g.Release();
   float lowest = 1, highest = 0;
   int restarts = 0;

@@ -642,4 +642,31 @@ TEST(PointerWithTheSiteBuilt, IsNeverShown) {
   EXPECT_EQ(NeedNode(g, "TutorialPointer").GetComponent<TutorialGuide>(), nullptr);
 }
 
+// Between two stops the pointer glides: 0.6 s, in-out-quad (slow, quick, slow).
+TEST_F(Pointer, GlidesToTheNextStopInSixTenthsEasedInAndOut) {
+  TutorialGuide& t = *guide();
+  g.RunFor(0.1);
+  const Vec3 from = holder()->Position();
+  const Vec3 to = t.seatPad->Position() + Vec3(0, t.height, 0);
+  ASSERT_GT(glm::distance(from, to), 1.0f);
+  g.Player()->stackedAmount = 2;  // the milk step is done: on to the seat
+  g.Frame();
+  ASSERT_EQ(t.CurrentStep(), TutorialGuide::Step::Feed);
+  const double start = g.Time() - nursery_test::kFrame;  // it glides from the frame it was sent
+  nursery_test::Track<float> way;                        // the share of the way covered
+  for (int i = 0; i < 60; ++i) {
+    way.Add(g.Time() - start, glm::distance(from, holder()->Position()) / glm::distance(from, to));
+    g.Frame();
+  }
+  const double there = way.FirstWhen([](float f) { return f > 0.999f; });
+  EXPECT_NEAR(there, 0.6, 2 * nursery_test::kFrame);
+  struct At {
+    double time;
+    float share;
+  };
+  // In-out-quad: an eighth of the way at a quarter of the time, half at half.
+  for (At a : {At{0.15, 0.125f}, At{0.3, 0.5f}, At{0.45, 0.875f}})
+    EXPECT_NEAR(way.At(a.time), a.share, 0.04f) << "at " << a.time << " s";
+}
+
 }  // namespace

@@ -260,7 +260,10 @@ TEST(Program, AWindowDestroyedUnderTheGameClosesItWithItsStoreSaved) {
                                   {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, home.Err());
   const std::string xdotool = "DISPLAY=" + x.Display() + " timeout 60 xdotool ";
   // Shown, so it takes input (a window is named before it listens for keys).
-  std::string window = Output(xdotool + "search --sync --onlyvisible --name '^Nursery$'");
+  // Its own game's window only: should the display's number be one a game
+  // played by hand also shows on, that game is not sent the key and closed.
+  std::string window = Output(xdotool + "search --sync --all --onlyvisible --pid " +
+                              std::to_string(game) + " --name '^Nursery$'");
   window = window.substr(0, window.find('\n'));
   EXPECT_NE(window, "") << ReadFile(home.Err());
   // The developer key (a thousand into the wallet), then the window goes.

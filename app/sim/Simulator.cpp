@@ -306,8 +306,11 @@ struct Simulator::Observer {
         bool open = false;
         for (const auto& h : sites)
           if (h && h->key == s.key) open = h->GetNode().ActiveInHierarchy();
-        s.why = open ? "open, not paid in time (the autopilot was after: " + lastGoal + ")"
-                     : "never opened";
+        // A replay has no autopilot to name: the player steered.
+        s.why = !open ? "never opened"
+                : lastGoal.empty()
+                    ? "open, not paid in time"
+                    : "open, not paid in time (the autopilot was after: " + lastGoal + ")";
       }
   }
 };
@@ -389,7 +392,7 @@ SimReport Simulator::Run() {
     report.replay.note = options_.replay->Note();
   }
   world_->GetStore().Save();
-  watch.Finish(replay_ ? std::string("(a recorded play)") : pilot.Goal(), world_->GetTime().time);
+  watch.Finish(replay_ ? std::string() : pilot.Goal(), world_->GetTime().time);
   return report;
 }
 

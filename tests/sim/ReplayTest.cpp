@@ -123,6 +123,8 @@ TEST_F(Replay, TheSimulatorEndsWhereTheRecordedRunEndedWithTheUsualReport) {
   EXPECT_EQ(r.walletPerSecond.front(), 25) << "the store it started from";
   EXPECT_TRUE(r.AllHeld()) << r.ToText();
   EXPECT_GE(r.itemsCollected, 2) << r.ToText();
+  // The sites not built are the player's doing, not an autopilot's.
+  EXPECT_EQ(r.ToText().find("autopilot"), std::string::npos) << r.ToText();
 }
 
 TEST_F(Replay, TheProgramPrintsTheSameHashAndSaysSo) {

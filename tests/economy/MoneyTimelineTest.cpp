@@ -24,27 +24,25 @@ using nursery_test::AngleBetween;
 using nursery_test::Changes;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
+using nursery_test::kFrame;
+using nursery_test::kInBackAtHalf;
+using nursery_test::kOutBackAtHalf;
+using nursery_test::kOutCubicAtHalf;
+using nursery_test::kWhen;
 using nursery_test::Motion;
 using nursery_test::Pose;
 using nursery_test::PoseTrack;
 using nursery_test::SavedData;
+using nursery_test::V;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-constexpr double kWhen = 1.5 * kFrame;  // a moment read from the frames
 // The figures of the rules: a banknote's full size, where the nanny's
 // banknotes leave from and where collected ones go (above her), where a
 // payer's leave from (above her), how they are turned; the "+1"'s height.
 constexpr Vec3 kFull{0.2f, 0.2f, 0.4f}, kAboveNanny{0, 0.35f, 0}, kAbovePayer{0, 0.5f, 0};
 constexpr Vec3 kFlat{270, 0, 0};
 constexpr float kLabelRisesTo = 1.5f;
-// Half way along: out-back overshoots, in-back undershoots, out-cubic is 7/8 there.
-constexpr float kOutBackAtHalf = 1.0877f, kInBackAtHalf = -0.0877f, kOutCubicAtHalf = 0.875f;
-
-std::string V(const Vec3& v) {
-  return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
-}
 
 Vec3 Flat(const Vec3& v) {
   return {v.x, 0, v.z};

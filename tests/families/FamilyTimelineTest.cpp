@@ -20,20 +20,16 @@ using engine::Node;
 using engine::Vec3;
 using nursery_test::AngleBetween;
 using nursery_test::Changes;
+using nursery_test::kFrame;
+using nursery_test::kOutBackAtHalf;
+using nursery_test::kOutQuadAtHalf;
+using nursery_test::kWhen;
 using nursery_test::Motion;
 using nursery_test::Pose;
 using nursery_test::PoseTrack;
+using nursery_test::V;
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60;
-constexpr double kWhen = 1.5 * kFrame;  // a moment read from the frames
-// Out-back (overshooting) and out-quad at half time.
-constexpr float kOutBackAtHalf = 1.0877f, kOutQuadAtHalf = 0.75f;
-
-std::string V(const Vec3& v) {
-  return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
-}
 
 float Yaw(const engine::Quat& q) {
   return engine::EulerFromQuat(q).y;

@@ -30,21 +30,18 @@ using nursery_test::AngleBetween;
 using nursery_test::Changes;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
+using nursery_test::kFrame;
+using nursery_test::kWhen;
 using nursery_test::Motion;
 using nursery_test::Pose;
 using nursery_test::PoseTrack;
+using nursery_test::V;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-constexpr double kWhen = 1.5 * kFrame;  // a moment read from the frames
-// Half way through a 0.5 s out-back growth (or an in-back shrink from 1) the
-// scale overshoots 1 by this much: 1 + 2.70158 (-0.5)^3 + 1.70158 (-0.5)^2.
-constexpr float kBackAtHalf = 1.0877f;
-
-std::string V(const Vec3& v) {
-  return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
-}
+// Half way through an out-back growth (or an in-back shrink from 1) the
+// scale overshoots 1 by this much.
+constexpr float kBackAtHalf = nursery_test::kOutBackAtHalf;
 
 int Emojis(const Mother& m, const char* kind) {
   int n = 0;

@@ -19,8 +19,21 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
+#include "tests/support/Timeline.h"
 
 namespace nursery_test {
+
+// A moment read from the frames: within a frame and a half.
+inline constexpr double kWhen = 1.5 * kFrame;
+// The rules' curves half way through: out-back overshoots its end, in-back
+// undershoots its start; out-cubic and out-quad are 7/8 and 3/4 there.
+inline constexpr float kOutBackAtHalf = 1.0877f, kInBackAtHalf = -0.0877f;
+inline constexpr float kOutCubicAtHalf = 0.875f, kOutQuadAtHalf = 0.75f;
+
+// A vector as text, for failure messages.
+inline std::string V(const engine::Vec3& v) {
+  return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
 
 // The angle in degrees between two rotations.
 // (Through atan2: exact for the small turns of one frame, where acos is not.)

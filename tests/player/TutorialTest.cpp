@@ -669,4 +669,28 @@ TEST_F(Pointer, GlidesToTheNextStopInSixTenthsEasedInAndOut) {
     EXPECT_NEAR(way.At(a.time), a.share, 0.04f) << "at " << a.time << " s";
 }
 
+// On the site's pad the pointer's shape shrinks away in 0.2 s, in-back: a
+// small swell first, then down to nothing.
+TEST_F(Pointer, ItsShapeShrinksAwayInAFifthOnceSheStandsOnTheSite) {
+  TutorialGuide& t = *guide();
+  g.Player()->ChangeMoneyAmount(3);
+  g.Frame();
+  ASSERT_EQ(t.CurrentStep(), TutorialGuide::Step::Build);
+  g.RunFor(0.7);
+  ASSERT_TRUE(t.shape);
+  engine::Node& shape = *t.shape;
+  ASSERT_FLOAT_EQ(shape.LocalScale().x, 1);
+  g.PutCharacter(Floor(*t.buildingSite) + Vec3(0, 0, 0.9f));
+  double start = -1;
+  nursery_test::Track<float> scale;
+  for (int i = 0; i < 60; ++i) {
+    g.Frame();
+    if (start < 0 && shape.LocalScale().x != 1) start = g.Time() - nursery_test::kFrame;
+    if (start >= 0) scale.Add(g.Time() - start, shape.LocalScale().x);
+  }
+  ASSERT_GE(start, 0) << "the shape stayed while she stood on the pad";
+  EXPECT_NEAR(scale.At(0.1), 1.0877f, 0.02f);  // in-back at half time
+  EXPECT_NEAR(scale.FirstWhen([](float x) { return x < 0.01f; }), 0.2, 2 * nursery_test::kFrame);
+}
+
 }  // namespace

@@ -128,12 +128,31 @@ constexpr float kGroundTop = 0.1f;
 constexpr float kShadowLift = 0.004f;
 }  // namespace
 
+bool GlRenderer::SoftwareRasterizer(const char* rendererName) {
+  // Mesa's, and the browsers' own (Chromium's WebGL falls back to SwiftShader).
+  return rendererName &&
+         (std::strstr(rendererName, "llvmpipe") || std::strstr(rendererName, "softpipe") ||
+          std::strstr(rendererName, "SwiftShader"));
+}
+
+std::string GlRenderer::RendererName() {
+#ifdef __EMSCRIPTEN__
+  // WebGL's own GL_RENDERER names no driver; the unmasked one does, where the
+  // page has WEBGL_debug_renderer_info switched on.
+  constexpr GLenum kUnmaskedRenderer = 0x9246;
+  if (const GLubyte* unmasked = glGetString(kUnmaskedRenderer))
+    return reinterpret_cast<const char*>(unmasked);
+#endif
+  const GLubyte* name = glGetString(GL_RENDERER);
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
 GlRenderer::GlRenderer(GlslDialect dialect, Setup setup) : dialect_(dialect) {
   glGenBuffers(1, &instanceBuffer_);
-  const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  chunkedSubmit_ = rendererName &&
-                   (std::strstr(rendererName, "llvmpipe") || std::strstr(rendererName, "softpipe"));
-  smoothEdges_ = chunkedSubmit_;
+  const std::string rendererName = RendererName();
+  chunkedSubmit_ = rendererName.find("llvmpipe") != std::string::npos ||
+                   rendererName.find("softpipe") != std::string::npos;
+  smoothEdges_ = SoftwareRasterizer(rendererName.c_str());
   glGenVertexArrays(1, &emptyVao_);
   if (setup == Setup::WarmUp) return;
   // Only what every frame draws is built here; the edge pass and the depth

@@ -56,6 +56,13 @@ class GlRenderer : public RenderBackend {
   enum class Setup { Frames, WarmUp };
   explicit GlRenderer(GlslDialect dialect = GlslDialect::Core330, Setup setup = Setup::Frames);
   ~GlRenderer() override;
+
+  // Whether `rendererName` (GL_RENDERER, or WebGL's unmasked renderer) names a
+  // rasterizer that runs on the CPU and so shades every sample.
+  static bool SoftwareRasterizer(const char* rendererName);
+  // The current context's renderer as the driver names it ("" when it does
+  // not say); on the web the unmasked one where the page lets it be known.
+  static std::string RendererName();
   bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }
 

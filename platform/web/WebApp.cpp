@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/audio/AudioSystem.h"
@@ -59,6 +60,18 @@ EM_JS(void, web_watch_page_hide, (), {
 // clang-format off
 EM_JS(void, web_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
+});
+// clang-format on
+
+// The renderer the page's WebGL2 probe found, unmasked ("" when unknown); to
+// be freed.
+// clang-format off
+EM_JS(char*, web_probed_renderer, (), {
+  var name = Module.glRenderer || "";
+  var size = lengthBytesUTF8(name) + 1;
+  var text = _malloc(size);
+  stringToUTF8(name, text, size);
+  return text;
 });
 // clang-format on
 
@@ -157,7 +170,13 @@ std::unique_ptr<WebApp> WebApp::Create(World& world, std::string* error) {
   attrs.minorVersion = 0;
   attrs.alpha = EM_FALSE;
   attrs.depth = EM_TRUE;
-  attrs.antialias = EM_TRUE;
+  // The canvas's own multisampling costs a software rasterizer four times its
+  // shading: there the renderer smooths the edges itself, as on the desktop,
+  // and the canvas is single-sampled. A context keeps its attributes for
+  // good, so they are chosen from the page's probe, before it is made.
+  char* probed = web_probed_renderer();
+  attrs.antialias = GlRenderer::SoftwareRasterizer(probed) ? EM_FALSE : EM_TRUE;
+  std::free(probed);
   attrs.preserveDrawingBuffer = EM_FALSE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &attrs);
   if (ctx <= 0) {
@@ -209,6 +228,8 @@ WebApp::~WebApp() {
 bool WebApp::MakeRenderer(std::string* error) {
   world_.SetRenderBackend(nullptr);
   WebGlyphSource::InstallForPainters();
+  // For the renderer to know a software rasterizer by its name.
+  emscripten_webgl_enable_extension(context_, "WEBGL_debug_renderer_info");
   renderer_ = std::make_unique<GlRenderer>(GlslDialect::Es300);
   if (!renderer_->Ok()) {
     if (error) *error = renderer_->Error();

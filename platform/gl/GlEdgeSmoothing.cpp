@@ -72,17 +72,23 @@ const char* kSmoothFs = R"(
 void main() {
   vec2 uv = gl_FragCoord.xy * uTexel;
   Around a = LookAround();
-  // Along the edge: the luma gradient turned a quarter.
-  vec2 dir = vec2((a.nw + a.ne) - (a.sw + a.se), (a.nw + a.sw) - (a.ne + a.se));
-  float reduce = max((a.nw + a.ne + a.sw + a.se) * (0.25 * 0.125), 1.0 / 128.0);
-  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-  vec3 near = 0.5 * (texture(uScene, uv - dir * (1.0 / 6.0)).rgb +
-                     texture(uScene, uv + dir * (1.0 / 6.0)).rgb);
-  vec3 far = near * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb +
-                                  texture(uScene, uv + dir * 0.5).rgb);
-  float lf = Luma(far);
-  vec3 c = !a.edge ? a.centre.rgb : (lf < a.lo || lf > a.hi) ? near : far;
+  vec3 c = a.centre.rgb;
+  // A branch, not a select: a rasterizer that runs the pass over every pixel
+  // skips the taps where a block has no edge.
+  if (a.edge) {
+    // Along the edge: the luma gradient turned a quarter.
+    vec2 dir = vec2((a.nw + a.ne) - (a.sw + a.se), (a.nw + a.sw) - (a.ne + a.se));
+    float reduce = max((a.nw + a.ne + a.sw + a.se) * (0.25 * 0.125), 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    // At level 0 (the only one): no derivatives needed inside the branch.
+    vec3 near = 0.5 * (textureLod(uScene, uv - dir * (1.0 / 6.0), 0.0).rgb +
+                       textureLod(uScene, uv + dir * (1.0 / 6.0), 0.0).rgb);
+    vec3 far = near * 0.5 + 0.25 * (textureLod(uScene, uv - dir * 0.5, 0.0).rgb +
+                                    textureLod(uScene, uv + dir * 0.5, 0.0).rgb);
+    float lf = Luma(far);
+    c = (lf < a.lo || lf > a.hi) ? near : far;
+  }
   fragColor = vec4(Vignetted(c), a.centre.a);
 }
 )";
@@ -159,16 +165,23 @@ void GlEdgeSmoothing::Finish(GLuint out, GLuint emptyVao, const Vignette& vignet
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(emptyVao);
-  // Every pixel copied, edges marked in `out`'s depth (which nothing after
-  // the scene reads: the screen layer passes everywhere).
   glEnable(GL_DEPTH_TEST);
-  if (passes != Passes::Smooth) {
+  if (passes == Passes::Whole) {
+    // Every pixel through the smoothing, which keeps those off an edge as they are.
+    Use(smooth_, vignette);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  if (passes == Passes::Both || passes == Passes::Mark) {
+    // Every pixel copied, edges marked in `out`'s depth (which nothing after
+    // the scene reads: the screen layer passes everywhere).
     Use(mark_, vignette);
     glDepthFunc(GL_ALWAYS);
     glDepthMask(GL_TRUE);
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
-  if (passes != Passes::Mark) {
+  if (passes == Passes::Both || passes == Passes::Smooth) {
     // The triangle lies at depth 0.5: in front of the marked pixels only.
     Use(smooth_, vignette);
     glDepthFunc(GL_GREATER);

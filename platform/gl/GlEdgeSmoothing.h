@@ -34,8 +34,10 @@ class GlEdgeSmoothing {
     float intensity = 0, smoothness = 0;
   };
   // Which passes Finish draws: both for a frame; one alone for a warm-up
-  // that compiles them on two threads.
-  enum class Passes { Both, Mark, Smooth };
+  // that compiles them on two threads; or the smoothing alone over every
+  // pixel (the same picture), for a rasterizer that shades a pixel before
+  // its depth test: the marks would spare it nothing.
+  enum class Passes { Both, Mark, Smooth, Whole };
   // Draws the smoothed scene, vignetted, into framebuffer `out`, which is
   // left bound; its depth buffer, if any, is overwritten.
   void Finish(GLuint out, GLuint emptyVao, const Vignette& vignette, Passes passes = Passes::Both);

@@ -128,11 +128,14 @@ constexpr float kGroundTop = 0.1f;
 constexpr float kShadowLift = 0.004f;
 }  // namespace
 
-bool GlRenderer::SoftwareRasterizer(const char* rendererName) {
-  // Mesa's, and the browsers' own (Chromium's WebGL falls back to SwiftShader).
-  return rendererName &&
-         (std::strstr(rendererName, "llvmpipe") || std::strstr(rendererName, "softpipe") ||
-          std::strstr(rendererName, "SwiftShader"));
+GlRenderer::Rasterizer GlRenderer::Recognise(const std::string& rendererName) {
+  auto has = [&](const char* part) { return rendererName.find(part) != std::string::npos; };
+  Rasterizer r;
+  r.binsWholeSubmissions = has("llvmpipe") || has("softpipe");
+  // Chromium's WebGL falls back to SwiftShader where it has no GPU to use.
+  r.shadesBeforeDepthTest = has("SwiftShader");
+  r.software = r.binsWholeSubmissions || r.shadesBeforeDepthTest;
+  return r;
 }
 
 std::string GlRenderer::RendererName() {
@@ -149,10 +152,7 @@ std::string GlRenderer::RendererName() {
 
 GlRenderer::GlRenderer(GlslDialect dialect, Setup setup) : dialect_(dialect) {
   glGenBuffers(1, &instanceBuffer_);
-  const std::string rendererName = RendererName();
-  chunkedSubmit_ = rendererName.find("llvmpipe") != std::string::npos ||
-                   rendererName.find("softpipe") != std::string::npos;
-  smoothEdges_ = SoftwareRasterizer(rendererName.c_str());
+  SetRasterizer(Recognise(RendererName()));
   glGenVertexArrays(1, &emptyVao_);
   if (setup == Setup::WarmUp) return;
   // Only what every frame draws is built here; the edge pass and the depth
@@ -160,6 +160,11 @@ GlRenderer::GlRenderer(GlslDialect dialect, Setup setup) : dialect_(dialect) {
   BuildMeshShader();
   BuildResolveShader();
   BuildUi(true);
+}
+
+void GlRenderer::SetRasterizer(const Rasterizer& rasterizer) {
+  rasterizer_ = rasterizer;
+  smoothEdges_ = rasterizer.software;
 }
 
 void GlRenderer::BuildMeshShader() {
@@ -374,7 +379,9 @@ void GlRenderer::DrawInto(World& world, Camera* camera, int width, int height, G
       // The edge pass touches every pixel: it vignettes them on the way.
       GlEdgeSmoothing::Vignette vignette;
       if (const Vignette* v = ActiveVignette(camera)) vignette = {v->Intensity(), v->Smoothness()};
-      edges_->Finish(out, emptyVao_, vignette);
+      edges_->Finish(out, emptyVao_, vignette,
+                     rasterizer_.shadesBeforeDepthTest ? GlEdgeSmoothing::Passes::Whole
+                                                       : GlEdgeSmoothing::Passes::Both);
     } else {
       DrawVignette(camera, width, height);
     }
@@ -519,8 +526,9 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye) {
   // The view flips Z (left-handed world, GL eye space), so outward faces wind clockwise.
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
-  const int chunk =
-      chunkedSubmit_ ? std::max(opaqueTriangles / kSubmitChunks, kMinChunkTriangles) : 0;
+  const int chunk = rasterizer_.binsWholeSubmissions
+                        ? std::max(opaqueTriangles / kSubmitChunks, kMinChunkTriangles)
+                        : 0;
   int sinceFlush = 0;
   size_t first = 0;
   for (const Bucket* b : opaqueOrder_) {

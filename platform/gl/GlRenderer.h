@@ -57,12 +57,26 @@ class GlRenderer : public RenderBackend {
   explicit GlRenderer(GlslDialect dialect = GlslDialect::Core330, Setup setup = Setup::Frames);
   ~GlRenderer() override;
 
-  // Whether `rendererName` (GL_RENDERER, or WebGL's unmasked renderer) names a
-  // rasterizer that runs on the CPU and so shades every sample.
-  static bool SoftwareRasterizer(const char* rendererName);
+  // What the drawing is fitted to, known from the rasterizer's name.
+  struct Rasterizer {
+    // On the CPU: it shades every sample, so the edge pass stands in for multisampling.
+    bool software = false;
+    // It bins a whole submission before its threads draw (llvmpipe): the
+    // opaque pass goes in chunks.
+    bool binsWholeSubmissions = false;
+    // It shades a pixel before its depth test (SwiftShader under WebGL2, whose
+    // shaders cannot ask for the early test): a depth-tested pass spares it
+    // nothing, so the edge pass is drawn as one pass.
+    bool shadesBeforeDepthTest = false;
+  };
+  // `rendererName` is GL_RENDERER, or on the web the unmasked renderer.
+  static Rasterizer Recognise(const std::string& rendererName);
   // The current context's renderer as the driver names it ("" when it does
   // not say); on the web the unmasked one where the page lets it be known.
   static std::string RendererName();
+  // Draws as for `rasterizer` instead of the context's own (for tests and
+  // benchmarks); the edge pass then follows its `software`.
+  void SetRasterizer(const Rasterizer& rasterizer);
   bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }
 
@@ -141,8 +155,9 @@ class GlRenderer : public RenderBackend {
   GLuint instanceBuffer_ = 0;
   GLuint emptyVao_ = 0;
   // llvmpipe bins a whole submission before its threads start drawing, so the
-  // opaque pass is handed over in chunks: they raster one while we bin the next.
-  bool chunkedSubmit_ = false;
+  // opaque pass is handed over in chunks (rasterizer_.binsWholeSubmissions):
+  // they raster one while we bin the next.
+  Rasterizer rasterizer_;
   bool smoothEdges_ = false;
 
   std::unique_ptr<GlUiPainter> ui_;

@@ -175,7 +175,7 @@ std::unique_ptr<WebApp> WebApp::Create(World& world, std::string* error) {
   // and the canvas is single-sampled. A context keeps its attributes for
   // good, so they are chosen from the page's probe, before it is made.
   char* probed = web_probed_renderer();
-  attrs.antialias = GlRenderer::SoftwareRasterizer(probed) ? EM_FALSE : EM_TRUE;
+  attrs.antialias = GlRenderer::Recognise(probed).software ? EM_FALSE : EM_TRUE;
   std::free(probed);
   attrs.preserveDrawingBuffer = EM_FALSE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &attrs);

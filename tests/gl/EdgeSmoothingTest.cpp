@@ -90,6 +90,54 @@ TEST_P(EdgeSmoothing, BlendsAlongTheEdgeAndNowhereElse) {
   EXPECT_LT(changed, 6 * kH);
 }
 
+// Drawn as one pass for a rasterizer that shades before its depth test, the
+// picture is the two passes' own, pixel for pixel.
+TEST_P(EdgeSmoothing, OnePassDrawsWhatTwoDo) {
+  const Bitmap two = Draw(true);
+  GlRenderer::Rasterizer swiftShader;
+  swiftShader.software = swiftShader.shadesBeforeDepthTest = true;
+  renderer_->SetRasterizer(swiftShader);
+  const Bitmap one = Draw(true);
+  int differ = 0;
+  float most = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const float d = Apart(At(two, x, y), At(one, x, y));
+      differ += d > 0;
+      most = std::max(most, d);
+    }
+  EXPECT_EQ(differ, 0) << "at most " << most * 255 << " levels apart";
+}
+
+// The renderers' names as drivers and browsers give them: the software ones
+// get the edge pass, llvmpipe its chunks, SwiftShader its single pass.
+TEST(EdgeSmoothingChoice, RasterizersAreKnownByTheirNames) {
+  struct Case {
+    const char* name;
+    bool software, chunks, onePass;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true, true, false},
+      {"softpipe", true, true, false},
+      {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader "
+       "driver)",
+       true, false, true},
+      {"Google SwiftShader", true, false, true},
+      {"ANGLE (NVIDIA, NVIDIA GeForce RTX 3060 (0x00002504) Direct3D11 vs_5_0 ps_5_0, D3D11)",
+       false, false, false},
+      {"Mali-G78", false, false, false},
+      {"Apple GPU", false, false, false},
+      {"WebKit WebGL", false, false, false},  // a browser that masks the name: the GPU is assumed
+      {"", false, false, false},
+  };
+  for (const Case& c : cases) {
+    const GlRenderer::Rasterizer r = GlRenderer::Recognise(c.name);
+    EXPECT_EQ(r.software, c.software) << c.name;
+    EXPECT_EQ(r.binsWholeSubmissions, c.chunks) << c.name;
+    EXPECT_EQ(r.shadesBeforeDepthTest, c.onePass) << c.name;
+  }
+}
+
 // A software rasterizer shades every sample, so it takes the edge pass at
 // every size, the phone's included; multisampling only when asked for.
 TEST(EdgeSmoothingChoice, SoftwareRasterizersTakeTheEdgePassAtEverySize) {

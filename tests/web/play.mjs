@@ -151,7 +151,24 @@ try {
   await full.screenshot({ path: path.join(pictures, 'web-all-unlocked.png') });
   console.log(`all unlocked: ${fullFps.toFixed(1)} frames/s (${(1000 / fullFps).toFixed(1)} ms a frame)`);
   if (problems.length) fail('while playing: ' + problems.join('; '));
+  // The canvas's anti-aliasing follows the rasterizer: none on this one
+  // (software: the renderer smooths the edges), the browser's own where a GPU
+  // is named.
+  const antialias = (page) => page.$eval('#canvas', (c) => c.getContext('webgl2').getContextAttributes().antialias);
+  if (await antialias(full)) fail('the canvas multisamples on SwiftShader');
   await full.close();
+  const gpu = await browser.newPage();
+  await gpu.evaluateOnNewDocument(() => {
+    const get = WebGL2RenderingContext.prototype.getParameter;
+    WebGL2RenderingContext.prototype.getParameter = function (p) {
+      return p === 0x9246 ? 'ANGLE (NVIDIA, NVIDIA GeForce RTX 3060 Direct3D11 vs_5_0 ps_5_0, D3D11)' : get.call(this, p);
+    };
+  });
+  await gpu.goto(url, { waitUntil: 'load', timeout: WAIT });
+  await firstFrame(gpu);
+  if (!(await antialias(gpu))) fail('the canvas does not multisample on a GPU');
+  await gpu.close();
+  console.log('canvas anti-aliasing: none on SwiftShader (the edge pass), the browser\'s on a GPU');
   await runPhoneCases({ browser, url, pictures, wait: WAIT });
 
   // Delivered like an app: loading screen, install, offline, updates, compression, no GL stalls.

@@ -133,6 +133,32 @@ double ProcessCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
+// The busy frame over the benchmark's iterations, with its counters: the CPU
+// of every thread (the rasterizer's included: steadier than the wall clock on
+// a shared machine) and what the draw list held.
+void TimeFrames(benchmark::State& state, GlRenderer& renderer, World& world, Camera* camera,
+                OffscreenTarget& target, int samples) {
+  // llvmpipe compiles its state variants over the first frames: they are not the figure.
+  for (int i = 0; i < 10; ++i) {
+    renderer.DrawFrame(world, camera, target);
+    glFinish();
+  }
+  const double cpuStart = ProcessCpuMs();
+  for (auto _ : state) {
+    renderer.DrawFrame(world, camera, target);
+    // The resolve a multisampled window frame pays; the edge pass writes the
+    // window itself (GlRenderer::Render), so it pays none.
+    if (samples) target.BlitTo(0, target.Width(), target.Height());
+    glFinish();
+  }
+  state.counters["cpu_all_ms"] =
+      (ProcessCpuMs() - cpuStart) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["draws"] = renderer.LastStats().drawCalls;
+  state.counters["shadows"] = renderer.LastStats().shadows;
+  state.counters["triangles"] = renderer.LastStats().triangles;
+  state.counters["ui_quads"] = renderer.LastStats().uiQuads;
+}
+
 // The simulator's busiest state: every site built, playgrounds and upgrades at
 // the top, then five minutes and a bit of autopilot play so mothers, kids, babies,
 // banknotes and a carried stack are about. Built once for every size.
@@ -181,28 +207,8 @@ void BM_FrameBusyNursery(benchmark::State& state) {
                                                        : renderer.TargetSamples(width, height);
     target.Ensure(width, height, samples);
     state.SetLabel(samples ? "4x multisampling" : "edge pass");
-    // llvmpipe compiles its state variants over the first frames: they are not the figure.
-    for (int i = 0; i < 10; ++i) {
-      renderer.DrawFrame(world, camera, target);
-      glFinish();
-    }
-    const double cpuStart = ProcessCpuMs();
-    for (auto _ : state) {
-      renderer.DrawFrame(world, camera, target);
-      // The resolve a multisampled window frame pays; the edge pass writes
-      // the window itself (GlRenderer::Render), so it pays none.
-      if (samples) target.BlitTo(0, width, height);
-      glFinish();
-    }
-    // Every thread's CPU, the rasterizer's included: steadier than the wall
-    // clock on a shared machine.
-    state.counters["cpu_all_ms"] =
-        (ProcessCpuMs() - cpuStart) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    TimeFrames(state, renderer, world, camera, target, samples);
     state.counters["instances"] = renderer.LastStats().instances;
-    state.counters["draws"] = renderer.LastStats().drawCalls;
-    state.counters["shadows"] = renderer.LastStats().shadows;
-    state.counters["triangles"] = renderer.LastStats().triangles;
-    state.counters["ui_quads"] = renderer.LastStats().uiQuads;
     state.counters["nodes"] = world.NodeCount();
     state.counters["stack"] = PlayerManager::instance ? PlayerManager::instance->stackedAmount : -1;
     int notes = 0;
@@ -353,22 +359,7 @@ void BM_FrameBusyNurseryWithout(benchmark::State& state) {
   OffscreenTarget target;
   const int samples = without == EdgeSmoothing ? 0 : renderer.TargetSamples(width, height);
   target.Ensure(width, height, samples);
-  for (int i = 0; i < 10; ++i) {
-    renderer.DrawFrame(world, camera, target);
-    glFinish();
-  }
-  const double cpuStart = ProcessCpuMs();
-  for (auto _ : state) {
-    renderer.DrawFrame(world, camera, target);
-    if (samples) target.BlitTo(0, width, height);
-    glFinish();
-  }
-  state.counters["cpu_all_ms"] =
-      (ProcessCpuMs() - cpuStart) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
-  state.counters["draws"] = renderer.LastStats().drawCalls;
-  state.counters["triangles"] = renderer.LastStats().triangles;
-  state.counters["shadows"] = renderer.LastStats().shadows;
-  state.counters["ui_quads"] = renderer.LastStats().uiQuads;
+  TimeFrames(state, renderer, world, camera, target, samples);
   for (Node* n : hidden) n->SetActive(true);
   for (MeshRenderer* m : shadowless) m->SetCastShadow(true);
   if (vignette) vignette->SetActive(true);

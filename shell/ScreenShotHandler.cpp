@@ -68,8 +68,14 @@ std::string ScreenShotHandler::imageName() const {
 }
 
 std::string ScreenShotHandler::PicturesFolder() {
-  if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return WithSeparator(xdg);
-  if (const char* home = std::getenv("HOME"); home && *home) {
+  // As the XDG rules say: unset, empty or relative means not set (a relative
+  // one would land the picture wherever the game happened to start).
+  auto absolute = [](const char* name) -> const char* {
+    const char* v = std::getenv(name);
+    return v && v[0] == '/' ? v : nullptr;
+  };
+  if (const char* xdg = absolute("XDG_PICTURES_DIR")) return WithSeparator(xdg);
+  if (const char* home = absolute("HOME")) {
     const std::string pictures = WithSeparator(home) + "Pictures";
     if (IsFolder(pictures)) return pictures + "/";
   }

@@ -202,4 +202,24 @@ TEST_F(Screenshot, AnEmptyPathMeansThePicturesFolder) {
   engine::AppPaths::SetDataFolder(oldData);
 }
 
+TEST_F(Screenshot, RelativeFoldersInTheEnvironmentAreIgnored) {
+  // A relative folder would put the picture wherever the game was started.
+  TempFolder home("rel-home"), data("rel-data");
+  fs::create_directories(home.dir / "Pictures");
+  const std::string oldData = engine::AppPaths::DataFolder();
+  engine::AppPaths::SetDataFolder(data.Prefix());
+  ScreenShotHandler& s = *shots();
+  s.path = "";
+  s.width = 32, s.height = 32;
+  {
+    Env a("XDG_PICTURES_DIR", "shots"), b("HOME", home.dir.string().c_str());
+    EXPECT_EQ(PressKey(), home.Prefix() + "Pictures/09-05-07.png\n");
+  }
+  {
+    Env a("XDG_PICTURES_DIR", nullptr), b("HOME", ".");
+    EXPECT_EQ(PressKey(), data.Prefix() + "09-05-07.png\n");
+  }
+  engine::AppPaths::SetDataFolder(oldData);
+}
+
 }  // namespace

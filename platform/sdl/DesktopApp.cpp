@@ -14,6 +14,7 @@
 #include "platform/sdl/DesktopFrameClock.h"
 #include "platform/sdl/DriverPins.h"
 #include "platform/sdl/FramePacer.h"
+#include "platform/sdl/RasterizerThreads.h"
 #include "platform/sdl/SdlControllers.h"
 #include "platform/sdl/SdlInputTranslator.h"
 #include "platform/sdl/SdlRumbleVibrator.h"
@@ -38,6 +39,8 @@ DesktopApp::DesktopApp(World& world, DesktopAppConfig config)
 
 std::unique_ptr<DesktopApp> DesktopApp::Create(World& world, DesktopAppConfig config,
                                                std::string* error) {
+  // Before video comes up: the warm-up's GL contexts are made as it does.
+  LimitSoftwareRasterizerThreads();
   std::unique_ptr<DesktopApp> app(new DesktopApp(world, std::move(config)));
   // Our own handlers: SDL's would turn the signals into SDL_QUIT too, but
   // only while its event subsystem is up, and it would not restore ours.

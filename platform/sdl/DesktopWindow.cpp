@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gl/GlRenderer.h"
+#include "platform/sdl/RasterizerThreads.h"
 #include "platform/sdl/SdlGlyphSource.h"
 
 namespace engine {
@@ -34,6 +35,7 @@ bool DesktopWindow::CurrentDrawableSize(int* width, int* height) {
 
 std::unique_ptr<DesktopWindow> DesktopWindow::Create(const DesktopWindowConfig& config,
                                                      std::string* error) {
+  LimitSoftwareRasterizerThreads();
   GlRenderer::SetDrawableSizeSource(&CurrentDrawableSize);
   SdlGlyphSource::InstallForPainters();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

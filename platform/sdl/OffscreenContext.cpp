@@ -4,11 +4,13 @@
 
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/DesktopWindow.h"
+#include "platform/sdl/RasterizerThreads.h"
 #include "platform/sdl/SdlGlyphSource.h"
 
 namespace engine {
 
 OffscreenContext::OffscreenContext() {
+  LimitSoftwareRasterizerThreads();  // as the game does: the benchmarks measure its frame
   GlRenderer::SetDrawableSizeSource(&DesktopWindow::CurrentDrawableSize);
   SdlGlyphSource::InstallForPainters();
   // Video stays up for the rest of the process: quitting it unloads the GL

@@ -2,8 +2,18 @@
 // fails): the first frame after navigation, cold and warm, on emulated Fast
 // 4G and Slow 4G; the bytes on the wire of a first and a second visit; and
 // the main thread's milliseconds and the frames a second at the start screen
-// and in the busy all-unlocked hall at 390 x 844, device scale 2 and 3.
-//   node tests/web/speed.mjs        after ./test web has built build/web
+// and in the busy all-unlocked hall at 390 x 844, device scale 2 and 3 (the
+// page draws at most two pixels a CSS pixel, so both canvases are 780 x 1688).
+//   node tests/web/speed.mjs [--uncapped] [--rasterizer=llvmpipe] [--busy-only]
+// after ./test web has built build/web. By default the browser is the tests'
+// one: SwiftShader, 60 frames a second at most. The other modes are for
+// figures only: --uncapped draws frames as fast as the browser can (no vsync,
+// no frame-rate limit), so that a frame shorter than 16.7 ms shows as such;
+// --rasterizer=llvmpipe draws WebGL through ANGLE on the machine's Mesa llvmpipe
+// (EGL, headless ozone), the desktop build's rasterizer, so that the web/desktop
+// ratio shows the web build's own overhead; --busy-only measures the frames alone;
+// --rounds=N times the busy hall and the desktop frame N times each, in turn,
+// and prints the medians (a loaded machine's figures wander).
 // Bytes are counted by a proxy between the browser and scripts/web-serve.py,
 // headers and all, the service worker's own downloads included. The busy
 // frame is set beside the desktop build's at the same pixel size on llvmpipe
@@ -13,12 +23,23 @@ import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
 import puppeteer, { PredefinedNetworkConditions } from 'puppeteer-core';
 import { serve } from './app.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../build/web');
 const WAIT = 60000;
+const { values: opts } = parseArgs({ options: { uncapped: { type: 'boolean' }, rasterizer: { type: 'string' },
+                                               'busy-only': { type: 'boolean' }, rounds: { type: 'string' } } });
+const rounds_ = Math.max(1, Number(opts.rounds || 1));
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)];
+const rasterizers = {
+  swiftshader: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  llvmpipe: ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist', '--ozone-platform=headless'],
+};
+const rasterizer = rasterizers[opts.rasterizer || 'swiftshader'];
+if (!rasterizer) throw new Error(`--rasterizer is one of ${Object.keys(rasterizers).join(', ')}`);
 
 // Counts what passes between the browser and the server.
 function proxy(port) {
@@ -100,12 +121,22 @@ const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: true,
   protocolTimeout: WAIT,
-  args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  args: ['--no-sandbox', ...rasterizer, ...(opts.uncapped ? ['--disable-gpu-vsync', '--disable-frame-rate-limit'] : []),
          '--autoplay-policy=no-user-gesture-required', '--mute-audio', '--disable-dev-shm-usage'],
 });
 try {
+  {
+    const page = await browser.newPage();
+    const name = await page.evaluate(() => {
+      const gl = document.createElement('canvas').getContext('webgl2');
+      const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+      return gl ? String(info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER)) : 'no WebGL2';
+    });
+    console.log(`WebGL2 on ${name}; frames ${opts.uncapped ? 'uncapped' : 'at the display rate'}`);
+    await page.close();
+  }
   // First frame, cold then warm, on each link.
-  for (const name of ['Fast 4G', 'Slow 4G']) {
+  for (const name of opts['busy-only'] ? [] : ['Fast 4G', 'Slow 4G']) {
     const network = PredefinedNetworkConditions[name];
     const context = await browser.createBrowserContext();
     let page = await open(context, { network });
@@ -121,7 +152,7 @@ try {
 
   // Bytes: a first visit (to its first frame, then with the service worker's
   // cache filled) and a second one.
-  {
+  if (!opts['busy-only']) {
     const context = await browser.createBrowserContext();
     wire.bytes = 0;
     let page = await open(context);
@@ -161,15 +192,27 @@ try {
     await page.touchscreen.touchEnd();
     await sleep(5000);
     const canvas = await page.$eval('#canvas', (c) => `${c.width}x${c.height}`);
-    const busy = await mainThread(page);
-    await context.close();
     const [w, h] = canvas.split('x').map(Number);
-    const desktop = desktopFrame(w, h);
+    // Rounds of the web frame and the desktop's, one after the other; the
+    // game's loop is paused meanwhile, so the two never share the machine.
+    const rounds = [];
+    for (let r = 0; r < rounds_; r++) {
+      await page.evaluate(() => Module.resumeMainLoop());
+      const busy = await mainThread(page);
+      await page.evaluate(() => Module.pauseMainLoop());
+      rounds.push({ ...busy, frame: 1000 / busy.fps, desktop: desktopFrame(w, h) });
+    }
+    await context.close();
+    const busy = { ms: median(rounds.map((r) => r.ms)), fps: median(rounds.map((r) => r.fps)),
+                   frame: median(rounds.map((r) => r.frame)) };
+    const desktop = rounds[0].desktop ? median(rounds.map((r) => r.desktop)) : null;
+    const of = rounds_ > 1 ? ` (medians of ${rounds_} rounds; ratios ` +
+                             rounds.map((r) => (r.frame / r.desktop).toFixed(2)).join(' ') + ')' : '';
     const ratio = desktop ? `; desktop ${desktop.toFixed(1)} ms a frame at ${canvas}, web/desktop ` +
-                            `${(1000 / busy.fps / desktop).toFixed(2)}` : '';
+                            `${median(rounds.map((r) => r.frame / r.desktop)).toFixed(2)}${of}` : '';
     console.log(`device scale ${scale} (canvas ${canvas}): start screen ${start.ms.toFixed(1)} ms main thread a frame, ` +
                 `${start.fps.toFixed(1)} frames/s; busy hall ${busy.ms.toFixed(1)} ms, ${busy.fps.toFixed(1)} frames/s ` +
-                `(${(1000 / busy.fps).toFixed(1)} ms a frame)${ratio}`);
+                `(${busy.frame.toFixed(1)} ms a frame)${ratio}`);
   }
 } finally {
   await browser.close();

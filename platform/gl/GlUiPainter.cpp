@@ -51,6 +51,17 @@ void main() {
   vec4 t = texture(uAtlas, vUv);
   float mask = 1.0;
   float kind = vShape2.z;
+  if (kind > 5.5) {
+    // A glyph: the atlas's alpha is its distance field, the edge at 0.5, cut
+    // a screen pixel soft at any size; vShape is the outline's colour and
+    // vShape2.x its width in the field's units. The letter lies over it.
+    float w = max(fwidth(t.a), 1e-4);
+    float letter = clamp((t.a - 0.5) / w + 0.5, 0.0, 1.0);
+    float line = clamp((t.a - 0.5 + vShape2.x) / w + 0.5, 0.0, 1.0);
+    vec4 f = vec4(vColor.rgb, 1.0) * (vColor.a * letter);
+    fragColor = f + vec4(vShape.rgb, 1.0) * (vShape.a * line) * (1.0 - f.a);
+    return;
+  }
   if (kind > 4.5) {
     // Vignette: vShape.xy pixels from the centre, vShape.w half the height;
     // vShape2.xy intensity and smoothness.
@@ -163,8 +174,9 @@ GlUiPainter::~GlUiPainter() {
 }
 
 void GlUiPainter::Emit(Layer layer, const Corners& c, const std::vector<Vec2>& st, Vec2 uvMin,
-                       Vec2 uvMax, const Vec4& color, Shape shape, float radius, float thickness) {
-  if (st.size() < 3 || color.w <= 0) return;
+                       Vec2 uvMax, const Vec4& color, Shape shape, float radius, float thickness,
+                       const Vec4& outline) {
+  if (st.size() < 3 || (color.w <= 0 && outline.w <= 0)) return;
   const Vec3 ex = c[3] - c[0], ey = c[1] - c[0];
   const float w = glm::length(ex), h = glm::length(ey);
   auto vertex = [&](Vec2 p) {
@@ -176,10 +188,14 @@ void GlUiPainter::Emit(Layer layer, const Corners& c, const std::vector<Vec2>& s
     v.uv[0] = uvMin.x + (uvMax.x - uvMin.x) * p.x;
     v.uv[1] = uvMax.y + (uvMin.y - uvMax.y) * p.y;  // uvMin is the top
     std::copy_n(glm::value_ptr(color), 4, v.color);
-    v.shape[0] = (p.x - 0.5f) * w;
-    v.shape[1] = (p.y - 0.5f) * h;
-    v.shape[2] = w / 2;
-    v.shape[3] = h / 2;
+    if (shape == Shape::Text) {
+      std::copy_n(glm::value_ptr(outline), 4, v.shape);
+    } else {
+      v.shape[0] = (p.x - 0.5f) * w;
+      v.shape[1] = (p.y - 0.5f) * h;
+      v.shape[2] = w / 2;
+      v.shape[3] = h / 2;
+    }
     v.shape2[0] = radius;
     v.shape2[1] = thickness;
     v.shape2[2] = static_cast<float>(shape);
@@ -235,7 +251,14 @@ bool GlUiPainter::DrawIcon(Layer layer, const Corners& c, const std::string& emo
 
 void GlUiPainter::DrawText(Layer layer, const Corners& c, const std::string& text, float size,
                            int halign, int valign, const Vec4& color) {
-  if (!text_ || text.empty() || size <= 0 || color.w <= 0) return;
+  DrawGlyphs(layer, c, text, size, halign, valign, color, Vec4(0), 0);
+}
+
+void GlUiPainter::DrawGlyphs(Layer layer, const Corners& c, const std::string& text, float size,
+                             int halign, int valign, const Vec4& color, const Vec4& outline,
+                             float outlineWidth) {
+  if (!text_ || text.empty() || size <= 0 || (color.w <= 0 && outline.w <= 0)) return;
+  const float field = outline.w > 0 ? TextAtlas::FieldUnits(outlineWidth / size) : 0;
   const Vec3 ex = c[3] - c[0], ey = c[1] - c[0];
   const float w = glm::length(ex), h = glm::length(ey);
   if (w <= 0 || h <= 0) return;
@@ -248,7 +271,8 @@ void GlUiPainter::DrawText(Layer layer, const Corners& c, const std::string& tex
     auto at = [&](float x, float y) { return c[0] + right * (x0 + x) + up * (h - y0 - y); };
     const Corners g = {at(q.min.x, q.max.y), at(q.min.x, q.min.y), at(q.max.x, q.min.y),
                        at(q.max.x, q.max.y)};
-    Emit(layer, g, {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, q.uvMin, q.uvMax, color, Shape::Rect, 0, 0);
+    Emit(layer, g, {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, q.uvMin, q.uvMax, color, Shape::Text, field, 0,
+         outline);
   }
 }
 
@@ -289,9 +313,17 @@ void GlUiPainter::DrawOutlined(Layer layer, const Corners& c, const std::string&
     const Vec3 o = right * d.x + up * d.y;
     return Corners{c[0] + o, c[1] + o, c[2] + o, c[3] + o};
   };
-  if (shadow.w > 0) DrawText(layer, shifted(shadowOffset), text, size, halign, valign, shadow);
-  if (outline.w > 0 && outlineWidth > 0) {
-    // Eight copies around the text read as an outline at HUD sizes.
+  const bool outlined = outline.w > 0 && outlineWidth > 0;
+  // A shadow no farther off than the width of an opaque outline lies wholly under it.
+  const bool hidden = outlined && outline.w >= 1 && glm::length(shadowOffset) <= outlineWidth;
+  if (shadow.w > 0 && !hidden)
+    DrawText(layer, shifted(shadowOffset), text, size, halign, valign, shadow);
+  if (outlined && outlineWidth <= TextAtlas::kMaxOutline * size) {
+    // The outline cut from the field, every glyph's before any letter: one
+    // glyph's outline reaches over its neighbour's letter.
+    DrawGlyphs(layer, c, text, size, halign, valign, Vec4(0), outline, outlineWidth);
+  } else if (outlined) {
+    // Wider than the field's margin: eight copies around the text.
     for (int k = 0; k < 8; ++k) {
       const float a = k * kPi / 4;
       DrawText(layer, shifted(Vec2(std::cos(a), std::sin(a)) * outlineWidth), text, size, halign,

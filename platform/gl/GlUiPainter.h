@@ -40,7 +40,15 @@ class GlUiPainter {
   // Bottom-left, top-left, top-right, bottom-right.
   using Corners = std::array<Vec3, 4>;
   enum class Layer { World, Screen };
-  enum class Shape { Rect = 0, RoundedRect = 1, Circle = 2, Ring = 3, Blob = 4, Vignette = 5 };
+  enum class Shape {
+    Rect = 0,
+    RoundedRect = 1,
+    Circle = 2,
+    Ring = 3,
+    Blob = 4,
+    Vignette = 5,
+    Text = 6,  // a glyph's distance field, with an outline of its own
+  };
   using Fill = GlFill;
 
   // Without `fonts` it draws no text nor icons (and opens no font, which
@@ -104,8 +112,16 @@ class GlUiPainter {
   void DrawOutlined(Layer layer, const Corners& c, const std::string& text, float size, int halign,
                     int valign, const Vec4& color, const Vec4& outline, float outlineWidth,
                     const Vec4& shadow, Vec2 shadowOffset);
+  // DrawText with an outline `outlineWidth` (layer units, at most
+  // TextAtlas::kMaxOutline ems) cut from the same field in the same quads,
+  // the letters over it.
+  void DrawGlyphs(Layer layer, const Corners& c, const std::string& text, float size, int halign,
+                  int valign, const Vec4& color, const Vec4& outline, float outlineWidth);
+  // `outline` is a glyph's outline colour (Shape::Text, `radius` its width in
+  // the field's units); other shapes take their rectangle there.
   void Emit(Layer layer, const Corners& c, const std::vector<Vec2>& st, Vec2 uvMin, Vec2 uvMax,
-            const Vec4& color, Shape shape, float radius, float thickness);
+            const Vec4& color, Shape shape, float radius, float thickness,
+            const Vec4& outline = Vec4(0));
   void Flush(std::vector<Vertex>& verts, const Mat4& viewProj);
 
   std::string error_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gl/DistanceField.h"
+
 namespace engine {
 
 TextAtlas::TextAtlas(GlAtlasTexture& atlas, GlyphSource* source) : atlas_(atlas), source_(source) {
@@ -13,11 +15,17 @@ const TextAtlas::Glyph& TextAtlas::Get(uint32_t cp) {
   if (it != glyphs_.end()) return it->second;
   Glyph g;
   GlyphPicture p;
+  // The pen's advance at the layout's own size, as the font hints it there;
+  // the shape from the larger picture.
   if (Ok() && source_->TextGlyph(cp, kBakeSize, p)) {
     g.advance = p.advance;
-    g.offsetX = p.offsetX;
-    if (cp != ' ' && !p.rgba.empty())
-      g.drawn = atlas_.Add(p.width, p.height, p.rgba.data(), p.pitch, g.region);
+    GlyphPicture big;
+    if (cp != ' ' && !p.rgba.empty() && source_->TextGlyph(cp, kBakeSize * kOversample, big) &&
+        !big.rgba.empty()) {
+      const GlyphPicture field = DistanceField::FromCoverage(big, kOversample, kSpread);
+      g.offsetX = field.offsetX;
+      g.drawn = atlas_.Add(field.width, field.height, field.rgba.data(), field.pitch, g.region);
+    }
   }
   return glyphs_.emplace(cp, g).first->second;
 }
@@ -58,7 +66,7 @@ TextAtlas::Layout TextAtlas::LayOut(const std::string& utf8, float size, int ali
   for (size_t li = 0; li < lines.size(); ++li) {
     const Line& l = lines[li];
     const float shift = align == 0 ? 0 : align == 1 ? (widest - l.width) / 2 : widest - l.width;
-    const float top = li * lineSkip_;
+    const float top = li * lineSkip_ - kSpread;
     for (size_t i = l.first; i < l.first + l.count; ++i) {
       const Glyph& g = *placed[i].first;
       if (!g.drawn) continue;

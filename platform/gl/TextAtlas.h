@@ -1,8 +1,12 @@
 // TextAtlas: the game's font (DejaVu Sans Bold) baked glyph by glyph into the
 // shared atlas at one size, each glyph on its first use, and laid out from
-// there at any size: the screen never re-renders text per frame. The layout
-// is the same everywhere; the glyph pictures come from the program's
-// GlyphSource (SDL2_ttf on the desktop, the browser's canvas on the web).
+// there at any size: the screen never re-renders text per frame. A glyph is
+// kept as a signed distance field (DistanceField), drawn from a picture
+// kOversample times larger, so big text keeps sharp edges where a picture
+// of its coverage would blur into blocks, and an outline is one more cut of
+// the same field. The layout is the same everywhere; the glyph pictures come
+// from the program's GlyphSource (SDL2_ttf on the desktop, the browser's
+// canvas on the web).
 #pragma once
 
 #include <cstdint>
@@ -17,11 +21,19 @@ namespace engine {
 
 class TextAtlas {
  public:
-  static constexpr int kBakeSize = 64;  // pixels per em in the atlas
+  static constexpr int kBakeSize = 64;   // layout pixels, and field texels, per em
+  static constexpr int kOversample = 3;  // the picture a field is made from is this much larger
+  static constexpr int kSpread = 8;      // field texels of margin round each glyph
+  // The widest outline the field holds, in ems (a texel and a half short of
+  // the margin, so the outline's own smoothing fits too).
+  static constexpr float kMaxOutline = (kSpread - 1.5f) / kBakeSize;
+  // What a distance of `em` ems is in the field's alpha.
+  static constexpr float FieldUnits(float em) { return em * kBakeSize / (2.0f * kSpread); }
   static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
   // One placed glyph: a rectangle in text space (units of the requested size,
-  // x right, y down from the top of the first line) and its atlas region.
+  // x right, y down from the top of the first line; the field's margin
+  // included) and its atlas region.
   struct Quad {
     Vec2 min, max;
     Vec2 uvMin, uvMax;
@@ -49,7 +61,7 @@ class TextAtlas {
  private:
   struct Glyph {
     GlAtlasTexture::Region region;
-    float offsetX = 0;  // from the pen to the picture's left edge, baked pixels
+    float offsetX = 0;  // from the pen to the field's left edge, baked pixels
     float advance = 0;
     bool drawn = false;
   };

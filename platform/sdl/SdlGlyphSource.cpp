@@ -48,6 +48,8 @@ SdlGlyphSource::SdlGlyphSource() {
 
 SdlGlyphSource::~SdlGlyphSource() {
   if (text_) TTF_CloseFont(text_);
+  for (auto& [size, font] : textSizes_)
+    if (font) TTF_CloseFont(font);
   if (emoji_) TTF_CloseFont(emoji_);
 }
 
@@ -55,24 +57,34 @@ void SdlGlyphSource::InstallForPainters() {
   GlyphSource::Install(&MakeSdlGlyphSource);
 }
 
-// The fonts are opened at the atlases' own sizes, the only ones they ask for.
-float SdlGlyphSource::TextLineSkip(int) {
-  return text_ ? static_cast<float>(TTF_FontLineSkip(text_)) : 0;
+TTF_Font* SdlGlyphSource::TextAt(int size) {
+  if (!text_ || size == TextAtlas::kBakeSize) return text_;
+  auto it = textSizes_.find(size);
+  if (it == textSizes_.end())
+    it = textSizes_.emplace(size, TTF_OpenFont(TextAtlas::kFontPath, size)).first;
+  return it->second;
 }
 
-bool SdlGlyphSource::TextGlyph(uint32_t cp, int, GlyphPicture& out) {
+float SdlGlyphSource::TextLineSkip(int size) {
+  TTF_Font* font = TextAt(size);
+  return font ? static_cast<float>(TTF_FontLineSkip(font)) : 0;
+}
+
+bool SdlGlyphSource::TextGlyph(uint32_t cp, int size, GlyphPicture& out) {
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-  if (!text_ || TTF_GlyphMetrics32(text_, cp, &minx, &maxx, &miny, &maxy, &advance) != 0)
+  TTF_Font* font = TextAt(size);
+  if (!font || TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0)
     return false;
   if (cp != ' ' && maxx > minx)
-    out = Picture(TTF_RenderGlyph32_Blended(text_, cp, SDL_Color{255, 255, 255, 255}));
+    out = Picture(TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255}));
   out.advance = static_cast<float>(advance);
   out.offsetX = static_cast<float>(std::min(0, minx));
   return true;
 }
 
-float SdlGlyphSource::Kerning(uint32_t prev, uint32_t cp, int) {
-  return text_ ? static_cast<float>(TTF_GetFontKerningSizeGlyphs32(text_, prev, cp)) : 0;
+float SdlGlyphSource::Kerning(uint32_t prev, uint32_t cp, int size) {
+  TTF_Font* font = TextAt(size);
+  return font ? static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font, prev, cp)) : 0;
 }
 
 GlyphPicture SdlGlyphSource::Emoji(const std::string& utf8, int) {

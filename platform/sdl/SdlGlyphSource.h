@@ -1,7 +1,11 @@
 // SdlGlyphSource: the desktop's glyph pictures, from SDL2_ttf: the text font
 // (DejaVu Sans Bold) and the colour emoji font (Noto Color Emoji, a bitmap
-// font at its one strike), both opened with the source and closed with it.
+// font at its one strike), both opened with the source and closed with it;
+// the text font is opened once more at each other size asked for (the atlas
+// draws its glyphs larger than it keeps them).
 #pragma once
+
+#include <map>
 
 #include "platform/gl/GlyphSource.h"
 
@@ -27,8 +31,10 @@ class SdlGlyphSource : public GlyphSource {
   GlyphPicture Emoji(const std::string& utf8, int size) override;
 
  private:
-  TTF_Font* text_ = nullptr;   // at TextAtlas::kBakeSize
-  TTF_Font* emoji_ = nullptr;  // at IconAtlas::kBitmapSize
+  TTF_Font* TextAt(int size);           // null when the font cannot be opened
+  TTF_Font* text_ = nullptr;            // at TextAtlas::kBakeSize
+  std::map<int, TTF_Font*> textSizes_;  // at the other sizes, opened on first use
+  TTF_Font* emoji_ = nullptr;           // at IconAtlas::kBitmapSize
 };
 
 }  // namespace engine

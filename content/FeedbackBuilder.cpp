@@ -1,6 +1,7 @@
 #include "content/FeedbackBuilder.h"
 
 #include "content/BandClearance.h"
+#include "content/LabelClearance.h"
 #include "content/Palette.h"
 #include "content/Shapes.h"
 #include "platform/render/Mesh.h"
@@ -37,7 +38,8 @@ void FeedbackBuilder::RegisterTemplates(engine::World& w) {
       });
 }
 
-Node& FeedbackBuilder::FullSign(engine::World& w, Node& nanny) {
+Node& FeedbackBuilder::FullSign(engine::World& w, Node& nanny,
+                                std::vector<engine::Handle<engine::RectTransform>> keepOff) {
   Node& holder = w.CreateNode("FullSign", &nanny);
   Node& sign = w.CreateNode("Sign", &holder);
   auto& text = sign.AddComponent<engine::Text3D>();
@@ -55,6 +57,11 @@ Node& FeedbackBuilder::FullSign(engine::World& w, Node& nanny) {
   clear.maxDrop = 3;
   clear.aside = 1.05f;
   if (Node* stack = nanny.FindChild("StackPoint")) clear.asideFrom = stack->GetHandle();
+  // Then, where it would cover a seat's bubbles or a machine's bar, it moves
+  // off them: those say what to do at the station she walks up to.
+  auto& off = sign.AddComponent<LabelClearance>();
+  off.halfSize = {::FullSign::kHalfWidth, clear.halfHeight};
+  off.keepOff = std::move(keepOff);
   sign.SetActive(false);
   holder.AddComponent<::FullSign>();
   return holder;

@@ -14,11 +14,13 @@
 #include "content/UpgradeBuilder.h"
 #include "content/WideFraming.h"
 #include "families/Playground.h"
+#include "nursery/BabySeat.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DepthOfField.h"
 #include "platform/render/Light.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/Vignette.h"
+#include "platform/ui/RectTransform.h"
 #include "player/PlayerManager.h"
 #include "shell/CameraManager.h"
 #include "shell/DataManager.h"
@@ -27,6 +29,8 @@
 #include "shell/LevelManager.h"
 #include "shell/ScreenShotHandler.h"
 #include "shell/SoundManager.h"
+#include "supplies/CookieMachine.h"
+#include "supplies/MilkMachine.h"
 
 namespace content {
 
@@ -60,7 +64,7 @@ void NurseryScene::Build(engine::World& w) {
   FeedbackBuilder::RegisterTemplates(w);
   const HallRefs hall = HallBuilder::Build(w);
   const FamiliesRefs families = FamiliesBuilder::Build(w);
-  SuppliesBuilder::Build(w);
+  const SuppliesRefs supplies = SuppliesBuilder::Build(w);
   const NurseryRefs nursery = NurseryBuilder::Build(w, *w.FindNode("Hall"));
   // The outer seat pairs and the playgrounds wait behind building sites.
   SiteUnlocks unlocks;
@@ -74,7 +78,16 @@ void NurseryScene::Build(engine::World& w) {
                                       economy.upgradePlaygroundB);
   UpgradeBuilder::Board(w, &hallNode);
   PlayerManager& player = NannyBuilder::Build(w);
-  FeedbackBuilder::FullSign(w, player.GetNode());
+  // The sign over her stack keeps off the seats' bubbles and the machines' bars.
+  std::vector<engine::Handle<engine::RectTransform>> labels;
+  for (engine::Node* seat : nursery.seats)
+    if (const BabySeat* s = seat ? seat->GetComponent<BabySeat>() : nullptr)
+      labels.push_back(s->babyUI);
+  for (engine::Component* m : {static_cast<engine::Component*>(supplies.milkMachine),
+                               static_cast<engine::Component*>(supplies.cookieMachine)})
+    if (engine::Node* bar = m ? m->GetNode().FindChild("ProgressCanvas") : nullptr)
+      labels.push_back(bar->GetComponent<engine::RectTransform>());
+  FeedbackBuilder::FullSign(w, player.GetNode(), std::move(labels));
   player.motherMainSpawnPoint = hall.motherMainSpawnPoint;
   player.motherSpawnPoint = hall.motherSpawnPoint;
   player.checkOutPoint = hall.checkOutPoint;

@@ -45,9 +45,10 @@ const Leg kScript[] = {
     {{0, -1}, 2.0},  // feed, walk back
 };
 
-// Last set when the entrance got its unseen bar (one node more); the nanny's
+// Last set when the "FULL" sign came to keep off the machines' bars (it shows
+// lower while she stands on a machine's pad with a full stack); the nanny's
 // walk, her trigger log and every other node's pose were unchanged.
-constexpr uint64_t kGolden = 0x7303edf82a8cc547ull;
+constexpr uint64_t kGolden = 0x014383e77a4375cbull;
 
 std::string LogText(const std::vector<std::string>& log) {
   std::string s;

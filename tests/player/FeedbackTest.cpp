@@ -53,6 +53,10 @@ TEST(FullSign, ShowsOverTheTopItemOnlyWhileTheStackIsAtCapacity) {
   ASSERT_TRUE(g.RunUntil([&] { return pm.stackedAmount == pm.StackCapacity(); }, 5));
   g.RunFor(0.5);  // the last item slides into place
   ASSERT_TRUE(Sign(g).Shown());
+  // Off the pad, away from the machine's bar, which it keeps off.
+  ASSERT_TRUE(WalkTo(g, kOffPads));
+  g.RunFor(0.5);
+  ASSERT_TRUE(Sign(g).Shown());
   const Node& sign = *Sign(g).GetNode().Child(0);
   const Node& top = *pm.stackPoint->Child(pm.stackPoint->ChildCount() - 1);
   // 0.55 straight above the top item.

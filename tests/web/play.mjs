@@ -157,6 +157,17 @@ try {
   const antialias = (page) => page.$eval('#canvas', (c) => c.getContext('webgl2').getContextAttributes().antialias);
   if (await antialias(full)) fail('the canvas multisamples on SwiftShader');
   await full.close();
+  // A phone of device scale 3, to look at the big text (the wallet, the
+  // prices) closely: the canvas is drawn at scale 2 and stretched.
+  const sharp = await browser.newPage();
+  await sharp.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await sharp.goto(url, { waitUntil: 'load', timeout: WAIT });
+  await firstFrame(sharp);
+  await sharp.keyboard.press('a');
+  await drag(sharp, { x: 195, y: 560 }, { x: 195, y: 520 }, 5);
+  await frames(sharp, 60);
+  await sharp.screenshot({ path: path.join(pictures, 'web-phone-scale-3.png') });
+  await sharp.close();
   const gpu = await browser.newPage();
   await gpu.evaluateOnNewDocument(() => {
     const get = WebGL2RenderingContext.prototype.getParameter;

@@ -1,0 +1,188 @@
+// The "FULL" sign over a full stack and the labels of the stations she
+// carries it to: wherever she stands with it (on a machine's pad, where the
+// machine's bar shows how far the next item has grown; in front of a seat,
+// whose bubbles show what its baby still needs), the sign stays clear of
+// those labels on the screen, in a portrait and a landscape window.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "nursery/BabySeat.h"
+#include "platform/gl/GlAtlasTexture.h"
+#include "platform/gl/TextAtlas.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text3D.h"
+#include "platform/ui/UiDrawItem.h"
+#include "platform/ui/UiSystem.h"
+#include "player/PlayerManager.h"
+#include "tests/app/PictureKit.h"
+#include "tests/support/GameWorld.h"
+#include "tests/support/Need.h"
+#include "tests/support/Walking.h"
+
+using engine::Vec2;
+using engine::Vec3;
+using nursery_test::GameWorld;
+using nursery_test::GameWorldOptions;
+using nursery_test::SavedData;
+using nursery_test::WindowSize;
+
+namespace {
+
+struct Box {
+  Vec2 min{1e9f}, max{-1e9f};
+  bool Empty() const { return min.x > max.x; }
+  void Add(Vec2 p) {
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+  }
+  bool Overlaps(const Box& o) const {
+    return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+  return os << "(" << b.min.x << "," << b.min.y << ")-(" << b.max.x << "," << b.max.y << ")";
+}
+
+class FullSignPictures : public nursery_test::PictureTest,
+                         public testing::WithParamInterface<WindowSize> {
+ protected:
+  void SetUp() override {
+    PictureTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    atlas_ = std::make_unique<engine::GlAtlasTexture>();
+    glyphs_ = engine::GlyphSource::Make();
+    text_ = std::make_unique<engine::TextAtlas>(*atlas_, glyphs_.get());
+    ASSERT_TRUE(text_->Ok());
+  }
+  void TearDown() override {
+    text_.reset();
+    glyphs_.reset();
+    atlas_.reset();
+    PictureTest::TearDown();
+  }
+
+  Vec2 OnScreen(GameWorld& g, const Vec3& p) {
+    const engine::Camera& cam = *engine::Camera::Main(g.World());
+    const WindowSize s = GetParam();
+    const engine::Vec4 clip = cam.ProjectionMatrix(float(s.width) / float(s.height)) *
+                              cam.ViewMatrix() * engine::Vec4(p, 1);
+    const Vec2 ndc = Vec2(clip) / clip.w;
+    return {(ndc.x * 0.5f + 0.5f) * s.width, (0.5f - ndc.y * 0.5f) * s.height};
+  }
+
+  // Where the sign's letters and their outline show.
+  Box Sign(GameWorld& g, const engine::Node& n) {
+    const engine::Text3D& t = *n.GetComponent<engine::Text3D>();
+    const engine::Node& cam = engine::Camera::Main(g.World())->GetNode();
+    const float size = t.size * n.LossyScale().x;
+    const Vec2 block = text_->LayOut(t.text, 100, 1).size / 100.0f * size + Vec2(size * 0.12f);
+    Box box;
+    for (float x : {-0.5f, 0.5f})
+      for (float y : {-0.5f, 0.5f})
+        box.Add(OnScreen(g, n.Position() + cam.Right() * (x * block.x) + cam.Up() * (y * block.y)));
+    return box;
+  }
+
+  // The seats' need bubbles and the machines' bars that show, by name.
+  std::vector<std::pair<std::string, Box>> Labels(GameWorld& g) {
+    std::vector<std::pair<std::string, Box>> out;
+    for (engine::Canvas* c : g.World().GetUi().Canvases()) {
+      const std::string name = c->GetNode().Name();
+      if (c->IsScreenSpace() || (name != "BabyUI" && name != "ProgressCanvas")) continue;
+      Box box;
+      for (const engine::UiDrawItem& item : g.World().GetUi().DrawList(*c)) {
+        if (item.color.w * item.groupAlpha < 0.05f) continue;
+        for (const engine::Vec3& corner : item.corners) box.Add(OnScreen(g, corner));
+      }
+      if (!box.Empty()) out.emplace_back(c->GetNode().Parent()->Name() + "/" + name, box);
+    }
+    return out;
+  }
+
+  // Checks the sign, if it shows, against every label, and shoots the scene
+  // if `shoot`. Returns how many labels showed.
+  int Check(GameWorld& g, const std::string& scene, bool shoot = true) {
+    g.World().GetUi().Layout();
+    engine::Node* sign = NeedNode(g, "FullSign").Child(0);
+    EXPECT_TRUE(sign && sign->ActiveInHierarchy()) << scene << ": the stack is not full";
+    if (!sign || !sign->ActiveInHierarchy()) return 0;
+    const Box s = Sign(g, *sign);
+    const auto labels = Labels(g);
+    for (const auto& [name, box] : labels)
+      EXPECT_FALSE(s.Overlaps(box))
+          << scene << ": the sign " << s << " covers " << name << " " << box;
+    if (!shoot) return static_cast<int>(labels.size());
+    const WindowSize w = GetParam();
+    g.World().SetRenderBackend(renderer_.get());
+    nursery_test::ShootPicture(g,
+                               "full-sign-" + scene + "-" + std::to_string(w.width) + "x" +
+                                   std::to_string(w.height) + ".png",
+                               w.width, w.height);
+    g.World().SetRenderBackend(nullptr);
+    return static_cast<int>(labels.size());
+  }
+
+  std::unique_ptr<engine::GlAtlasTexture> atlas_;
+  std::unique_ptr<engine::GlyphSource> glyphs_;
+  std::unique_ptr<engine::TextAtlas> text_;
+};
+
+TEST_P(FullSignPictures, TheSignStaysClearOfBubblesAndBars) {
+  GameWorld g(
+      GameWorldOptions().WithStore(SavedData({{"tutorial-sample", 1}, {"isTutorialShown", 1}})));
+  g.World().GetInput().SetWindowSize({float(GetParam().width), float(GetParam().height)});
+  g.RunFor(0.3);
+  nursery_test::StartWithADrag(g);
+  PlayerManager& pm = *g.Player();
+
+  // On each machine's pad with the stack full: the bar stays where it was.
+  for (const char* machine : {"MilkMachine", "CookieMachine"}) {
+    SCOPED_TRACE(machine);
+    ASSERT_TRUE(nursery_test::WalkTo(g, nursery_test::PadOf(g, machine)));
+    ASSERT_TRUE(g.RunUntil([&] { return pm.stackedAmount == pm.StackCapacity(); }, 30));
+    g.RunFor(1.5);
+    EXPECT_GE(Check(g, std::string("on-") + machine), 1);
+  }
+
+  // The middle seats' babies in, their needs showing.
+  std::vector<BabySeat*> seats;
+  for (engine::Node* r : g.World().Roots())
+    for (BabySeat* s : r->GetComponentsInChildren<BabySeat>())
+      if (s->GetNode().ActiveInHierarchy()) seats.push_back(s);
+  ASSERT_FALSE(seats.empty());
+  ASSERT_TRUE(g.RunUntil(
+      [&] {
+        for (BabySeat* s : seats)
+          if (!s->babyUI.Get() || !s->babyUI->GetNode().ActiveInHierarchy()) return false;
+        return true;
+      },
+      40));
+  // In front of each seat, short of its pad, as she walks up to feed.
+  for (BabySeat* seat : seats) {
+    const Vec3 at = seat->GetNode().Position();
+    for (const float dz : {-3.0f, -4.0f, -5.2f})
+      for (const float dx : {-1.0f, 0.0f, 1.0f}) {
+        const std::string scene = seat->GetNode().Name() + "-" + std::to_string(int(dx)) + "-" +
+                                  std::to_string(int(-dz * 10));
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(nursery_test::WalkTo(g, at + Vec3(dx, 0, dz), 0.2f));
+        g.RunFor(1.0);
+        ASSERT_EQ(pm.stackedAmount, pm.StackCapacity()) << "she fed from here";
+        EXPECT_GE(Check(g, scene, dz == -3.0f && dx != 0), 1);
+      }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FullSignPictures,
+                         testing::Values(WindowSize{"Portrait", 540, 960},
+                                         WindowSize{"Landscape", 1920, 1080}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -3,6 +3,16 @@
 # desktop uses too, with the browser's canvas for glyphs, localStorage for the
 # store and the html5 API for events (platform/web). Nothing of platform/sdl
 # or platform/sqlite. Nothing is fetched: no emscripten ports.
+# Built for size: a first visit downloads the whole wasm before its first
+# frame, and the browser's GL, not the game's code, is most of a frame. -Oz
+# over the whole program (-flto); glm's small functions always inlined (the
+# frame's vector maths is most of the code's time, and calls to them cost
+# twice that); the link at -Os, which keeps libc's fast memcpy (-Oz links a
+# byte loop). No fast-math: a replay of the page's play must hash alike.
+foreach(lang C CXX)
+  set(CMAKE_${lang}_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+endforeach()
+add_link_options(-Os)  # after the -Oz above: the last level wins
 set(WEB_INCLUDE ${CMAKE_SOURCE_DIR}/platform/web/include)
 # The toolchain's libc++ lacks std coroutine names and bit_cast.
 add_compile_options(-isystem ${WEB_INCLUDE} -include ${WEB_INCLUDE}/web_compat.h
@@ -16,7 +26,7 @@ include(cmake/BuildIdentityTarget.cmake)
 add_library(platform STATIC ${PLATFORM_SRC} ${BUILD_IDENTITY_CPP})
 add_dependencies(platform build_identity)
 target_include_directories(platform PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_definitions(platform PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+target_compile_definitions(platform PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL GLM_FORCE_INLINE)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/stbinc)
 if(NOT EXISTS ${CMAKE_BINARY_DIR}/stbinc/stb_image_write.h)
   file(CREATE_LINK /usr/include/stb/stb_image_write.h ${CMAKE_BINARY_DIR}/stbinc/stb_image_write.h SYMBOLIC)
@@ -50,7 +60,7 @@ add_executable(nursery ${CMAKE_SOURCE_DIR}/app/web/main.cpp)
 target_link_libraries(nursery PRIVATE game web)
 set_target_properties(nursery PROPERTIES OUTPUT_NAME nursery SUFFIX .js)
 target_link_options(nursery PRIVATE -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -lopenal -lhtml5.js
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -sENVIRONMENT=web -lopenal -lhtml5.js
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nursery_web_flush,_nursery_web_give_up,_nursery_web_probe,_nursery_web_recording"
   "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8")
 # The page around it, installable and offline, with compressed copies of

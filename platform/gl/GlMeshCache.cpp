@@ -1,6 +1,7 @@
 #include "platform/gl/GlMeshCache.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace engine {
 
@@ -28,16 +29,29 @@ const GlMeshCache::Entry& GlMeshCache::Get(const Mesh& mesh) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                         reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  // Flat triangles first, then the curved ones, each in their own order; then all as they were.
+  const std::vector<uint32_t>& in = mesh.Indices();
+  const std::vector<MeshVertex>& v = mesh.Vertices();
+  std::vector<uint32_t> indices;
+  indices.reserve(in.size());
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t t = 0; t + 2 < in.size(); t += 3) {
+      const Vec3 &a = v[in[t]].normal, &b = v[in[t + 1]].normal, &c = v[in[t + 2]].normal;
+      if ((a == b && b == c) == (pass == 0)) indices.insert(indices.end(), &in[t], &in[t] + 3);
+    }
+    if (pass == 0) e.flatIndexCount = static_cast<GLsizei>(indices.size());
+  }
+  e.indexCount = e.wholeFirst = static_cast<GLsizei>(indices.size());
+  indices.insert(indices.end(), in.begin(), in.begin() + e.indexCount);
   glGenBuffers(1, &e.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.Indices().size() * sizeof(uint32_t),
-               mesh.Indices().data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(),
+               GL_STATIC_DRAW);
   for (GLuint i = 0; i < kInstanceAttribs; ++i) {
     glEnableVertexAttribArray(kInstanceAttrib + i);
     glVertexAttribDivisor(kInstanceAttrib + i, 1);
   }
   glBindVertexArray(0);
-  e.indexCount = static_cast<GLsizei>(mesh.Indices().size());
   return entries_.emplace(mesh.Id(), e).first->second;
 }
 

@@ -1,7 +1,10 @@
 // GlMeshCache: the GPU copy of each procedural mesh, uploaded on first use and
 // keyed by the mesh's id. Each vertex array also carries the per-instance
 // attributes (model matrix rows, colour, emission) read from a shared instance
-// buffer, so every batch of one mesh is a single instanced draw.
+// buffer, so every batch of one mesh is a single instanced draw. Flat
+// triangles (one normal at all three corners) come first in the index buffer:
+// the renderer lights them once a corner instead of once a pixel. The mesh's
+// own order follows, for see-through draws, whose blend depends on it.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -17,6 +20,9 @@ class GlMeshCache {
   struct Entry {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    GLsizei flatIndexCount = 0;  // the first ones: triangles with one normal
+    // Where the same triangles start again in the mesh's own order.
+    GLsizei wholeFirst = 0;
   };
   // Per-instance data as laid out in the instance buffer: every vertex
   // fetches it, so it is kept short.

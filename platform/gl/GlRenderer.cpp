@@ -81,6 +81,59 @@ void main() {
 }
 )";
 
+// Flat triangles (one normal at every corner: floors, tiles, walls, the flat
+// faces of boxes) most of the picture: the same light as above, all of it
+// but the rim the same over the triangle, so worked out at the corners. A
+// flat triangle faces the eye or away from it all over, so the side seen is
+// known there too. A software rasterizer pays for every interpolated value and
+// every square root a pixel; here three values and one.
+const char* kFlatVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aRow0;
+layout(location = 3) in vec4 aRow1;
+layout(location = 4) in vec4 aRow2;
+layout(location = 5) in vec4 aColor;
+layout(location = 6) in vec4 aEmission;
+uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+out vec3 vToEye;
+flat out vec3 vNormal;  // the side seen
+flat out vec3 vLit;     // all but the rim
+flat out vec4 vRim;     // the rim's colour, and the alpha
+void main() {
+  vec4 p = vec4(aPos, 1.0);
+  vec3 w = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
+  vec3 s2 = aRow0.xyz * aRow0.xyz + aRow1.xyz * aRow1.xyz + aRow2.xyz * aRow2.xyz;
+  vec3 m = aNormal / max(s2, vec3(1e-8));
+  vec3 n = normalize(vec3(dot(aRow0.xyz, m), dot(aRow1.xyz, m), dot(aRow2.xyz, m)));
+  vToEye = uEye - w;
+  if (dot(n, vToEye) < 0.0) n = -n;
+  float diff = clamp(dot(n, -uLightDir) * 0.8 + 0.2, 0.0, 1.0);
+  vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+  vLit = aColor.rgb * (ambient + uLightColor * diff * 0.6) + aEmission.rgb;
+  vRim = vec4(aColor.rgb * 0.3 + vec3(0.12), aColor.a);
+  vNormal = n;
+  gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kFlatFs = R"(
+in vec3 vToEye;
+flat in vec3 vNormal;
+flat in vec3 vLit;
+flat in vec4 vRim;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float nv = abs(dot(vNormal, vToEye)) * inversesqrt(dot(vToEye, vToEye));
+  float r = 1.0 - min(nv, 1.0);
+  fragColor = vec4(min(vLit + vRim.rgb * (r * r * r), vec3(1.0)), vRim.a);
+}
+)";
+
 // Averages the samples of a multisampled picture into the window. Ours
 // rather than a framebuffer blit: a software rasterizer compiles its own blit
 // shader anew on every start, while this one comes from the shader cache.
@@ -168,6 +221,7 @@ void GlRenderer::SetRasterizer(const Rasterizer& rasterizer) {
 
 void GlRenderer::BuildMeshShader() {
   if (!meshShader_.Build(kMeshVs, kMeshFs, dialect_)) error_ += meshShader_.Log();
+  if (!flatShader_.Build(kFlatVs, kFlatFs, dialect_)) error_ += flatShader_.Log();
 }
 
 void GlRenderer::BuildResolveShader() {
@@ -314,7 +368,7 @@ void GlRenderer::Collect(Node& node, const Mat4& parent, const Vec3& eye) {
           transparent_.push_back({&meshes_.Get(lod), dist, inst});
         } else {
           Bucket& b = opaque_[lod.Id()];
-          if (!b.entry) b.entry = &meshes_.Get(lod);
+          if (!b.entry || b.entry == &warmEntry_) b.entry = &meshes_.Get(lod);
           if (b.instances.empty() || dist + radius < b.farEdge) b.farEdge = dist + radius;
           b.instances.push_back(inst);
         }
@@ -417,8 +471,11 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
   if (!Ok()) return;
   switch (part) {
     case WarmPart::Opaque: {
+      // Half its triangles through each of the two programs, whatever the mesh.
+      warmEntry_ = meshes_.Get(mesh);
+      warmEntry_.flatIndexCount = warmEntry_.indexCount / 6 * 3;
       Bucket& b = opaque_[mesh.Id()];
-      b.entry = &meshes_.Get(mesh);
+      b.entry = &warmEntry_;
       b.instances.push_back(inst);
       break;
     }
@@ -512,12 +569,15 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye) {
     lightColor = Vec3(light_->Color()) * light_->Intensity();
     ambient = Vec3(light_->AmbientColor());
   }
-  meshShader_.Use();
-  glUniformMatrix4fv(meshShader_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3fv(meshShader_.Uniform("uLightDir"), 1, glm::value_ptr(lightDir));
-  glUniform3fv(meshShader_.Uniform("uLightColor"), 1, glm::value_ptr(lightColor));
-  glUniform3fv(meshShader_.Uniform("uAmbient"), 1, glm::value_ptr(ambient));
-  glUniform3fv(meshShader_.Uniform("uEye"), 1, glm::value_ptr(eye));
+  for (const GlShader* shader : {&flatShader_, &meshShader_}) {
+    shader->Use();
+    glUniformMatrix4fv(shader->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(shader->Uniform("uLightDir"), 1, glm::value_ptr(lightDir));
+    glUniform3fv(shader->Uniform("uLightColor"), 1, glm::value_ptr(lightColor));
+    glUniform3fv(shader->Uniform("uAmbient"), 1, glm::value_ptr(ambient));
+    glUniform3fv(shader->Uniform("uEye"), 1, glm::value_ptr(eye));
+  }
+  const GlShader* current = &meshShader_;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -539,9 +599,8 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye) {
         count =
             std::min(count, static_cast<size_t>(std::max((chunk - sinceFlush) / perInstance, 1)));
       GlMeshCache::BindInstances(*b->entry, instanceBuffer_, first + done);
-      glDrawElementsInstanced(GL_TRIANGLES, b->entry->indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(count));
-      ++stats_.drawCalls;
+      DrawMeshPart(*b->entry, true, static_cast<GLsizei>(count), &current);
+      DrawMeshPart(*b->entry, false, static_cast<GLsizei>(count), &current);
       done += count;
       sinceFlush += perInstance * static_cast<int>(count);
       if (chunk > 0 && sinceFlush >= chunk) {
@@ -566,8 +625,10 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye) {
       size_t j = i + 1;
       while (j < transparent_.size() && transparent_[j].entry == transparent_[i].entry) ++j;
       GlMeshCache::BindInstances(*transparent_[i].entry, instanceBuffer_, firstTransparent + i);
-      glDrawElementsInstanced(GL_TRIANGLES, transparent_[i].entry->indexCount, GL_UNSIGNED_INT,
-                              nullptr, static_cast<GLsizei>(j - i));
+      const GlMeshCache::Entry& e = *transparent_[i].entry;
+      glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT,
+                              reinterpret_cast<const void*>(e.wholeFirst * sizeof(uint32_t)),
+                              static_cast<GLsizei>(j - i));
       ++stats_.drawCalls;
       i = j;
     }
@@ -575,6 +636,21 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye) {
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
+}
+
+void GlRenderer::DrawMeshPart(const GlMeshCache::Entry& entry, bool flat, GLsizei instances,
+                              const GlShader** current) {
+  const GLsizei first = flat ? 0 : entry.flatIndexCount;
+  const GLsizei count = flat ? entry.flatIndexCount : entry.indexCount - entry.flatIndexCount;
+  if (count <= 0) return;
+  const GlShader* shader = flat ? &flatShader_ : &meshShader_;
+  if (*current != shader) {
+    shader->Use();
+    *current = shader;
+  }
+  glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                          reinterpret_cast<const void*>(first * sizeof(uint32_t)), instances);
+  ++stats_.drawCalls;
 }
 
 void GlRenderer::LiftShadows() {

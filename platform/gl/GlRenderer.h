@@ -141,14 +141,20 @@ class GlRenderer : public RenderBackend {
   void ResolveToWindow(int width, int height);
   void DrawDepthOfField(Camera* camera, int width, int height, GLuint drawn);
   void BuildMeshShader();
+  // Draws the part of each instance of `entry` that `shader` is for (its flat
+  // triangles or the rest), switching to it if `*current` is another.
+  void DrawMeshPart(const GlMeshCache::Entry& entry, bool flat, GLsizei instances,
+                    const GlShader** current);
   void BuildResolveShader();
   void BuildUi(bool fonts);
 
   std::string error_;
   GlslDialect dialect_;
   GlShader meshShader_;
+  GlShader flatShader_;     // flat triangles: lit at the corners, only the rim a pixel
   GlShader resolveShader_;  // the window's picture from the multisampled one
   GlMeshCache meshes_;
+  GlMeshCache::Entry warmEntry_;                  // WarmUp's mesh, split between both programs
   std::unique_ptr<GlDepthOfField> depthOfField_;  // built when first switched on
   std::unique_ptr<GlEdgeSmoothing> edges_;        // built when first used
   OffscreenTarget screenTarget_, imageTarget_;

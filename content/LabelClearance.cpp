@@ -36,19 +36,17 @@ enum Way { kDown, kLeft, kRight, kUp, kWays };
 constexpr float kCost[kWays] = {1.0f, 1.25f, 1.25f, 2.0f};
 constexpr float kKeepWay = 0.75f;  // the way taken last frame costs this much less
 
-// Window pixels of the view from a camera, as the renderer projects them.
+// Window pixels (origin top left) of the view from a camera, as the renderer
+// projects them.
 struct View {
-  Vec3 from, right, up, ahead;
+  engine::Mat4 viewProj;
   Vec2 window;
-  float tanHalf, nearClip;
-  // Pixels per world unit at the depth of `p`; 0 behind the camera.
-  float PerUnit(const Vec3& p) const {
-    const float depth = glm::dot(p - from, ahead);
-    return depth <= nearClip ? 0 : window.y * 0.5f / (depth * tanHalf);
-  }
-  Vec2 At(const Vec3& p, float perUnit) const {
-    return {window.x * 0.5f + glm::dot(p - from, right) * perUnit,
-            window.y * 0.5f - glm::dot(p - from, up) * perUnit};
+  // False behind the camera.
+  bool At(const Vec3& p, Vec2& out) const {
+    const engine::Vec4 clip = viewProj * engine::Vec4(p, 1);
+    if (clip.w <= 1e-4f) return false;
+    out = {(clip.x / clip.w * 0.5f + 0.5f) * window.x, (0.5f - clip.y / clip.w * 0.5f) * window.y};
+    return true;
   }
 };
 
@@ -73,9 +71,8 @@ void LabelClearance::Place() {
   Move taken;
   if (cam && window.x > 0 && window.y > 0) {
     const engine::Node& eye = cam->GetNode();
-    const View view{eye.Position(), eye.Right(), eye.Up(),
-                    eye.Forward(),  window,      std::tan(glm::radians(cam->FieldOfView()) * 0.5f),
-                    cam->NearClip()};
+    const Vec3 from = eye.Position(), right = eye.Right(), up = eye.Up();
+    const View view{cam->ProjectionMatrix(window.x / window.y) * cam->ViewMatrix(), window};
     float band = 0;
     if (const VrellTemplate::UIManager* ui = VrellTemplate::UIManager::instance.Get())
       if (const engine::Canvas* c = ui->GetNode().GetComponent<engine::Canvas>();
@@ -93,29 +90,32 @@ void LabelClearance::Place() {
       Box b;
       bool seen = true;
       for (const Vec3& c : r->WorldCorners()) {
-        const float perUnit = view.PerUnit(c);
-        seen = seen && perUnit > 0;
-        b.Add(view.At(c, perUnit));
+        Vec2 px(0);
+        seen = seen && view.At(c, px);
+        b.Add(px);
       }
       if (seen) others.push_back(b);
     }
 
     // The least move of its box at `p` that clears them all, or none.
     const auto best = [&](const Vec3& p, int prefer) -> std::optional<Move> {
-      const float perUnit = view.PerUnit(p);
-      if (perUnit <= 0) return Move{};
-      const Vec2 c = view.At(p, perUnit), half = halfSize * perUnit;
-      Box self;
-      self.Add(c - half);
-      self.Add(c + half);
+      Box box;
+      for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.0f, 1.0f}) {
+          Vec2 px(0);
+          if (!view.At(p + right * (x * halfSize.x) + up * (y * halfSize.y), px)) return Move{};
+          box.Add(px);
+        }
+      // Kept in the window below the band, or no farther out than it was.
+      const Vec2 lo = glm::min(Vec2(0, band), box.min), hi = glm::max(window, box.max);
       const auto clear = [&](const Box& b) {
-        if (b.min.x < 0 || b.max.x > window.x || b.min.y < band || b.max.y > window.y) return false;
+        if (b.min.x < lo.x || b.min.y < lo.y || b.max.x > hi.x || b.max.y > hi.y) return false;
         for (const Box& o : others)
           if (b.Overlaps(o, gap)) return false;
         return true;
       };
       bool overlapping = false;
-      for (const Box& o : others) overlapping = overlapping || self.Overlaps(o, gap);
+      for (const Box& o : others) overlapping = overlapping || box.Overlaps(o, gap);
       if (!overlapping) return Move{};
       std::optional<Move> found;
       float cheapest = 0;
@@ -124,21 +124,21 @@ void LabelClearance::Place() {
           Vec2 by(0);
           switch (way) {
             case kDown:
-              by.y = o.max.y + gap - self.min.y;
+              by.y = o.max.y + gap - box.min.y;
               break;
             case kUp:
-              by.y = o.min.y - gap - self.max.y;
+              by.y = o.min.y - gap - box.max.y;
               break;
             case kLeft:
-              by.x = o.min.x - gap - self.max.x;
+              by.x = o.min.x - gap - box.max.x;
               break;
             case kRight:
-              by.x = o.max.x + gap - self.min.x;
+              by.x = o.max.x + gap - box.min.x;
               break;
           }
           const float length = std::abs(by.x) + std::abs(by.y);
           if ((way == kDown || way == kRight) ? (by.x + by.y) <= 0 : (by.x + by.y) >= 0) continue;
-          Box moved = self;
+          Box moved = box;
           moved.min += by;
           moved.max += by;
           if (!clear(moved)) continue;
@@ -151,18 +151,24 @@ void LabelClearance::Place() {
       return found;
     };
 
+    // Window pixels a world unit along `axis` from `p` moves by.
+    const auto pixels = [&](const Vec3& p, const Vec3& axis) {
+      Vec2 a(0), b(0);
+      return view.At(p, a) && view.At(p + axis, b) ? b - a : Vec2(0);
+    };
     if (const std::optional<Move> first = best(at, way_); first && first->way >= 0) {
-      // Nearer first, eased in over its own height, then the move worked out again
-      // at the depth it comes to (nearer, it shows a little larger).
-      const float perUnit = view.PerUnit(at);
-      const float k = std::min(glm::length(first->by) / (2 * halfSize.y * perUnit), 1.0f);
-      const float away = glm::length(at - view.from);
-      if (away > pull * k) at = view.from + (at - view.from) * ((away - pull * k) / away);
+      // Nearer first, eased in over its own height, then the move worked out
+      // again at the depth it comes to (nearer, it shows a little larger).
+      const float height = std::abs(pixels(at, up).y) * 2 * halfSize.y;
+      const float k = height > 0 ? std::min(glm::length(first->by) / height, 1.0f) : 1.0f;
+      const float away = glm::length(at - from);
+      if (away > pull * k) at = from + (at - from) * ((away - pull * k) / away);
       taken = *first;
       if (const std::optional<Move> again = best(at, first->way); again && again->way >= 0)
         taken = *again;
-      const float near = view.PerUnit(at);
-      if (near > 0) at += view.right * (taken.by.x / near) - view.up * (taken.by.y / near);
+      const float alongRight = pixels(at, right).x, alongUp = pixels(at, up).y;
+      if (alongRight != 0 && alongUp != 0)
+        at += right * (taken.by.x / alongRight) + up * (taken.by.y / alongUp);
     }
   }
   way_ = taken.way;

@@ -180,6 +180,45 @@ TEST_P(FullSignPictures, TheSignStaysClearOfBubblesAndBars) {
   }
 }
 
+// Walking along the row of seats with a full stack, the sign goes along
+// over her stack, steps off each seat's bubbles as she passes and back on,
+// and never leaps across the screen (one frame to the next) nor covers them.
+TEST_P(FullSignPictures, TheSignGoesAlongTheRowWithoutLeaping) {
+  GameWorld g(
+      GameWorldOptions().WithStore(SavedData({{"tutorial-sample", 1}, {"isTutorialShown", 1}})));
+  g.World().GetInput().SetWindowSize({float(GetParam().width), float(GetParam().height)});
+  g.RunFor(0.3);
+  nursery_test::StartWithADrag(g);
+  PlayerManager& pm = *g.Player();
+  ASSERT_TRUE(nursery_test::WalkTo(g, nursery_test::PadOf(g, "MilkMachine")));
+  ASSERT_TRUE(g.RunUntil([&] { return pm.stackedAmount == pm.StackCapacity(); }, 30));
+  g.RunFor(20);  // the babies in
+  ASSERT_TRUE(nursery_test::WalkTo(g, {-6, 0, 14.8f}, 0.2f));
+  engine::Node* sign = NeedNode(g, "FullSign").Child(0);
+  Vec2 last(0);
+  int frames = 0, passed = 0;
+  while (g.Player()->GetNode().Position().x < 6 && frames < 400) {
+    g.Steer({1, 0});
+    g.Frame();
+    ++frames;
+    ASSERT_TRUE(sign->ActiveInHierarchy());
+    g.World().GetUi().Layout();
+    const Box s = Sign(g, *sign);
+    const Vec2 off = (s.min + s.max) * 0.5f - OnScreen(g, g.Player()->GetNode().Position());
+    // Once she has turned and got going (the stack swings round as she turns).
+    if (frames > 30) {
+      EXPECT_LT(glm::length(off - last), 30) << "at x " << g.Player()->GetNode().Position().x;
+      for (const auto& [name, box] : Labels(g)) {
+        EXPECT_FALSE(s.Overlaps(box)) << "at x " << g.Player()->GetNode().Position().x
+                                      << " the sign " << s << " covers " << name << " " << box;
+        passed += name.find("BabyUI") != std::string::npos;
+      }
+    }
+    last = off;
+  }
+  EXPECT_GT(passed, 0) << "no bubble showed on the way";
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, FullSignPictures,
                          testing::Values(WindowSize{"Portrait", 540, 960},
                                          WindowSize{"Landscape", 1920, 1080}),

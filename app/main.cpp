@@ -195,6 +195,9 @@ int main(int argc, char** argv) {
   }
   world.LoadScene(content::NurseryScene::Register(world));
   startup.Mark("scene");
+  // While the warm-up's threads compile, the start screen's glyphs are baked.
+  renderer.Ui().BakeText(world);
+  startup.Mark("glyphs");
   if (warmUp) warmUp->Wait();
   startup.Mark("warm-up");
   const int status = app->Run();

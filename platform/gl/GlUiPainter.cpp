@@ -426,6 +426,14 @@ void GlUiPainter::DrawText3D(const Text3D& t, const Camera& camera) {
                Vec2(0));
 }
 
+void GlUiPainter::BakeText(World& world) {
+  if (!text_) return;
+  for (Canvas* c : world.GetUi().Canvases())
+    for (const UiDrawItem& item : world.GetUi().DrawList(*c))
+      if (item.text) text_->LayOut(item.text->text, 1);
+  for (Text3D* t : world.GetUi().Texts3D()) text_->LayOut(t->text, 1);
+}
+
 void GlUiPainter::DrawWorld(World& world, const Camera& camera, const Mat4& viewProj, int /*width*/,
                             int /*height*/) {
   quads_ = draws_ = 0;

@@ -75,6 +75,11 @@ class GlUiPainter {
   // A 3D text at its node's pose; facing the camera turns it to `camera`.
   void DrawText3D(const Text3D& text, const Camera& camera);
 
+  // Bakes the glyphs of every text the world's UI shows now, so that the
+  // first frame to draw them need not (a glyph's field takes a while to
+  // work out): for a program to call while it waits anyway.
+  void BakeText(World& world);
+
   // Renderer hooks: queue what the world's UI shows (world canvases and 3D
   // texts far to near; screen canvases in their order, laid out for the
   // target's size), then draw and clear the layer.

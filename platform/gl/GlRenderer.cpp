@@ -275,7 +275,10 @@ void GlRenderer::Render(World& world) {
     glGetIntegerv(GL_SAMPLES, &samples);
     windowSamples_ = samples;
   }
-  if (windowSamples_ > 0 || TargetSamples(w, h) == 0) {
+  // Without a depth buffer only the one-pass edge pass (and a frame with no
+  // camera) can draw into the window.
+  const bool depthless = !cam || (smoothEdges_ && rasterizer_.shadesBeforeDepthTest && Edges());
+  if ((windowSamples_ > 0 || TargetSamples(w, h) == 0) && (windowDepth_ || depthless)) {
     // The window multisamples by itself, or the edge pass writes the finished
     // picture: either way straight into it, with no copy.
     glViewport(0, 0, w, h);

@@ -74,6 +74,15 @@ class GlRenderer : public RenderBackend {
   // The current context's renderer as the driver names it ("" when it does
   // not say); on the web the unmasked one where the page lets it be known.
   static std::string RendererName();
+  // Whether the window needs a depth buffer for frames drawn as for
+  // `rasterizer`: not where the edge pass writes it in one pass (the screen UI
+  // on top passes everywhere), which spares clearing one every frame.
+  static bool WindowNeedsDepth(const Rasterizer& rasterizer) {
+    return !rasterizer.shadesBeforeDepthTest;
+  }
+  // The window has no depth buffer (it has one unless told): frames that
+  // would need one there are drawn off screen and copied in.
+  void SetWindowDepth(bool has) { windowDepth_ = has; }
   // Draws as for `rasterizer` instead of the context's own (for tests and
   // benchmarks); the edge pass then follows its `software`.
   void SetRasterizer(const Rasterizer& rasterizer);
@@ -171,6 +180,7 @@ class GlRenderer : public RenderBackend {
   // The window's multisampling, asked once: it lasts as long as the context
   // (a new context gets a new renderer).
   int windowSamples_ = -1;
+  bool windowDepth_ = true;
 
   // Per-frame scratch, kept to avoid reallocating.
   std::unordered_map<uint64_t, Bucket> opaque_;

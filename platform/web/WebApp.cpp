@@ -175,8 +175,12 @@ std::unique_ptr<WebApp> WebApp::Create(World& world, std::string* error) {
   // and the canvas is single-sampled. A context keeps its attributes for
   // good, so they are chosen from the page's probe, before it is made.
   char* probed = web_probed_renderer();
-  attrs.antialias = GlRenderer::Recognise(probed).software ? EM_FALSE : EM_TRUE;
+  const GlRenderer::Rasterizer rasterizer = GlRenderer::Recognise(probed);
   std::free(probed);
+  attrs.antialias = rasterizer.software ? EM_FALSE : EM_TRUE;
+  // Nor a depth buffer where nothing depth-tested is drawn into the canvas:
+  // the browser would clear it every frame.
+  attrs.depth = GlRenderer::WindowNeedsDepth(rasterizer) ? EM_TRUE : EM_FALSE;
   attrs.preserveDrawingBuffer = EM_FALSE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &attrs);
   if (ctx <= 0) {
@@ -188,6 +192,7 @@ std::unique_ptr<WebApp> WebApp::Create(World& world, std::string* error) {
   emscripten_webgl_make_context_current(ctx);
   std::unique_ptr<WebApp> app(new WebApp(world));
   app->context_ = static_cast<int>(ctx);
+  app->canvasDepth_ = attrs.depth == EM_TRUE;
   gApp = app.get();
   emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, WebAppEvents::Touch);
   emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, WebAppEvents::Touch);
@@ -236,6 +241,7 @@ bool WebApp::MakeRenderer(std::string* error) {
     renderer_.reset();
     return false;
   }
+  renderer_->SetWindowDepth(canvasDepth_);
   world_.SetRenderBackend(renderer_.get());
   drawable_ = glm::ivec2(0);  // the new renderer learns the size at the next resize
   return true;

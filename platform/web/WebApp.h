@@ -63,8 +63,9 @@ class WebApp {
   std::unique_ptr<GlRenderer> renderer_;
   WebStoreBackend* store_ = nullptr;
   int context_ = 0;
-  bool lost_ = false;    // the context is gone until the browser restores it
-  bool gaveUp_ = false;  // another tab plays
+  bool canvasDepth_ = true;  // the canvas was made with a depth buffer
+  bool lost_ = false;        // the context is gone until the browser restores it
+  bool gaveUp_ = false;      // another tab plays
   glm::vec2 css_{0};
   glm::ivec2 drawable_{0};
   double last_ = 0;

@@ -1,7 +1,9 @@
 #include "content/HallBuilder.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "content/NurseryLayout.h"
 #include "content/Palette.h"
@@ -29,6 +31,64 @@ Node& TaggedPoint(World& w, Node& parent, const std::string& name, const std::st
   n.AddComponent<engine::BoxCollider>(size, Vec3(0, size.y * 0.5f, 0), true);
   return n;
 }
+// A floor tile's side: a little under its 2 x 2 square, the floor showing
+// between tiles as grout.
+constexpr float kTile = 1.96f;
+
+// The hall's floor, a box of `size` whose top has a hole under each tile (a
+// tile hides it from every side the camera sees). Under a tile the floor's
+// pixels were shaded for nothing where the rasterizer shades before its
+// depth test: a third of the screen in the hall. Every 2 x 2 square is cut
+// at its corners only, so the squares meet edge to edge without cracks.
+Mesh::Ptr FloorUnderTiles(const Vec3& size) {
+  const float hx = size.x / 2, hy = size.y / 2, hz = size.z / 2;
+  const int across = static_cast<int>(size.x / 2), along = static_cast<int>(size.z / 2);
+  std::vector<engine::MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+  const Vec3 up(0, 1, 0);
+  // Counter-clockwise seen from above: x right, z towards the viewer's top.
+  auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    const auto first = static_cast<uint32_t>(vertices.size());
+    for (const Vec3& p : {a, b, c, d}) vertices.push_back({p, up});
+    indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+  };
+  auto top = [&](float x0, float z0, float x1, float z1) {
+    quad({x0, hy, z0}, {x0, hy, z1}, {x1, hy, z1}, {x1, hy, z0});
+  };
+  // The tiled squares' corners; beyond them (an odd metre at an edge) one strip.
+  const float tiledX = -hx + 2.0f * static_cast<float>(across);
+  const float tiledZ = -hz + 2.0f * static_cast<float>(along);
+  const float g = (2 - kTile) / 2;
+  for (int i = 0; i < across; ++i)
+    for (int j = 0; j < along; ++j) {
+      const float x0 = -hx + 2.0f * static_cast<float>(i), z0 = -hz + 2.0f * static_cast<float>(j);
+      const float x1 = x0 + 2, z1 = z0 + 2;
+      if ((i + j) % 2 != 0) {
+        top(x0, z0, x1, z1);
+        continue;
+      }
+      // A frame round the hole: four trapezoids from the square's corners.
+      const Vec3 o[4] = {{x0, hy, z0}, {x0, hy, z1}, {x1, hy, z1}, {x1, hy, z0}};
+      const Vec3 n[4] = {
+          {x0 + g, hy, z0 + g}, {x0 + g, hy, z1 - g}, {x1 - g, hy, z1 - g}, {x1 - g, hy, z0 + g}};
+      for (int k = 0; k < 4; ++k) quad(o[k], o[(k + 1) % 4], n[(k + 1) % 4], n[k]);
+    }
+  if (tiledX < hx) top(tiledX, -hz, hx, hz);
+  if (tiledZ < hz) top(-hx, tiledZ, tiledX, hz);
+  // The box's other five faces as they are.
+  const Mesh::Ptr box = Mesh::Box(size);
+  const std::vector<engine::MeshVertex>& bv = box->Vertices();
+  const std::vector<uint32_t>& bi = box->Indices();
+  for (size_t t = 0; t + 2 < bi.size(); t += 3) {
+    if (bv[bi[t]].normal.y > 0.5f) continue;
+    for (int k = 0; k < 3; ++k) {
+      indices.push_back(static_cast<uint32_t>(vertices.size()));
+      vertices.push_back(bv[bi[t + k]]);
+    }
+  }
+  return std::make_shared<const Mesh>(engine::MeshKind::Box, std::move(vertices),
+                                      std::move(indices));
+}
 }  // namespace
 
 HallRefs HallBuilder::Build(World& w) {
@@ -48,14 +108,15 @@ HallRefs HallBuilder::Build(World& w) {
 void HallBuilder::FloorAndWalls(World& w, Node& hall) {
   const float width = L::kMaxX - L::kMinX, depth = L::kMaxZ - L::kMinZ;
   const Vec3 centre{(L::kMinX + L::kMaxX) / 2, 0, (L::kMinZ + L::kMaxZ) / 2};
-  Node& floor = Shapes::Box(w, &hall, "Floor", {width, 0.2f, depth}, Palette::kFloor,
-                            centre + Vec3(0, -0.1f, 0), 0);
-  // Soft cream tiles: every other 2 x 2 square a shade darker.
+  // Soft cream tiles: every other 2 x 2 square a shade darker, each over a
+  // hole in the floor's top that it hides.
+  Node& floor = Shapes::Part(w, &hall, "Floor", FloorUnderTiles({width, 0.2f, depth}),
+                             Palette::kFloor, centre + Vec3(0, -0.1f, 0));
   Node& tiles = Shapes::Empty(w, &floor, "Tiles", {0, 0.1f, 0});
   for (int i = 0; i < static_cast<int>(width / 2); ++i)
     for (int j = 0; j < static_cast<int>(depth / 2); ++j)
       if ((i + j) % 2 == 0)
-        Shapes::Part(w, &tiles, "Tile", Mesh::Box({1.96f, 0.005f, 1.96f}), Palette::kFloorTile,
+        Shapes::Part(w, &tiles, "Tile", Mesh::Box({kTile, 0.005f, kTile}), Palette::kFloorTile,
                      {L::kMinX + 1 + 2 * i - centre.x, 0.003f, L::kMinZ + 1 + 2 * j - centre.z});
   // The pastel rug under the seats.
   Shapes::Box(w, &hall, "Rug", {19, 0.02f, 6.5f}, Palette::kRug, {0, 0.012f, L::kSeatRowZ}, 0.3f);

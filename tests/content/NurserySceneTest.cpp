@@ -10,6 +10,8 @@
 #include "content/NurseryScene.h"
 #include "families/Mother.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Joystick.h"
@@ -349,3 +351,56 @@ TEST(Layout, TheCharacterStaysInTheHallWhileMothersWalkThroughTheEntrance) {
 }
 
 }  // namespace
+
+// The hall's floor has a hole under each tile (shading it there was for
+// nothing) and none anywhere else: a misplaced hole shows the void below.
+TEST(HallFloor, HasAHoleUnderEachTileAndIsWholeElsewhere) {
+  GameWorld g;
+  engine::Node* floor =
+      g.World().FindNode("Hall") ? g.World().FindNode("Hall")->FindChild("Floor") : nullptr;
+  ASSERT_NE(floor, nullptr);
+  auto* renderer = floor->GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  const engine::Mesh& mesh = *renderer->GetMesh();
+  const engine::Mat4 toFloor = glm::inverse(floor->LocalToWorld());
+  // Whether the floor's top covers the world point (x, z).
+  auto covered = [&](float x, float z) {
+    const engine::Vec3 p(toFloor * engine::Vec4(x, 0, z, 1));
+    const auto& v = mesh.Vertices();
+    const auto& idx = mesh.Indices();
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+      const engine::MeshVertex &a = v[idx[t]], &b = v[idx[t + 1]], &c = v[idx[t + 2]];
+      if (a.normal.y < 0.5f) continue;
+      auto side = [&](const engine::MeshVertex& u, const engine::MeshVertex& w) {
+        return (w.position.x - u.position.x) * (p.z - u.position.z) -
+               (w.position.z - u.position.z) * (p.x - u.position.x);
+      };
+      const float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+      if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) return true;
+    }
+    return false;
+  };
+  engine::Node* tiles = floor->FindChild("Tiles");
+  ASSERT_NE(tiles, nullptr);
+  ASSERT_FALSE(tiles->Children().empty());
+  for (engine::Node* tile : tiles->Children()) {
+    const engine::Vec3 at = tile->Position();
+    SCOPED_TRACE(testing::Message() << "tile at " << at.x << ", " << at.z);
+    // Hidden under the tile: no floor, up to a hair inside its edges.
+    EXPECT_FALSE(covered(at.x, at.z));
+    EXPECT_FALSE(covered(at.x + 0.97f, at.z - 0.97f));
+    // The grout round it, and the untiled squares beside it: floor.
+    EXPECT_TRUE(covered(at.x + 0.99f, at.z));
+    EXPECT_TRUE(covered(at.x, at.z - 0.99f));
+    // The squares beside it (towards the middle: the hall's edges are near).
+    const float sx = at.x < 0 ? 2.0f : -2.0f, sz = at.z < 12 ? 2.0f : -2.0f;
+    EXPECT_TRUE(covered(at.x + sx, at.z));
+    EXPECT_TRUE(covered(at.x + sx * 0.6f, at.z + sz * 0.2f));
+    EXPECT_TRUE(covered(at.x, at.z + sz));
+  }
+  // Its corners and middle edges are floor.
+  const float x0 = NurseryLayout::kMinX + 0.01f, x1 = NurseryLayout::kMaxX - 0.01f;
+  const float z0 = NurseryLayout::kMinZ + 0.01f, z1 = NurseryLayout::kMaxZ - 0.01f;
+  for (const auto& [x, z] : {std::pair{x0, z0}, {x0, z1}, {x1, z0}, {x1, z1}})
+    EXPECT_TRUE(covered(x, z));
+}

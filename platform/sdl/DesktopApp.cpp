@@ -118,6 +118,7 @@ std::unique_ptr<DesktopApp> DesktopApp::Create(World& world, DesktopAppConfig co
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) refresh = mode.refresh_rate;
   }
   app->pacer_ = std::make_unique<FramePacer>(refresh, app->window_->Vsync());
+  if (app->config_.snapFrameTimes) app->clock_->SnapTo(app->pacer_->Period());
   if (!app->config_.sleep)
     app->config_.sleep = [](double s) {
       std::this_thread::sleep_for(std::chrono::duration<double>(s));

@@ -1,6 +1,7 @@
 // DesktopApp: runs a World in an SDL window. It owns the window and GL
 // context, the input translation, the controllers and their rumble, and the
-// frame loop: events in, World::Frame with the clamped real frame time, swap.
+// frame loop: events in, World::Frame with the real frame time (clamped, and
+// snapped to whole refreshes of the display: see FrameTimeSnapper), swap.
 // Closing the window (or its destruction under the game), SIGINT, SIGTERM or
 // SIGHUP ends the loop normally: one
 // last frame handles the input that came with the close, then the saved
@@ -46,6 +47,9 @@ struct DesktopAppConfig {
   // swap allows.
   bool paceFrames = true;
   double refreshRate = 0;  // Hz to pace to; 0: the display's, 60 when it does not say
+  // Frame times near a whole number of refreshes (of refreshRate) play as
+  // exactly that: even steps, and a recording of repeating frame times.
+  bool snapFrameTimes = true;
   // How the pacer sleeps (tests advance their counter); a real sleep when empty.
   std::function<void(double seconds)> sleep;
   bool handleSignals = true;  // SIGINT, SIGTERM and SIGHUP close the loop

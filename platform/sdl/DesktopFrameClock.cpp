@@ -23,8 +23,9 @@ float DesktopFrameClock::Next() {
   // A counter that steps back (it should not) reads as no time at all.
   const uint64_t ticks = now >= last_ ? now - last_ : 0;
   last_ = now;
-  const double seconds = static_cast<double>(ticks) / static_cast<double>(frequency_);
-  return static_cast<float>(std::min(seconds, static_cast<double>(max_)));
+  const double seconds = std::min(static_cast<double>(ticks) / static_cast<double>(frequency_),
+                                  static_cast<double>(max_));
+  return snapper_ ? snapper_->Next(seconds) : static_cast<float>(seconds);
 }
 
 double DesktopFrameClock::Seconds() const {

@@ -1,10 +1,15 @@
 // DesktopFrameClock: real frame times from a tick counter, clamped so a stall
-// (a dragged window, a debugger stop) does not fast-forward the game. The
-// counter is injectable so the clamping is testable without a wall clock.
+// (a dragged window, a debugger stop) does not fast-forward the game, and,
+// once told the display's refresh period, snapped to whole refreshes (see
+// FrameTimeSnapper). The counter is injectable so it is testable without a
+// wall clock.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+#include "platform/core/FrameTimeSnapper.h"
 
 namespace engine {
 
@@ -20,6 +25,8 @@ class DesktopFrameClock {
   // Seconds since the previous call, within [0, maxFrameTime]; the first call
   // has no previous frame and gives kFirstFrame.
   float Next();
+  // From now on frame times are snapped to whole refreshes of `period` seconds.
+  void SnapTo(double period) { snapper_.emplace(period, max_); }
   // Seconds since the last Next (unclamped), without starting a new frame.
   float SinceLast() const;
   float MaxFrameTime() const { return max_; }
@@ -32,6 +39,7 @@ class DesktopFrameClock {
   uint64_t frequency_;
   uint64_t last_ = 0;
   bool started_ = false;
+  std::optional<FrameTimeSnapper> snapper_;
 };
 
 }  // namespace engine

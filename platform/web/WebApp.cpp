@@ -223,8 +223,7 @@ std::unique_ptr<WebApp> WebApp::Create(World& world, std::string* error) {
 WebApp::WebApp(World& world) : world_(world) {}
 
 WebApp::~WebApp() {
-  if (gApp == this) gApp = nullptr;
-  emscripten_cancel_main_loop();
+  if (gApp == this) gApp = nullptr;  // the frame loop ends at its next call
   if (renderer_) world_.SetRenderBackend(nullptr);
   renderer_.reset();
   if (context_) emscripten_webgl_destroy_context(context_);
@@ -290,18 +289,19 @@ void WebApp::Resize() {
   if (renderer_) renderer_->SetScreenSize(drawable_.x, drawable_.y);
 }
 
-void WebApp::Frame() {
+bool WebApp::Frame(double stamp) {
+  if (gaveUp_) return false;
   // Between the loss and its event every GL call is lost too.
-  if (gaveUp_ || lost_ || !renderer_ || emscripten_is_webgl_context_lost(context_)) return;
+  if (lost_ || !renderer_ || emscripten_is_webgl_context_lost(context_)) return true;
   Resize();
-  const double now = emscripten_get_now();
-  const float dt = last_ == 0
-                       ? 1.0f / 60
-                       : std::clamp(static_cast<float>((now - last_) / 1000), 0.0f, kMaxFrameTime);
-  last_ = now;
+  const float dt =
+      last_ == 0 ? 1.0f / 60
+                 : snapper_.Next(std::clamp((stamp - last_) / 1000, 0.0, double(kMaxFrameTime)));
+  last_ = stamp;
   const bool first = world_.GetTime().frameCount == 0;
   world_.Frame(dt);
   if (first) web_first_frame();
+  return true;
 }
 
 void WebApp::Flush() {
@@ -313,8 +313,7 @@ void WebApp::GiveUp() {
   ReleaseAll();
   world_.GetStore().Save();
   if (store_) store_->Close();
-  gaveUp_ = true;
-  emscripten_cancel_main_loop();
+  gaveUp_ = true;  // the frame loop ends at its next call
 }
 
 void WebApp::ContextLost() {
@@ -343,11 +342,14 @@ void WebApp::ContextRestored() {
 
 void WebApp::Run() {
   Resize();
-  emscripten_set_main_loop(
-      [] {
-        if (gApp) gApp->Frame();
+  // The animation callback's time stamp is when the browser began the frame,
+  // on the display's refresh; the clock read inside the callback wanders
+  // with whatever ran before it.
+  emscripten_request_animation_frame_loop(
+      [](double stamp, void*) -> EM_BOOL {
+        return gApp && gApp->Frame(stamp) ? EM_TRUE : EM_FALSE;
       },
-      0, false);
+      nullptr);
 }
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 // context, turns the browser's touch, mouse and key events into the engine's
 // Input (mouse is pointer 0, fingers count from 1, in CSS pixels), keeps the
 // canvas at the page's size times the device pixel ratio, and frames on the
-// browser's animation callback with the real frame time cut to maxFrameTime.
+// browser's animation callback with the real frame time cut to maxFrameTime
+// and snapped to whole refreshes of the display, whose rate it learns from the
+// frames (see FrameTimeSnapper).
 // When the page is hidden or left, the saved store is flushed. Keys with Ctrl,
 // Meta or Alt are the browser's (reload, find, address bar, print).
 //
@@ -17,6 +19,8 @@
 #include <map>
 #include <memory>
 #include <string>
+
+#include "platform/core/FrameTimeSnapper.h"
 
 namespace engine {
 
@@ -42,7 +46,9 @@ class WebApp {
   void UseStore(WebStoreBackend* store) { store_ = store; }
   // Starts the browser's frame loop; returns at once (the page keeps running).
   void Run();
-  void Frame();
+  // One frame begun by the browser at `stamp` (ms, the animation callback's);
+  // false once the game stopped for good.
+  bool Frame(double stamp);
   void Flush();   // writes the saved store out
   void GiveUp();  // another tab plays now: save, stop, never write again
   void ContextLost();
@@ -69,6 +75,7 @@ class WebApp {
   glm::vec2 css_{0};
   glm::ivec2 drawable_{0};
   double last_ = 0;
+  FrameTimeSnapper snapper_{0, kMaxFrameTime};  // the browser does not say its refresh rate
   std::map<long, int> fingers_;
   bool mouseDown_ = false;
   glm::vec2 mousePos_{0};

@@ -32,9 +32,11 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-size_t Lines(const std::string& path) {
-  const std::string text = ReadFile(path);
-  return size_t(std::count(text.begin(), text.end(), '\n'));
+// Frames in the recording the game is writing (0 while it does not read:
+// not begun, or caught between two writes).
+size_t Frames(const std::string& path) {
+  const auto r = engine::InputRecording::Load(path, nullptr);
+  return r ? r->Frames().size() : 0;
 }
 
 struct Home {
@@ -106,7 +108,7 @@ TEST(RecordProgram, ARecordedRunPrintsTheHashItsReplayComesTo) {
     store.Save();
   }
   const std::string file = home.At("play.jsonl");
-  const Outcome o = RunGame(home, {"--record", file}, [&] { return Lines(file) > 150; });
+  const Outcome o = RunGame(home, {"--record", file}, [&] { return Frames(file) > 150; });
   ASSERT_EQ(o.exitCode, 0) << o.err;
 
   std::string why;
@@ -134,7 +136,7 @@ TEST(RecordProgram, AKilledGameLeavesARecordingThatPlays) {
   Home home;
   const std::string file = home.At("play.jsonl");
   const Outcome o = RunGame(
-      home, {"--record", file}, [&] { return Lines(file) > 60; }, SIGKILL);
+      home, {"--record", file}, [&] { return Frames(file) > 60; }, SIGKILL);
   EXPECT_EQ(o.exitCode, -1) << "killed";
   std::string why;
   const auto r = engine::InputRecording::Load(file, &why);

@@ -106,7 +106,14 @@ TEST(FramePacer, TheDesktopLoopSleepsOutTheRestOfEachFrame) {
   auto app = DesktopApp::Create(world, config, &error);
   ASSERT_TRUE(app) << error;
   PinLoadedLibraries();
-  for (int i = 0; i < 240; ++i) ASSERT_TRUE(app->Step());
+  int whole = 0;
+  for (int i = 0; i < 240; ++i) {
+    ASSERT_TRUE(app->Step());
+    // Paced frames are whole refreshes to the game, though the counter
+    // reads them a tick or so off.
+    whole += app->LastFrameTime() == float(1 / 60.0);
+  }
+  EXPECT_GE(whole, 240 - FramePacer::kProbeFrames - 2);
   EXPECT_TRUE(app->Pacer().Sleeping());
   // The first frames may go unpaced while a claimed vsync is watched.
   EXPECT_GE(sleeps, 240 - FramePacer::kProbeFrames - 2);

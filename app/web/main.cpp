@@ -36,7 +36,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nursery_web_probe() {
 
 namespace {
 
-constexpr const char* kRecording = "/nursery-recording.jsonl";  // in the page's memory
+constexpr const char* kRecording = "/nursery-recording.rec";  // in the page's memory
 engine::World* gWorld = nullptr;
 std::unique_ptr<engine::InputRecorder> gRecorder;
 std::unique_ptr<content::StateHash> gHash;
@@ -57,10 +57,10 @@ EM_JS(void, web_offer_recording, (), {
                     "opacity:0.75;padding:6px 10px;border-radius:6px;border:1px solid #888";
   b.addEventListener("click", function() {
     var url = URL.createObjectURL(new Blob([window.nurseryRecording()],
-                                           {type: "application/x-ndjson"}));
+                                           {type: "text/plain"}));
     var a = document.createElement("a");
     a.href = url;
-    a.download = "nursery-" + new Date().toISOString().replace(/[:.]/g, "-") + ".jsonl";
+    a.download = "nursery-" + new Date().toISOString().replace(/[:.]/g, "-") + ".rec";
     document.body.appendChild(a);
     a.click();
     a.remove();

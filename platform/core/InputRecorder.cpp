@@ -87,34 +87,32 @@ void InputRecorder::OnFrame(float dt) {
 
 void InputRecorder::WriteFrame(float dt) {
   ++frames_;
-  if (!pending_.empty()) {
+  const char ref = pending_.empty() ? InputRecording::RunRef(dt, context_) : 0;
+  if (!ref) {
     runAt_ = -1;
-    idleBefore_ = false;
-    Write(InputRecording::FrameLine(dt, pending_));
+    Write(InputRecording::FrameLine(dt, pending_, context_));
     pending_.clear();
     return;
   }
-  if (runAt_ >= 0 && dt == runDt_ && runFrames_ < InputRecording::kMaxRun) {
-    // One more idle frame of the same time: the open run line counts it.
-    ++runFrames_;
-    const long end = std::ftell(file_);
-    ok_ = std::fseek(file_, runAt_, SEEK_SET) == 0;
-    Write(InputRecording::RunLine(runDt_, runFrames_));
-    ok_ = ok_ && std::fseek(file_, end, SEEK_SET) == 0;
-    return;
+  // An idle frame of a time of late goes into the run line, the file's last:
+  // its last item is written again over itself (it only grows).
+  if (runAt_ >= 0 && ref == '.' && itemFrames_ < InputRecording::kMaxRun) {
+    ++itemFrames_;
+  } else {
+    if (runAt_ < 0 || runLength_ >= static_cast<long>(InputRecording::kRunLine)) {
+      runAt_ = std::ftell(file_);
+      ok_ = ok_ && runAt_ >= 0;
+      runLength_ = 0;
+    }
+    itemAt_ = runLength_;
+    itemRef_ = ref;
+    itemFrames_ = 1;
   }
-  runAt_ = -1;
-  if (idleBefore_ && dt == runDt_) {
-    // The second idle frame of one time in a row opens a run line.
-    runAt_ = std::ftell(file_);
-    runFrames_ = 1;
-    Write(InputRecording::RunLine(dt, 1));
-    return;
-  }
-  // A lone idle frame (real frame times seldom repeat): the short line.
-  idleBefore_ = true;
-  runDt_ = dt;
-  Write(InputRecording::FrameLine(dt, {}));
+  const std::string item = InputRecording::RunItem(itemRef_, itemFrames_, itemAt_ == 0);
+  ok_ = ok_ && std::fseek(file_, runAt_ + itemAt_, SEEK_SET) == 0;
+  Write(item);
+  runLength_ = itemAt_ + static_cast<long>(item.size());
+  context_.Play(dt);
 }
 
 }  // namespace engine

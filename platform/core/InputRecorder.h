@@ -1,13 +1,13 @@
 // InputRecorder: writes what a World receives into an InputRecording file as
 // it comes: the start (seed, platform, window size, the store's values, the
-// build) when it opens, then one line per frame at the frame's start, before
-// the frame runs, flushed at once, so a crash in any frame leaves a file that
-// replays up to and including it. Idle frames of one frame time in a row
-// share a line whose count is rewritten in place. Open it after the store is
-// in place and before the scene loads; Finish writes the end line with the
-// state hash.
+// build) when it opens, then a line for each frame at the frame's start,
+// before the frame runs, flushed at once, so a crash in any frame leaves a
+// file that replays up to and including it. Idle frames of the times of late
+// share a run line, the file's last while it runs, whose last item is written
+// again over itself each frame. Open it after the store is in place and
+// before the scene loads; Finish writes the end line with the state hash.
 //
-//   auto rec = engine::InputRecorder::Open(world, "play.jsonl", &why);
+//   auto rec = engine::InputRecorder::Open(world, "play.rec", &why);
 //   ... frames ...
 //   rec->Finish(hash);
 #pragma once
@@ -63,10 +63,12 @@ class InputRecorder : public InputListener {
   FILE* file_;
   std::string path_;
   std::vector<InputRecording::Event> pending_;  // fed in since the last frame
+  InputRecording::Context context_;             // what the next frame line is written against
   long runAt_ = -1;                             // file offset of the open run line, -1 when none
-  float runDt_ = 0;          // the frame time of the run, or of the idle frame before
-  bool idleBefore_ = false;  // the last line was one idle frame of runDt_
-  int runFrames_ = 0;
+  long runLength_ = 0;                          // its bytes so far, without the newline
+  long itemAt_ = 0;                             // where in it its last item begins
+  char itemRef_ = '.';                          // whose time the last item is (see RunRef)
+  int64_t itemFrames_ = 0;
   int64_t frames_ = 0;
   bool ok_ = true;
   bool finished_ = false;

@@ -1,26 +1,45 @@
 // InputRecording: a play as a file. What a World received frame by frame (the
 // frame time; key, pointer, stick and window-size changes) and what it
 // started from (seed, platform, window size, the saved store's values, the
-// build), as JSON lines. The engine is deterministic, so feeding the frames
-// to a world prepared from the start gives the same play. InputRecorder
-// writes the file; this reads it, checks it and plays it back.
+// build). The engine is deterministic, so feeding the frames to a world
+// prepared from the start gives the same play. InputRecorder writes the file;
+// this reads it, checks it and plays it back.
 //
-//   {"recording":"nursery input","version":1,"build":"3f2a...","commit":"85e71a9",
+// Text lines, a JSON header and end line around one short line per frame
+// that is not like the one before (a few KB a minute: frame times snapped to
+// the display's refresh repeat, and a held finger sends nothing new):
+//
+//   {"recording":"nursery input","version":2,"build":"3f2a...","commit":"85e71a9",
 //    "seed":12345,"platform":"other","window":[540,960],"store":{"money":3}}
-//   [0.016683421]                             a frame, nothing fed in before it
-//   [0.016666668,  12]                        12 such frames in a row
-//   [0.01670,["d",1,270,528],["m",1,300,528]] a frame and what came before it
+//   0.016666668            a frame of that time, nothing fed in before it
+//   *12                    12 more frames of the same time, nothing fed in
+//   d1,270,528             a frame of the same time, and what came before it
+//   0.0201 m1,30,-2 m1,1,0 a frame of its own time, and what came before it
+//   ^ m1,1,0               a frame of the last time before the frame before's
+//                          (^2, ^3: of the one before that...), and its events
+//   *a.3b                  frames with nothing fed in: one of the last time
+//                          before the frame before's, 3 of that time, one of
+//                          the time two back
 //   {"end":1357,"hash":"0x86a3124d44144980"}  written when the run ended normally
 //
-// Events: ["k",key] down and ["K",key] up (Key's number), ["d"|"m"|"u",pointer,
-// x,y] pointer down, move and up, ["s",x,y] the stick, ["w",width,height] the
-// window size. Numbers are written so that they read back to the same float.
-// A file without its end line is what a crash leaves; it plays up to where it
-// stops. A line that does not read, a frame count that disagrees, another
-// format version or another build refuse the file, with one line saying why.
+// A run line ("*") holds the idle frames in a row of the frame time before
+// and of the three other times of late (a page too slow for every refresh
+// plays one, two or three refreshes by turns): items of "." (the frame time
+// before; a bare count first), "a", "b" or "c" (the times of late, the
+// latest first), each with a count of frames when more than one.
+//
+// Events, space apart: kKEY down and KKEY up (Key's number); dID,DX,DY,
+// mID,DX,DY and uID,DX,DY pointer down, move and up, the position as the
+// change from that pointer's last one (from 0,0 before its first), or
+// dID=X,Y where a change would not come back to the same float; sX,Y the
+// stick; wWIDTH,HEIGHT the window size. Numbers are written so that they read
+// back to the same float. A file without its end line is what a crash leaves;
+// it plays up to where it stops. A line that does not read or stops in the
+// middle, a frame count that disagrees, another format version or another
+// build refuse the file, with one line saying why.
 //
 //   std::string why;
-//   auto r = engine::InputRecording::Load("play.jsonl", &why);
+//   auto r = engine::InputRecording::Load("play.rec", &why);
 //   if (!r) { std::fprintf(stderr, "%s\n", why.c_str()); return 1; }
 //   engine::Engine world(r->Config());
 //   r->Prepare(world);          // before the scene loads
@@ -44,8 +63,9 @@ struct WorldConfig;
 
 class InputRecording {
  public:
-  static constexpr int kVersion = 1;
-  static constexpr int kMaxRun = 9999;  // idle frames one run line holds
+  static constexpr int kVersion = 2;
+  static constexpr int64_t kMaxRun = 10000000;  // idle frames of one time an item holds
+  static constexpr size_t kRunLine = 100;       // run line length a new one starts after
 
   struct Event {
     enum class Kind : uint8_t { KeyDown, KeyUp, Pointer, Stick, WindowSize };
@@ -95,10 +115,27 @@ class InputRecording {
   // Feeds a frame's events to `input` (then run the world's frame with f.dt).
   static void Feed(const Frame& f, Input& input);
 
-  // The lines, as InputRecorder writes them (without the newline).
+  // What a frame line is written against, the same for the writer and the
+  // reader: the frame time before, the other times of late, and each
+  // pointer's last position.
+  static constexpr size_t kEarlier = 3;
+  struct Context {
+    std::optional<float> dt;
+    std::vector<float> earlier;  // up to kEarlier times before dt, the latest first
+
+    std::map<int, Vec2> pointers;
+    void Play(float frameTime);  // a frame of `frameTime` was written or read
+  };
+  // A frame of `dt` with nothing fed in, as an item of a run line: '.' the
+  // frame time before, 'a', 'b' or 'c' a time of late; 0 when none of these.
+  static char RunRef(float dt, const Context& context);
+  // The lines, as InputRecorder writes them (without the newline). FrameLine
+  // moves `context` past the frame.
   static std::string HeaderLine(const Start& s);
-  static std::string FrameLine(float dt, const std::vector<Event>& events);
-  static std::string RunLine(float dt, int frames);  // `frames` padded: it is rewritten in place
+  static std::string FrameLine(float dt, const std::vector<Event>& events, Context& context);
+  // A run line's item of `frames` frames of `ref`'s time; the first has the
+  // "*" before it, and is a bare count for the frame time before.
+  static std::string RunItem(char ref, int64_t frames, bool first);
   static std::string EndLine(int64_t frames, const std::string& hash);
   // The shortest text that reads back (as a double, then a float) to `v`.
   static std::string Number(float v);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +78,8 @@ class Recording : public ::testing::Test {
     in.Pointer(engine::PointerPhase::Up, 1, {100, 528});
     for (int i = 0; i < 5; ++i) w.Frame(1.0f / 60);  // one frame with events, then idle
     for (int i = 0; i < 3; ++i) w.Frame(1.0f / 30);  // another idle run
+    // Idle frames of the times of late, by turns: one run line.
+    for (float dt : {1.0f / 60, 1.0f / 60, 1.0f / 30, 0.1f, 0.0166834f}) w.Frame(dt);
     frames_ = w.GetTime().frameCount;
     if (finish) rec->Finish("0x00000000000000ab");
     if (!finish) {
@@ -140,6 +144,11 @@ TEST_F(Recording, WhatTheWorldWasFedComesBackFrameByFrame) {
       {1.0f / 30, {}},
       {1.0f / 30, {}},
       {1.0f / 30, {}},
+      {1.0f / 60, {}},
+      {1.0f / 60, {}},
+      {1.0f / 30, {}},
+      {0.1f, {}},
+      {0.0166834f, {}},
   };
   ASSERT_EQ(r->Frames().size(), expected.size());
   ASSERT_EQ(r->Frames().size(), frames_);
@@ -147,10 +156,13 @@ TEST_F(Recording, WhatTheWorldWasFedComesBackFrameByFrame) {
     EXPECT_EQ(r->Frames()[i].dt, expected[i].dt) << "frame " << i;  // exactly, not nearly
     EXPECT_EQ(r->Frames()[i].events, expected[i].events) << "frame " << i;
   }
-  // Idle frames of one frame time in a row share a line after the first:
-  // header, 4 frames, an idle one and a run of 3, an idle one and a run of 2, end.
+  // Header, 4 frames (the fourth back to 1/60 after 0.1: "^2"), a run of 4,
+  // a frame of a new time, then its run and the times of late by turns on
+  // one run line, end.
   const std::string text = ReadFile(file_);
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9) << text;
+  EXPECT_NE(text.find("\n^2 K1 "), std::string::npos) << text;
+  EXPECT_NE(text.find("\n0.033333335\n*2a2abc\n"), std::string::npos) << text;
 }
 
 TEST_F(Recording, FedBackToAWorldItGivesTheSameInput) {
@@ -190,6 +202,40 @@ TEST(RecordingNumbers, ReadBackToTheSameFloatInFewDigits) {
   EXPECT_EQ(InputRecording::Number(540), "540");
 }
 
+// Pointer positions are written as the change from the last one: whatever
+// the float, it comes back bit for bit (or is written whole).
+TEST_F(Recording, PointerPositionsComeBackBitForBit) {
+  const engine::Vec2 path[] = {{195, 560},           {188, 554},          {188.5f, 553.25f},
+                               {195.33333f, 560.1f}, {-0.0f, 0},          {0, -0.0f},
+                               {1e-30f, 3e38f},      {-3e38f, 1e7f + 1},  {16777216, 16777218},
+                               {0.1f, 0.2f},         {0.30000001f, 0.1f}, {540, 960}};
+  {
+    engine::Engine w;
+    std::string why;
+    auto rec = engine::InputRecorder::Open(w, file_, &why);
+    ASSERT_TRUE(rec) << why;
+    w.GetInput().Pointer(engine::PointerPhase::Down, 3, path[0]);
+    w.Frame(1.0f / 60);
+    for (size_t i = 1; i < std::size(path); ++i) {
+      w.GetInput().Pointer(engine::PointerPhase::Move, 3, path[i]);
+      w.Frame(1.0f / 60);
+    }
+    rec->Finish("");
+  }
+  std::string why;
+  const auto r = InputRecording::Load(file_, &why);
+  ASSERT_TRUE(r) << why << "\n" << ReadFile(file_);
+  ASSERT_EQ(r->Frames().size(), std::size(path));
+  for (size_t i = 0; i < std::size(path); ++i) {
+    ASSERT_EQ(r->Frames()[i].events.size(), 1u) << i;
+    const engine::Vec2 got = r->Frames()[i].events[0].value;
+    EXPECT_EQ(std::bit_cast<uint32_t>(got.x), std::bit_cast<uint32_t>(path[i].x)) << i;
+    EXPECT_EQ(std::bit_cast<uint32_t>(got.y), std::bit_cast<uint32_t>(path[i].y)) << i;
+  }
+  // Small moves of whole pixels are the short form.
+  EXPECT_NE(ReadFile(file_).find("\nm3,-7,-6\n"), std::string::npos) << ReadFile(file_);
+}
+
 TEST_F(Recording, ACrashLeavesAFileThatReadsUpToItsLastFrame) {
   RecordSome(/*finish=*/false);
   std::string why;
@@ -198,6 +244,38 @@ TEST_F(Recording, ACrashLeavesAFileThatReadsUpToItsLastFrame) {
   EXPECT_FALSE(r->Ended());
   EXPECT_EQ(r->Frames().size(), frames_) << "the last run's count is on disk at each frame";
   EXPECT_NE(r->Note().find("without its end line"), std::string::npos) << r->Note();
+}
+
+// The run line is written over itself frame by frame: after every frame the
+// file on disk reads back to every frame so far, as a crash would leave it,
+// across long runs, times by turns and run lines that fill up.
+TEST_F(Recording, AfterEveryFrameTheFileOnDiskHoldsEveryFrame) {
+  engine::Engine w;
+  std::string why;
+  auto rec = engine::InputRecorder::Open(w, file_, &why);
+  ASSERT_TRUE(rec) << why;
+  std::vector<float> played;
+  uint32_t pick = 7;
+  for (int i = 0; i < 700; ++i) {
+    pick = pick * 1103515245u + 12345u;
+    const int turn = i < 200 ? int(pick >> 16) % 4 : i < 400 ? 0 : int(pick >> 16) % 9;
+    const float dt = std::array{1.0f / 60, 1.0f / 30, 0.05f,     0.0213f, 1.0f / 60,
+                                1.0f / 60, 1.0f / 60, 1.0f / 60, 0.0199f}[size_t(turn)];
+    if (i % 97 == 0) w.GetInput().Pointer(engine::PointerPhase::Down, 1, {float(i), 5});
+    if (i % 97 == 1) w.GetInput().Pointer(engine::PointerPhase::Up, 1, {float(i), 5});
+    w.Frame(dt);
+    played.push_back(dt);
+    const auto r = ParseText(ReadFile(file_), &why);
+    ASSERT_TRUE(r) << "frame " << i << ": " << why;
+    ASSERT_EQ(r->Frames().size(), played.size()) << "frame " << i;
+    ASSERT_EQ(r->Frames().back().dt, dt) << "frame " << i;
+  }
+  rec->Finish("");
+  const auto r = InputRecording::Load(file_, &why);
+  ASSERT_TRUE(r) << why;
+  for (size_t i = 0; i < played.size(); ++i) ASSERT_EQ(r->Frames()[i].dt, played[i]) << i;
+  const std::string text = ReadFile(file_);
+  EXPECT_LT(text.size(), 1500u) << "a byte or two a frame: " << text;
 }
 
 TEST_F(Recording, ADamagedTruncatedOrForeignFileIsRefusedInOneLine) {
@@ -219,19 +297,40 @@ TEST_F(Recording, ADamagedTruncatedOrForeignFileIsRefusedInOneLine) {
     std::string text;
     const char* says;
   };
+  const std::string header = good.substr(0, firstFrame);
   const Case cases[] = {
-      {"cut in the middle of a frame", good.substr(0, secondFrame + 9), "truncated"},
+      // Cut inside "0.0166834 d1,270.25,528.1": what is left would read as a frame.
+      {"cut in the middle of a frame", good.substr(0, secondFrame + 21), "truncated"},
+      {"cut in the middle of a run line", good.substr(0, good.find("*4") + 1), "truncated"},
       {"cut in the middle of the end line", good.substr(0, end + 5), "truncated"},
       {"a frame line garbled",
-       good.substr(0, secondFrame) + "[0.01,[\"d\",1,2" + good.substr(good.find('\n', secondFrame)),
+       good.substr(0, secondFrame) + "0.01 d1,2" + good.substr(good.find('\n', secondFrame)),
        "damaged"},
       {"a frame dropped", good.substr(0, firstFrame) + good.substr(secondFrame), "damaged"},
-      {"an event of no kind", replaced("[\"k\",", "[\"q\","), "damaged"},
-      {"a key out of range", replaced("[\"k\",1]", "[\"k\",999]"), "damaged"},
-      {"a negative frame time", replaced("[0.1,", "[-0.1,"), "damaged"},
-      {"a line after the end", good + "[0.1]\n", "after the end"},
+      {"an event of no kind", replaced(" k1 ", " q1 "), "damaged"},
+      {"a key out of range", replaced(" k1 ", " k999 "), "damaged"},
+      {"two spaces", replaced(" k1 ", "  k1 "), "damaged"},
+      {"a pointer change not a number", replaced("u1,-0.33333588,0", "u1,-0.3x,0"), "damaged"},
+      {"a number no writer writes", replaced("u1,-0.33333588,0", "u1,inf,0"), "damaged"},
+      {"a negative frame time", replaced("\n0.1 ", "\n-0.1 "), "damaged"},
+      {"a frame time too long", replaced("\n0.1 ", "\n12 "), "damaged"},
+      {"a run of no frames", replaced("*4", "*0"), "damaged"},
+      {"an empty line", replaced("\n*4\n", "\n\n*4\n"), "damaged"},
+      {"a run before any frame", header + "*3\n", "damaged"},
+      {"back to a time before there was one", header + "0.1\n^\n", "damaged"},
+      {"back further than the times kept", replaced("^2 K1", "^4 K1"), "damaged"},
+      {"a run line of nothing", replaced("*4", "*"), "damaged"},
+      {"a run item of no time", replaced("*2a2abc", "*2a2abcd"), "damaged"},
+      {"a run item of no frames", replaced("*2a2abc", "*2a0abc"), "damaged"},
+      {"a run of a time of late before there was one", header + "0.1\n*a\n", "damaged"},
+      {"events before any frame time", header + "m1,2,3\n", "damaged"},
+      {"a line after the end", good + "0.1\n", "after the end"},
       {"another build", replaced(build, "0123456789abcdef"), "another build"},
-      {"another format version", replaced("\"version\":1", "\"version\":2"), "version"},
+      {"a later format version", replaced("\"version\":2", "\"version\":3"), "version 3"},
+      // The JSON lines of the first format.
+      {"the first format",
+       replaced("\"version\":2", "\"version\":1").substr(0, firstFrame) + "[0.016666668]\n",
+       "older recording of format version 1, this build reads version 2"},
       {"a store value not an integer", replaced("\"money\":12", "\"money\":\"x\""), "header"},
       {"not a recording", "PNG\x89\x01\x02\nmore\n", "not a recording"},
       {"another JSON file", "{\"seed\": 1}\n", "not a recording"},

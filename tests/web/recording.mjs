@@ -31,14 +31,16 @@ export async function runRecordingCase({ browser, url, root, wait }) {
     await frames(page, 60);
 
     const text = await page.evaluate(() => window.nurseryRecording());
-    const lines = text.trim().split('\n').map((l) => JSON.parse(l));
-    const header = lines[0], end = lines[lines.length - 1];
+    // A JSON header and end line around a line per frame: "*N" N more frames
+    // like the one before, else the frame's time and its events, space apart.
+    const lines = text.trim().split('\n');
+    const header = JSON.parse(lines[0]), end = JSON.parse(lines[lines.length - 1]);
     if (header.recording !== 'nursery input') fail('the recording has no header: ' + text.slice(0, 200));
     const frameLines = lines.slice(1, -1);
-    const count = frameLines.reduce((n, f) => n + (typeof f[1] === 'number' ? f[1] : 1), 0);
+    const count = frameLines.reduce((n, l) => n + (l[0] === '*' ? Number(l.slice(1)) : 1), 0);
     if (end.end !== count || !/^0x[0-9a-f]{16}$/.test(end.hash))
       fail(`the recording's end line ${JSON.stringify(end)} does not close its ${count} frames`);
-    const touches = frameLines.flatMap((f) => f.slice(1)).filter((e) => Array.isArray(e) && e[1] === 1);
+    const touches = frameLines.flatMap((l) => l.split(' ')).filter((e) => /^[dmu]1[,=]/.test(e));
     if (!touches.some((e) => e[0] === 'd') || !touches.some((e) => e[0] === 'm') ||
         !touches.some((e) => e[0] === 'u'))
       fail('the recording lacks the drag: ' + JSON.stringify(touches.slice(0, 5)));
@@ -46,7 +48,7 @@ export async function runRecordingCase({ browser, url, root, wait }) {
     await page.click('#save-recording');
     const saved = await (async () => {
       for (let i = 0; i < 100; i++) {
-        const done = fs.readdirSync(downloads).filter((f) => f.endsWith('.jsonl'));
+        const done = fs.readdirSync(downloads).filter((f) => f.endsWith('.rec'));
         if (done.length) return path.join(downloads, done[0]);
         await new Promise((ok) => setTimeout(ok, 50));
       }

@@ -31,13 +31,15 @@ export async function runRecordingCase({ browser, url, root, wait }) {
     await frames(page, 60);
 
     const text = await page.evaluate(() => window.nurseryRecording());
-    // A JSON header and end line around a line per frame: "*N" N more frames
-    // like the one before, else the frame's time and its events, space apart.
+    // A JSON header and end line around a line per frame, else a run line of
+    // idle frames ("*" and items like "12", "a", "b3": a count, one when none).
+    const runFrames = (l) => [...l.slice(1).matchAll(/[.abc]?(\d*)/g)]
+      .filter((m) => m[0]).reduce((n, m) => n + (m[1] ? Number(m[1]) : 1), 0);
     const lines = text.trim().split('\n');
     const header = JSON.parse(lines[0]), end = JSON.parse(lines[lines.length - 1]);
     if (header.recording !== 'nursery input') fail('the recording has no header: ' + text.slice(0, 200));
     const frameLines = lines.slice(1, -1);
-    const count = frameLines.reduce((n, l) => n + (l[0] === '*' ? Number(l.slice(1)) : 1), 0);
+    const count = frameLines.reduce((n, l) => n + (l[0] === '*' ? runFrames(l) : 1), 0);
     if (end.end !== count || !/^0x[0-9a-f]{16}$/.test(end.hash))
       fail(`the recording's end line ${JSON.stringify(end)} does not close its ${count} frames`);
     const touches = frameLines.flatMap((l) => l.split(' ')).filter((e) => /^[dmu]1[,=]/.test(e));

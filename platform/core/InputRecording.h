@@ -17,9 +17,9 @@
 //   0.0201 m1,30,-2 m1,1,0 a frame of its own time, and what came before it
 //   ^ m1,1,0               a frame of the last time before the frame before's
 //                          (^2, ^3: of the one before that...), and its events
-//   *a.3b                  frames with nothing fed in: one of the last time
-//                          before the frame before's, 3 of that time, one of
-//                          the time two back
+//   *2a3b                  idle frames: 2 more of the frame before's time, 3
+//                          of the time before it ("a"), one of the one before
+//                          that ("b")
 //   {"end":1357,"hash":"0x86a3124d44144980"}  written when the run ended normally
 //
 // A run line ("*") holds the idle frames in a row of the frame time before
@@ -122,7 +122,6 @@ class InputRecording {
   struct Context {
     std::optional<float> dt;
     std::vector<float> earlier;  // up to kEarlier times before dt, the latest first
-
     std::map<int, Vec2> pointers;
     void Play(float frameTime);  // a frame of `frameTime` was written or read
   };

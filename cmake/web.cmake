@@ -57,10 +57,15 @@ add_library(web STATIC ${WEB_OWN})
 target_link_libraries(web PUBLIC gl openal)
 
 add_executable(nursery ${CMAKE_SOURCE_DIR}/app/web/main.cpp)
+set_property(TARGET nursery APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/no_files.js)
 target_link_libraries(nursery PRIVATE game web)
 set_target_properties(nursery PROPERTIES OUTPUT_NAME nursery SUFFIX .js)
+# No file system in the page (the store is localStorage, a recording stays in
+# memory): emscripten's would be 50 KB of the script, for nothing. The calls
+# on files fail honestly instead (platform/web/no_files.js).
 target_link_options(nursery PRIVATE -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -sENVIRONMENT=web -lopenal -lhtml5.js
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -sENVIRONMENT=web -sFILESYSTEM=0
+  --js-library ${CMAKE_SOURCE_DIR}/platform/web/no_files.js -lopenal -lhtml5.js
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nursery_web_flush,_nursery_web_give_up,_nursery_web_probe,_nursery_web_recording"
   "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8")
 # The page around it, installable and offline, with compressed copies of

@@ -6,10 +6,8 @@
 #include <emscripten.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "content/NurseryScene.h"
@@ -36,7 +34,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nursery_web_probe() {
 
 namespace {
 
-constexpr const char* kRecording = "/nursery-recording.rec";  // in the page's memory
+// The recording in the page's memory (the page has no files): the recorder
+// flushes every write and ends each at the text's end, which keeps these two
+// up to date.
+char* gRecordingText = nullptr;
+size_t gRecordingSize = 0;
 engine::World* gWorld = nullptr;
 std::unique_ptr<engine::InputRecorder> gRecorder;
 std::unique_ptr<content::StateHash> gHash;
@@ -78,12 +80,9 @@ EM_JS(void, web_offer_recording, (), {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nursery_web_recording() {
   static std::string out;
   if (!gRecorder || !gWorld) return "";
-  std::ifstream in(kRecording, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
   if (gHash) gHash->Follow();
   const uint64_t hash = gHash ? gHash->Value() : content::StateHash(*gWorld).Value();
-  out = text.str() +
+  out = std::string(gRecordingText ? gRecordingText : "", gRecordingSize) +
         engine::InputRecording::EndLine(gRecorder->Frames(), content::StateHash::Text(hash)) + "\n";
   return out.c_str();
 }
@@ -107,7 +106,8 @@ int main() {
   }
   gWorld = &world;
   if (web_wants_recording()) {
-    gRecorder = engine::InputRecorder::Open(world, kRecording, &error);
+    gRecorder = engine::InputRecorder::OpenStream(
+        world, open_memstream(&gRecordingText, &gRecordingSize), "the page's recording", &error);
     if (gRecorder) {
       // The hash begins after the first frame, as a replay's does.
       gRecorder->BeforeEachFrame([](int64_t before) {

@@ -14,10 +14,19 @@ std::unique_ptr<InputRecorder> InputRecorder::Open(World& world, const std::stri
     if (error) *error = "cannot write the recording " + path + ": " + std::strerror(errno);
     return nullptr;
   }
-  std::unique_ptr<InputRecorder> r(new InputRecorder(world, f, path));
+  return OpenStream(world, f, path, error);
+}
+
+std::unique_ptr<InputRecorder> InputRecorder::OpenStream(World& world, FILE* stream,
+                                                         std::string name, std::string* error) {
+  if (!stream) {
+    if (error) *error = "cannot write the recording " + name;
+    return nullptr;
+  }
+  std::unique_ptr<InputRecorder> r(new InputRecorder(world, stream, std::move(name)));
   r->Write(InputRecording::HeaderLine(InputRecording::StartOf(world)));
   if (!r->ok_) {
-    if (error) *error = "cannot write the recording " + path;
+    if (error) *error = "cannot write the recording " + r->path_;
     return nullptr;
   }
   world.GetInput().SetListener(r.get());

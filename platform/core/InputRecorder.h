@@ -31,6 +31,11 @@ class InputRecorder : public InputListener {
   // Null with `error` set (one line) when the file cannot be written.
   static std::unique_ptr<InputRecorder> Open(World& world, const std::string& path,
                                              std::string* error);
+  // The same into a stream the caller opened, which the recorder then owns
+  // and closes: a page without files keeps its recording in memory
+  // (open_memstream). `name` stands for it in messages and Path().
+  static std::unique_ptr<InputRecorder> OpenStream(World& world, FILE* stream, std::string name,
+                                                   std::string* error);
   ~InputRecorder() override;  // stops listening; ends the file (without a hash) unless Finish did
   InputRecorder(const InputRecorder&) = delete;
   InputRecorder& operator=(const InputRecorder&) = delete;

@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -52,8 +53,9 @@ class Recording : public ::testing::Test {
   }
   void TearDown() override { fs::remove(file_); }
 
-  // A world fed a bit of everything over a few frames, recorded to file_.
-  void RecordSome(bool finish = true) {
+  // A world fed a bit of everything over a few frames, recorded to file_
+  // (or, `inMemory`, to memory_ through open_memstream, as the page does).
+  void RecordSome(bool finish = true, bool inMemory = false) {
     engine::WorldConfig c;
     c.seed = 777;
     engine::Engine w(std::move(c));
@@ -61,7 +63,11 @@ class Recording : public ::testing::Test {
     w.GetStore().SetInt("isTutorialShown", 1);
     w.GetInput().SetWindowSize({540, 960});
     std::string why;
-    auto rec = engine::InputRecorder::Open(w, file_, &why);
+    char* text = nullptr;
+    size_t size = 0;
+    auto rec = inMemory ? engine::InputRecorder::OpenStream(w, open_memstream(&text, &size),
+                                                            "memory", &why)
+                        : engine::InputRecorder::Open(w, file_, &why);
     ASSERT_TRUE(rec) << why;
     engine::Input& in = w.GetInput();
     w.Frame(1.0f / 60);
@@ -84,13 +90,19 @@ class Recording : public ::testing::Test {
     if (finish) rec->Finish("0x00000000000000ab");
     if (!finish) {
       // Read while the recorder still has it open, as after a crash.
-      open_ = ReadFile(file_);
+      open_ = inMemory ? std::string(text, size) : ReadFile(file_);
+    }
+    if (inMemory) {
+      rec.reset();  // closes the stream: text and size are final
+      memory_ = std::string(text, size);
+      std::free(text);
     }
   }
 
   std::string file_;
   uint64_t frames_ = 0;
   std::string open_;
+  std::string memory_;
 };
 
 TEST_F(Recording, WhatTheWorldWasFedComesBackFrameByFrame) {
@@ -163,6 +175,19 @@ TEST_F(Recording, WhatTheWorldWasFedComesBackFrameByFrame) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9) << text;
   EXPECT_NE(text.find("\n^2 K1 "), std::string::npos) << text;
   EXPECT_NE(text.find("\n0.033333335\n*2a2abc\n"), std::string::npos) << text;
+}
+
+// The page keeps its recording in memory: the file's bytes, both while it is
+// being written (an idle run's count rewritten in place) and once it ends.
+TEST_F(Recording, KeptInMemoryItIsTheFileByteForByte) {
+  for (bool finish : {false, true}) {
+    SCOPED_TRACE(finish ? "ended" : "still open");
+    RecordSome(finish);
+    const std::string file = finish ? ReadFile(file_) : open_;
+    RecordSome(finish, true);
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(finish ? memory_ : open_, file);
+  }
 }
 
 TEST_F(Recording, FedBackToAWorldItGivesTheSameInput) {
@@ -360,6 +385,10 @@ TEST(Recorder, APathThatCannotBeWrittenSaysSo) {
   std::string why;
   EXPECT_FALSE(engine::InputRecorder::Open(w, "/nonexistent-folder/play.jsonl", &why));
   EXPECT_NE(why.find("/nonexistent-folder/play.jsonl"), std::string::npos) << why;
+  EXPECT_EQ(w.GetInput().Listener(), nullptr);
+  // A stream that could not be opened (no memory for it) is no recorder either.
+  EXPECT_FALSE(engine::InputRecorder::OpenStream(w, nullptr, "memory", &why));
+  EXPECT_NE(why.find("memory"), std::string::npos) << why;
   EXPECT_EQ(w.GetInput().Listener(), nullptr);
 }
 

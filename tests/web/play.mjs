@@ -1,7 +1,8 @@
 // Plays the web build in headless Chromium: the page loads without console
 // errors, a touch drag moves the nanny, the developer key's money survives a
-// reload, an unreadable store is kept aside, a browser without WebGL2 gets a
-// message, and the start screen is written to build/web/pictures/ to look at.
+// reload, the screenshot key fails in words (the page has no files), an
+// unreadable store is kept aside, a browser without WebGL2 gets a message,
+// and the start screen is written to build/web/pictures/ to look at.
 // phone.mjs adds the cases of a phone's life (tabs, lost context, landscape,
 // hidden page, vibration, unreadable values, the browser's own keys); app.mjs
 // checks the page as an app.
@@ -83,6 +84,17 @@ try {
   await frames(page, 5);
   const again = await money(page);
   if (again !== paid + 1000) fail(`after a reload the game started from ${again - 1000}, not ${paid}`);
+
+  // The page has no files: the developer's screenshot key says it cannot
+  // write, and the game frames on (a file call that reported success would
+  // have it look for a free name for ever).
+  const said = [];
+  const listen = (m) => { if (m.text().startsWith('screenshot:')) said.push(m.text()); };
+  page.on('console', listen);
+  await page.keyboard.press('Space');
+  await frames(page, 5);
+  page.off('console', listen);
+  if (!said.some((t) => t.includes('cannot write'))) fail('the screenshot key said ' + JSON.stringify(said));
 
   // The first drag starts the game; the second is the run that is measured.
   const centre = { x: 195, y: 560 };

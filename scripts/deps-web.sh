@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the web game needs, when missing: Debian's emscripten (its
 # built-in WebGL2, OpenAL and html5 libraries; no ports are fetched), brotli
-# for the compressed copies the server sends, and, for its tests
-# (`deps-web.sh test`), Chromium, a virtual display and puppeteer-core from npm.
+# for the compressed copies the server sends, pngquant for small icons and,
+# for its tests (`deps-web.sh test`), Chromium, a virtual display and
+# puppeteer-core from npm.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-PKGS=(emscripten libglm-dev libstb-dev nlohmann-json3-dev python3 brotli)
+PKGS=(emscripten libglm-dev libstb-dev nlohmann-json3-dev python3 brotli pngquant)
 # A virtual display and a key sender: a real Ctrl+R reaches the browser's own shortcut.
 [ "${1:-}" = test ] && PKGS+=(chromium fonts-dejavu-core fonts-noto-color-emoji xvfb xdotool)
 command -v npm >/dev/null || PKGS+=(npm)

@@ -5,7 +5,7 @@
 SHELL holds the page's sources (index.html, sw.js, manifest.webmanifest and
 any other file the page loads); OUT holds emcc's nursery.js and nursery.wasm
 and the icons drawn by nursery-icons (OUT/drawn-icons), which go to OUT/icons
-packed tighter. The build's hash is taken over all of them. The script and the wasm are written under names carrying
+in at most 256 colours (Debian's pngquant) and packed tighter. The build's hash is taken over all of them. The script and the wasm are written under names carrying
 it (nursery-<hash>.js, .wasm), the page and the service worker get the hash,
 the names and the sizes filled in, and every text file and the wasm get a
 brotli (.br, Debian's brotli) and a gzip (.gz) copy beside them. Files of
@@ -58,6 +58,19 @@ def compress(path, changed):
             os.remove(out)
 
 
+def quantized_png(data):
+    """The icon in at most 256 colours, dithered (Debian's pngquant): a third
+    of the bytes or less, and nothing to see (a pixel's channels move by half a
+    step of 255 on average). The icon on the loading screen is a part of the
+    first visit's bytes, the others of the offline copy's. The same picture
+    gives the same bytes, so the build's hash holds."""
+    done = subprocess.run(["pngquant", "--speed", "1", "--strip", "-"], input=data,
+                          capture_output=True)
+    if done.returncode != 0 or not done.stdout.startswith(b"\x89PNG"):
+        raise RuntimeError("pngquant failed: " + done.stderr.decode(errors="replace").strip())
+    return done.stdout if len(done.stdout) < len(data) else data
+
+
 def packed_png(data):
     """The same PNG with its pixels deflated at zlib's best (the drawing
     program's own deflate leaves a third more): the icons are most of what
@@ -85,10 +98,11 @@ def main():
         print(__doc__.strip(), file=sys.stderr)
         return 2
     shell, out = sys.argv[1], sys.argv[2]
-    if not shutil.which("brotli"):
-        print("web-package: Debian's brotli is missing (scripts/deps-web.sh installs it)",
-              file=sys.stderr)
-        return 1
+    for tool in ("brotli", "pngquant"):
+        if not shutil.which(tool):
+            print(f"web-package: Debian's {tool} is missing (scripts/deps-web.sh installs it)",
+                  file=sys.stderr)
+            return 1
     drawn = os.path.join(out, "drawn-icons")
     missing = [i for i in ICONS if not os.path.isfile(os.path.join(drawn, i))]
     if missing:
@@ -101,7 +115,7 @@ def main():
              "nursery.wasm": read(os.path.join(out, "nursery.wasm"))}
     os.makedirs(os.path.join(out, "icons"), exist_ok=True)
     for icon in ICONS:
-        parts["icons/" + icon] = packed_png(read(os.path.join(drawn, icon)))
+        parts["icons/" + icon] = packed_png(quantized_png(read(os.path.join(drawn, icon))))
         write(os.path.join(out, "icons", icon), parts["icons/" + icon])
     sources = sorted(n for n in os.listdir(shell) if os.path.isfile(os.path.join(shell, n)))
     for name in sources:

@@ -120,6 +120,9 @@ const wire = await proxy(server.port);
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: true,
+  // llvmpipe on as many threads as the desktop build gives it
+  // (platform/sdl/RasterizerThreads), unless the caller says otherwise.
+  env: { ...process.env, LP_NUM_THREADS: process.env.LP_NUM_THREADS || '4' },
   protocolTimeout: WAIT,
   args: ['--no-sandbox', ...rasterizer, ...(opts.uncapped ? ['--disable-gpu-vsync', '--disable-frame-rate-limit'] : []),
          '--autoplay-policy=no-user-gesture-required', '--mute-audio', '--disable-dev-shm-usage'],

@@ -80,9 +80,15 @@ std::unique_ptr<DesktopApp> DesktopApp::Create(World& world, DesktopAppConfig co
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) app->subsystems_ |= SDL_INIT_GAMECONTROLLER;
 
   if (app->config_.startup) app->config_.startup->Mark("controllers");
-  app->window_ = DesktopWindow::Create(app->config_.window, error);
+  // Shown only once its context is made and the guard is on: a window can be
+  // destroyed as soon as it is seen, and its errors then would end the game
+  // before the guard was there to take them.
+  DesktopWindowConfig hidden = app->config_.window;
+  hidden.hidden = true;
+  app->window_ = DesktopWindow::Create(hidden, error);
   if (!app->window_) return nullptr;
   app->x11_ = std::make_unique<X11WindowGuard>(app->window_->SdlWindow());
+  if (!app->config_.window.hidden) app->window_->Show();
   if (app->config_.startup) app->config_.startup->Mark("window");
 
   app->controllers_ = std::make_shared<SdlControllers>();

@@ -109,6 +109,10 @@ bool DesktopWindow::IsFullscreen() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
+void DesktopWindow::Show() {
+  SDL_ShowWindow(window_);
+}
+
 void DesktopWindow::MakeCurrent() {
   SDL_GL_MakeCurrent(window_, context_);
 }

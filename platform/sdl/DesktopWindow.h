@@ -49,6 +49,7 @@ class DesktopWindow {
 
   void MakeCurrent();
   void Swap();
+  void Show();  // for a window made hidden
 
   int Samples() const { return samples_; }  // multisampling granted, 0 for none
   bool Vsync() const { return vsync_; }

@@ -74,6 +74,18 @@ async function open(context, { scale = 1, network, unlocked = false } = {}) {
   const page = await context.newPage();
   page.setDefaultTimeout(WAIT);
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+  // nurseryHold(true) holds the page's animation frames (the game's loop
+  // among them) until nurseryHold(false): the rounds time the desktop meanwhile.
+  await page.evaluateOnNewDocument(() => {
+    const raf = window.requestAnimationFrame.bind(window);
+    let held = null;
+    window.nurseryHold = (on) => {
+      const waiting = held;
+      held = on ? held || [] : null;
+      if (!on && waiting) for (const cb of waiting) raf(cb);
+    };
+    window.requestAnimationFrame = (cb) => (held ? (held.push(cb), 0) : raf(cb));
+  });
   if (unlocked)
     await page.evaluateOnNewDocument(() => {
       for (const k of ['site-seats-b', 'site-playground-a', 'site-seats-c', 'site-playground-b'])
@@ -197,12 +209,12 @@ try {
     const canvas = await page.$eval('#canvas', (c) => `${c.width}x${c.height}`);
     const [w, h] = canvas.split('x').map(Number);
     // Rounds of the web frame and the desktop's, one after the other; the
-    // game's loop is paused meanwhile, so the two never share the machine.
+    // page's frames are held meanwhile, so the two never share the machine.
     const rounds = [];
     for (let r = 0; r < rounds_; r++) {
-      await page.evaluate(() => Module.resumeMainLoop());
+      await page.evaluate(() => window.nurseryHold(false));
       const busy = await mainThread(page);
-      await page.evaluate(() => Module.pauseMainLoop());
+      await page.evaluate(() => window.nurseryHold(true));
       rounds.push({ ...busy, frame: 1000 / busy.fps, desktop: desktopFrame(w, h) });
     }
     await context.close();

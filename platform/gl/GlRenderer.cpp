@@ -21,7 +21,8 @@ namespace engine {
 
 namespace {
 
-const char* kMeshVs = R"(
+// What both mesh programs take from a mesh and its instances.
+const char* kInstanceVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 // The model matrix's top three rows: its bottom row is always 0 0 0 1.
@@ -31,19 +32,29 @@ layout(location = 4) in vec4 aRow2;
 layout(location = 5) in vec4 aColor;
 layout(location = 6) in vec4 aEmission;
 uniform mat4 uViewProj;
+vec3 WorldPosition() {
+  vec4 p = vec4(aPos, 1.0);
+  return vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
+}
+// Not of unit length.
+vec3 WorldNormal() {
+  // Rotation times inverse scale: right for any scale without shear. The
+  // columns' squared lengths are the scales squared.
+  vec3 s2 = aRow0.xyz * aRow0.xyz + aRow1.xyz * aRow1.xyz + aRow2.xyz * aRow2.xyz;
+  vec3 n = aNormal / max(s2, vec3(1e-8));
+  return vec3(dot(aRow0.xyz, n), dot(aRow1.xyz, n), dot(aRow2.xyz, n));
+}
+)";
+
+const char* kMeshVs = R"(
 out vec3 vNormal;
 out vec3 vWorld;
 // The same at every corner: nothing to interpolate.
 flat out vec4 vColor;
 flat out vec3 vEmission;
 void main() {
-  vec4 p = vec4(aPos, 1.0);
-  vec3 w = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
-  // Rotation times inverse scale: right for any scale without shear. The
-  // columns' squared lengths are the scales squared.
-  vec3 s2 = aRow0.xyz * aRow0.xyz + aRow1.xyz * aRow1.xyz + aRow2.xyz * aRow2.xyz;
-  vec3 n = aNormal / max(s2, vec3(1e-8));
-  vNormal = vec3(dot(aRow0.xyz, n), dot(aRow1.xyz, n), dot(aRow2.xyz, n));
+  vec3 w = WorldPosition();
+  vNormal = WorldNormal();
   vWorld = w;
   vColor = aColor;
   vEmission = aEmission.rgb;
@@ -88,14 +99,6 @@ void main() {
 // known there too. A software rasterizer pays for every interpolated value and
 // every square root a pixel; here three values and one.
 const char* kFlatVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aRow0;
-layout(location = 3) in vec4 aRow1;
-layout(location = 4) in vec4 aRow2;
-layout(location = 5) in vec4 aColor;
-layout(location = 6) in vec4 aEmission;
-uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -105,11 +108,8 @@ flat out vec3 vNormal;  // the side seen
 flat out vec3 vLit;     // all but the rim
 flat out vec4 vRim;     // the rim's colour, and the alpha
 void main() {
-  vec4 p = vec4(aPos, 1.0);
-  vec3 w = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
-  vec3 s2 = aRow0.xyz * aRow0.xyz + aRow1.xyz * aRow1.xyz + aRow2.xyz * aRow2.xyz;
-  vec3 m = aNormal / max(s2, vec3(1e-8));
-  vec3 n = normalize(vec3(dot(aRow0.xyz, m), dot(aRow1.xyz, m), dot(aRow2.xyz, m)));
+  vec3 w = WorldPosition();
+  vec3 n = normalize(WorldNormal());
   vToEye = uEye - w;
   if (dot(n, vToEye) < 0.0) n = -n;
   float diff = clamp(dot(n, -uLightDir) * 0.8 + 0.2, 0.0, 1.0);
@@ -220,8 +220,10 @@ void GlRenderer::SetRasterizer(const Rasterizer& rasterizer) {
 }
 
 void GlRenderer::BuildMeshShader() {
-  if (!meshShader_.Build(kMeshVs, kMeshFs, dialect_)) error_ += meshShader_.Log();
-  if (!flatShader_.Build(kFlatVs, kFlatFs, dialect_)) error_ += flatShader_.Log();
+  const std::string meshVs = std::string(kInstanceVs) + kMeshVs;
+  const std::string flatVs = std::string(kInstanceVs) + kFlatVs;
+  if (!meshShader_.Build(meshVs.c_str(), kMeshFs, dialect_)) error_ += meshShader_.Log();
+  if (!flatShader_.Build(flatVs.c_str(), kFlatFs, dialect_)) error_ += flatShader_.Log();
 }
 
 void GlRenderer::BuildResolveShader() {

@@ -1,9 +1,11 @@
 // Software GL draws on a few threads, not one per core: the context the game
 // and the benchmarks make starts no more llvmpipe threads than that, and a
 // user's own setting is left alone.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,7 +60,17 @@ TEST(RasterizerThreads, TheOffscreenContextDrawsOnAFew) {
   if (engine::GlRenderer::RendererName().find("llvmpipe") == std::string::npos)
     GTEST_SKIP() << "not llvmpipe: " << engine::GlRenderer::RendererName();
   if (!expected) GTEST_SKIP() << "one core: llvmpipe draws on the caller's thread";
-  EXPECT_EQ(ThreadsNamed("llvmpipe-"), *expected) << cores << " cores";
+  // Each thread names itself once it runs: a drawing finished has had every
+  // one of them at work; a loaded machine may still be slow to show the names.
+  glClear(GL_COLOR_BUFFER_BIT);
+  glFinish();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int named = ThreadsNamed("llvmpipe-");
+  while (named != *expected && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    named = ThreadsNamed("llvmpipe-");
+  }
+  EXPECT_EQ(named, *expected) << cores << " cores";
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/sdl/DesktopApp.h"
 #include "platform/sdl/DesktopPaths.h"
+#include "platform/sdl/RasterizerThreads.h"
 #include "platform/sdl/StartupClock.h"
 #include "platform/sqlite/InstanceLock.h"
 #include "platform/sqlite/SqliteStoreBackend.h"
@@ -117,6 +118,11 @@ int main(int argc, char** argv) {
   // Opening the sound output hushes standard error for the whole process:
   // the store says what it found only once that is over.
   std::latch audioOpened(1);
+  // The environment is written before any thread starts: setenv under a
+  // getenv on another thread can crash it (the sound output's log level, the
+  // software rasterizer's threads, read as the GL driver loads).
+  engine::OpenAlAudioDevice::PrepareEnvironment();
+  engine::LimitSoftwareRasterizerThreads();
   std::jthread early([&audio, &audioOpened] {
     audio = std::make_unique<engine::OpenAlAudioDevice>();
     audioOpened.count_down();

@@ -54,12 +54,16 @@ struct OpenAlAudioDevice::Impl {
   }
 };
 
+void OpenAlAudioDevice::PrepareEnvironment() {
+  if (!std::getenv("ALSOFT_LOGLEVEL")) setenv("ALSOFT_LOGLEVEL", "0", 0);
+}
+
 OpenAlAudioDevice::OpenAlAudioDevice(const std::string& deviceName)
     : impl_(std::make_unique<Impl>()) {
   // OpenAL and the sound libraries under it report a missing device in a
   // stream of lines; the one line below says it all, so they are hushed
   // while the device opens.
-  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  PrepareEnvironment();
   std::fflush(stderr);
   const int savedErr = dup(STDERR_FILENO);
   const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);

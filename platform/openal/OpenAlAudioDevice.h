@@ -17,6 +17,11 @@ namespace engine {
 class OpenAlAudioDevice final : public AudioDevice {
  public:
   // The default output, or the device of that name.
+  // Sets what OpenAL reads from the environment (its log level). Call it
+  // before other threads start where the device is opened on a thread of its
+  // own: setenv may move the environment under a getenv elsewhere. Once it
+  // has run, opening a device writes nothing there.
+  static void PrepareEnvironment();
   explicit OpenAlAudioDevice(const std::string& deviceName = {});
   ~OpenAlAudioDevice() override;
   OpenAlAudioDevice(const OpenAlAudioDevice&) = delete;

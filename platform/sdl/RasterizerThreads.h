@@ -14,7 +14,10 @@ namespace engine {
 // none: nothing (its own default) where it would draw on the main thread anyway.
 std::optional<int> SoftwareRasterizerThreads(const char* userSetting, unsigned cores);
 
-// Sets LP_NUM_THREADS for this process as the function above says.
+// Sets LP_NUM_THREADS for this process as the function above says. Call it
+// before any other thread starts (the program's first lines): setenv may
+// move the environment under a getenv on another thread. Later calls find it
+// set and write nothing.
 void LimitSoftwareRasterizerThreads();
 
 }  // namespace engine

@@ -68,6 +68,9 @@ Outcome RunGame(const Home& home, const std::vector<std::string>& args,
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
+    // As the other program tests run it: the asan game's leak check at exit
+    // now and then crashes LeakSanitizer's own tracer.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     if (!freopen(home.At("err.txt").c_str(), "w", stderr)) _exit(126);
     if (!freopen(home.At("out.txt").c_str(), "w", stdout)) _exit(126);
     alarm(120);

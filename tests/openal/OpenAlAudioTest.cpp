@@ -16,6 +16,7 @@
 #include <numbers>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
@@ -262,6 +263,24 @@ TEST(OpenAlAudio, VoicesPlayLoopAndStopOnTheNullDriver) {
   const ChildResult child = RunSelf({{"ALSOFT_DRIVERS", "null"}}, local / "err.txt");
   ASSERT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << child.err;
   EXPECT_EQ(child.err, "");
+}
+
+// The program opens the device on a thread of its own while the window is
+// made: once the environment is prepared (before threads start), opening it
+// writes nothing there, so no setenv moves the environment under another
+// thread's getenv (the GL driver reads it as it loads).
+TEST(OpenAlAudio, OpeningTheDeviceOncePreparedLeavesTheEnvironmentAlone) {
+  unsetenv("ALSOFT_LOGLEVEL");
+  engine::OpenAlAudioDevice::PrepareEnvironment();
+  ASSERT_NE(std::getenv("ALSOFT_LOGLEVEL"), nullptr);
+  char** const before = environ;
+  std::vector<std::string> entries;
+  for (char** e = environ; *e; ++e) entries.emplace_back(*e);
+  { engine::OpenAlAudioDevice device; }
+  EXPECT_EQ(environ, before);
+  std::vector<std::string> after;
+  for (char** e = environ; *e; ++e) after.emplace_back(*e);
+  EXPECT_EQ(after, entries);
 }
 
 }  // namespace

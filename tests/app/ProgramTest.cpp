@@ -115,12 +115,18 @@ TEST(Program, ACloseSignalEndsTheGameWithStatusZeroAndItsStoreSaved) {
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
     DataHome home;
-    const Outcome o = RunProgram({{"XDG_DATA_HOME", home.root.string()},
-                                  {"SDL_VIDEODRIVER", "offscreen"},
-                                  {"SDL_AUDIODRIVER", "dummy"},
-                                  {"ALSOFT_DRIVERS", "null"},
-                                  {"ASAN_OPTIONS", "detect_leaks=1"}},
-                                 {}, home.Err(), sig);
+    auto run = [&] {
+      return RunProgram({{"XDG_DATA_HOME", home.root.string()},
+                         {"SDL_VIDEODRIVER", "offscreen"},
+                         {"SDL_AUDIODRIVER", "dummy"},
+                         {"ALSOFT_DRIVERS", "null"},
+                         {"ASAN_OPTIONS", "detect_leaks=1"}},
+                        {}, home.Err(), sig);
+    };
+    Outcome o = run();
+    // The leak checker's own tracer crashing (not a leak it found) says
+    // nothing of the game: that run is taken again, once.
+    if (o.err.find("LeakSanitizer has encountered a fatal error") != std::string::npos) o = run();
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_TRUE(fs::exists(home.Store()));
   }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "nursery/BabySeat.h"
-#include "platform/gl/GlAtlasTexture.h"
 #include "platform/gl/TextAtlas.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -50,24 +49,9 @@ std::ostream& operator<<(std::ostream& os, const Box& b) {
   return os << "(" << b.min.x << "," << b.min.y << ")-(" << b.max.x << "," << b.max.y << ")";
 }
 
-class FullSignPictures : public nursery_test::PictureTest,
+class FullSignPictures : public nursery_test::TextPictureTest,
                          public testing::WithParamInterface<WindowSize> {
  protected:
-  void SetUp() override {
-    PictureTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    atlas_ = std::make_unique<engine::GlAtlasTexture>();
-    glyphs_ = engine::GlyphSource::Make();
-    text_ = std::make_unique<engine::TextAtlas>(*atlas_, glyphs_.get());
-    ASSERT_TRUE(text_->Ok());
-  }
-  void TearDown() override {
-    text_.reset();
-    glyphs_.reset();
-    atlas_.reset();
-    PictureTest::TearDown();
-  }
-
   Vec2 OnScreen(GameWorld& g, const Vec3& p) {
     const engine::Camera& cam = *engine::Camera::Main(g.World());
     const WindowSize s = GetParam();
@@ -128,10 +112,6 @@ class FullSignPictures : public nursery_test::PictureTest,
     g.World().SetRenderBackend(nullptr);
     return static_cast<int>(labels.size());
   }
-
-  std::unique_ptr<engine::GlAtlasTexture> atlas_;
-  std::unique_ptr<engine::GlyphSource> glyphs_;
-  std::unique_ptr<engine::TextAtlas> text_;
 };
 
 TEST_P(FullSignPictures, TheSignStaysClearOfBubblesAndBars) {

@@ -16,6 +16,22 @@ void PictureTest::SetUp() {
   ASSERT_TRUE(renderer_->Ok()) << renderer_->Error();
 }
 
+void TextPictureTest::SetUp() {
+  PictureTest::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return;
+  atlas_ = std::make_unique<engine::GlAtlasTexture>();
+  glyphs_ = engine::GlyphSource::Make();
+  text_ = std::make_unique<engine::TextAtlas>(*atlas_, glyphs_.get());
+  ASSERT_TRUE(text_->Ok());
+}
+
+void TextPictureTest::TearDown() {
+  text_.reset();
+  glyphs_.reset();
+  atlas_.reset();
+  PictureTest::TearDown();
+}
+
 void WorldPictureTest::SetUp() {
   PictureTest::SetUp();
   if (IsSkipped() || HasFatalFailure()) return;

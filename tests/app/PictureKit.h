@@ -10,7 +10,10 @@
 #include <ostream>
 #include <string>
 
+#include "platform/gl/GlAtlasTexture.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/gl/GlyphSource.h"
+#include "platform/gl/TextAtlas.h"
 #include "platform/render/Bitmap.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/sdl/OffscreenContext.h"
@@ -36,6 +39,18 @@ class PictureTest : public testing::Test {
 
   engine::OffscreenContext context_;
   std::unique_ptr<engine::GlRenderer> renderer_;
+};
+
+// A picture test that also lays text out as the renderer does (text_), to
+// find where a label's letters fall in the picture.
+class TextPictureTest : public PictureTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::unique_ptr<engine::GlAtlasTexture> atlas_;
+  std::unique_ptr<engine::GlyphSource> glyphs_;
+  std::unique_ptr<engine::TextAtlas> text_;
 };
 
 // A picture test on one fixture world, drawn by the test's own renderer.

@@ -22,7 +22,6 @@
 #include "nursery/Baby.h"
 #include "nursery/BabySeat.h"
 #include "platform/core/Store.h"
-#include "platform/gl/GlAtlasTexture.h"
 #include "platform/gl/TextAtlas.h"
 #include "platform/headless/MemoryStoreBackend.h"
 #include "platform/render/Camera.h"
@@ -87,24 +86,9 @@ const char* const kHudPieces[] = {
     "CharacterUpgradePanel",
 };
 
-class ShowcasePictures : public nursery_test::PictureTest,
+class ShowcasePictures : public nursery_test::TextPictureTest,
                          public testing::WithParamInterface<WindowSize> {
  protected:
-  void SetUp() override {
-    PictureTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    atlas_ = std::make_unique<engine::GlAtlasTexture>();
-    glyphs_ = engine::GlyphSource::Make();
-    text_ = std::make_unique<engine::TextAtlas>(*atlas_, glyphs_.get());
-    ASSERT_TRUE(text_->Ok());
-  }
-  void TearDown() override {
-    text_.reset();
-    glyphs_.reset();
-    atlas_.reset();
-    PictureTest::TearDown();
-  }
-
   // Played without drawing, so the scenes run at headless speed.
   void Attach(GameWorld& g) {
     g.World().GetInput().SetWindowSize({float(GetParam().width), float(GetParam().height)});
@@ -372,10 +356,6 @@ class ShowcasePictures : public nursery_test::PictureTest,
     g.Release();
     g.RunFor(0.5);
   }
-
-  std::unique_ptr<engine::GlAtlasTexture> atlas_;
-  std::unique_ptr<engine::GlyphSource> glyphs_;
-  std::unique_ptr<engine::TextAtlas> text_;
 };
 
 TEST_P(ShowcasePictures, TheFirstStartScreen) {

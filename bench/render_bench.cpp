@@ -178,6 +178,15 @@ sim::Simulator& BusyNursery() {
 // Beside the renderer's own choice, the other one for comparison.
 enum Smoothing : int64_t { Chosen = 0, Multisample = 1, EdgePass = 2 };
 
+// The busy world with its window of this size the target, as in the game:
+// the HUD is laid out for it once.
+World& BusyWorldAt(int width, int height) {
+  World& world = BusyNursery().World();
+  world.GetInput().SetWindowSize(Vec2(static_cast<float>(width), static_cast<float>(height)));
+  world.GetUi().Layout();
+  return world;
+}
+
 // Only the drawing is timed: the world stands still at its busy moment.
 void BM_FrameBusyNursery(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -193,11 +202,8 @@ void BM_FrameBusyNursery(benchmark::State& state) {
       state.SkipWithError(renderer.Error().c_str());
       return;
     }
-    World& world = BusyNursery().World();
+    World& world = BusyWorldAt(width, height);
     Camera* camera = Camera::Main(world);
-    // The window is the target, as in the game: the HUD is laid out for it once.
-    world.GetInput().SetWindowSize(Vec2(static_cast<float>(width), static_cast<float>(height)));
-    world.GetUi().Layout();
     OffscreenTarget target;
     // The anti-aliasing the renderer picks for the size, or either one forced.
     const Smoothing aa = static_cast<Smoothing>(state.range(2));
@@ -298,10 +304,8 @@ void BM_FrameBusyNurseryWithout(benchmark::State& state) {
     state.SkipWithError(renderer.Error().c_str());
     return;
   }
-  World& world = BusyNursery().World();
+  World& world = BusyWorldAt(width, height);
   Camera* camera = Camera::Main(world);
-  world.GetInput().SetWindowSize(Vec2(static_cast<float>(width), static_cast<float>(height)));
-  world.GetUi().Layout();
   // Switched off here, and back on when done: the busy world serves every benchmark.
   std::vector<Node*> hidden;
   std::vector<MeshRenderer*> shadowless;

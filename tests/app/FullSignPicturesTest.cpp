@@ -29,29 +29,20 @@ using engine::Vec3;
 using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
 using nursery_test::SavedData;
+using nursery_test::ScreenBox;
 using nursery_test::WindowSize;
 
 namespace {
 
-struct Box {
-  Vec2 min{1e9f}, max{-1e9f};
-  bool Empty() const { return min.x > max.x; }
-  void Add(Vec2 p) {
-    min = glm::min(min, p);
-    max = glm::max(max, p);
-  }
-  bool Overlaps(const Box& o) const {
-    return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
-  }
-};
-
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-  return os << "(" << b.min.x << "," << b.min.y << ")-(" << b.max.x << "," << b.max.y << ")";
-}
-
 class FullSignPictures : public nursery_test::TextPictureTest,
                          public testing::WithParamInterface<WindowSize> {
  protected:
+  // Past the tutorial, in this test's window, the game started by a drag.
+  void Start(GameWorld& g) {
+    g.World().GetInput().SetWindowSize({float(GetParam().width), float(GetParam().height)});
+    g.RunFor(0.3);
+    nursery_test::StartWithADrag(g);
+  }
   Vec2 OnScreen(GameWorld& g, const Vec3& p) {
     const engine::Camera& cam = *engine::Camera::Main(g.World());
     const WindowSize s = GetParam();
@@ -62,12 +53,12 @@ class FullSignPictures : public nursery_test::TextPictureTest,
   }
 
   // Where the sign's letters and their outline show.
-  Box Sign(GameWorld& g, const engine::Node& n) {
+  ScreenBox Sign(GameWorld& g, const engine::Node& n) {
     const engine::Text3D& t = *n.GetComponent<engine::Text3D>();
     const engine::Node& cam = engine::Camera::Main(g.World())->GetNode();
     const float size = t.size * n.LossyScale().x;
     const Vec2 block = text_->LayOut(t.text, 100, 1).size / 100.0f * size + Vec2(size * 0.12f);
-    Box box;
+    ScreenBox box;
     for (float x : {-0.5f, 0.5f})
       for (float y : {-0.5f, 0.5f})
         box.Add(OnScreen(g, n.Position() + cam.Right() * (x * block.x) + cam.Up() * (y * block.y)));
@@ -75,12 +66,12 @@ class FullSignPictures : public nursery_test::TextPictureTest,
   }
 
   // The seats' need bubbles and the machines' bars that show, by name.
-  std::vector<std::pair<std::string, Box>> Labels(GameWorld& g) {
-    std::vector<std::pair<std::string, Box>> out;
+  std::vector<std::pair<std::string, ScreenBox>> Labels(GameWorld& g) {
+    std::vector<std::pair<std::string, ScreenBox>> out;
     for (engine::Canvas* c : g.World().GetUi().Canvases()) {
       const std::string name = c->GetNode().Name();
       if (c->IsScreenSpace() || (name != "BabyUI" && name != "ProgressCanvas")) continue;
-      Box box;
+      ScreenBox box;
       for (const engine::UiDrawItem& item : g.World().GetUi().DrawList(*c)) {
         if (item.color.w * item.groupAlpha < 0.05f) continue;
         for (const engine::Vec3& corner : item.corners) box.Add(OnScreen(g, corner));
@@ -97,7 +88,7 @@ class FullSignPictures : public nursery_test::TextPictureTest,
     engine::Node* sign = NeedNode(g, "FullSign").Child(0);
     EXPECT_TRUE(sign && sign->ActiveInHierarchy()) << scene << ": the stack is not full";
     if (!sign || !sign->ActiveInHierarchy()) return 0;
-    const Box s = Sign(g, *sign);
+    const ScreenBox s = Sign(g, *sign);
     const auto labels = Labels(g);
     for (const auto& [name, box] : labels)
       EXPECT_FALSE(s.Overlaps(box))
@@ -117,9 +108,7 @@ class FullSignPictures : public nursery_test::TextPictureTest,
 TEST_P(FullSignPictures, TheSignStaysClearOfBubblesAndBars) {
   GameWorld g(
       GameWorldOptions().WithStore(SavedData({{"tutorial-sample", 1}, {"isTutorialShown", 1}})));
-  g.World().GetInput().SetWindowSize({float(GetParam().width), float(GetParam().height)});
-  g.RunFor(0.3);
-  nursery_test::StartWithADrag(g);
+  Start(g);
   PlayerManager& pm = *g.Player();
 
   // On each machine's pad with the stack full: the bar stays where it was.
@@ -166,9 +155,7 @@ TEST_P(FullSignPictures, TheSignStaysClearOfBubblesAndBars) {
 TEST_P(FullSignPictures, TheSignGoesAlongTheRowWithoutLeaping) {
   GameWorld g(
       GameWorldOptions().WithStore(SavedData({{"tutorial-sample", 1}, {"isTutorialShown", 1}})));
-  g.World().GetInput().SetWindowSize({float(GetParam().width), float(GetParam().height)});
-  g.RunFor(0.3);
-  nursery_test::StartWithADrag(g);
+  Start(g);
   PlayerManager& pm = *g.Player();
   ASSERT_TRUE(nursery_test::WalkTo(g, nursery_test::PadOf(g, "MilkMachine")));
   ASSERT_TRUE(g.RunUntil([&] { return pm.stackedAmount == pm.StackCapacity(); }, 30));
@@ -183,7 +170,7 @@ TEST_P(FullSignPictures, TheSignGoesAlongTheRowWithoutLeaping) {
     ++frames;
     ASSERT_TRUE(sign->ActiveInHierarchy());
     g.World().GetUi().Layout();
-    const Box s = Sign(g, *sign);
+    const ScreenBox s = Sign(g, *sign);
     const Vec2 off = (s.min + s.max) * 0.5f - OnScreen(g, g.Player()->GetNode().Position());
     // Once she has turned and got going (the stack swings round as she turns).
     if (frames > 30) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/common.hpp>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -28,6 +30,25 @@ struct WindowSize {
 };
 inline void PrintTo(const WindowSize& s, std::ostream* os) {
   *os << s.name;
+}
+
+// A rectangle in screen pixels, grown point by point from empty.
+struct ScreenBox {
+  glm::vec2 min{1e9f}, max{-1e9f};
+  bool Empty() const { return min.x > max.x; }
+  void Add(glm::vec2 p) {
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+  }
+  // Overlapping by more than `slack` pixels each way.
+  bool Overlaps(const ScreenBox& o, float slack = 0) const {
+    return min.x + slack < o.max.x && o.min.x + slack < max.x && min.y + slack < o.max.y &&
+           o.min.y + slack < max.y;
+  }
+  bool Holds(glm::vec2 p) const { return p.x > min.x && p.x < max.x && p.y > min.y && p.y < max.y; }
+};
+inline std::ostream& operator<<(std::ostream& os, const ScreenBox& b) {
+  return os << "(" << b.min.x << "," << b.min.y << ")-(" << b.max.x << "," << b.max.y << ")";
 }
 
 // Skips the test where no GL context can be made; a derived SetUp calls this

@@ -177,11 +177,25 @@ TEST_F(Screenshot, AnUnwritableFolderSaysSoOnceAndTheGameGoesOn) {
   EXPECT_EQ(PressKey(), folder.Prefix() + "09-05-07.png\n");
 }
 
+// A home with a pictures folder and a data folder of the game's, the data
+// folder put back when done.
+struct DefaultFolders {
+  explicit DefaultFolders(const std::string& name)
+      : home((name + "-home").c_str()),
+        data((name + "-data").c_str()),
+        oldData(engine::AppPaths::DataFolder()) {
+    fs::create_directories(home.dir / "Pictures");
+    engine::AppPaths::SetDataFolder(data.Prefix());
+  }
+  ~DefaultFolders() { engine::AppPaths::SetDataFolder(oldData); }
+  TempFolder home, data;
+  std::string oldData;
+};
+
 TEST_F(Screenshot, AnEmptyPathMeansThePicturesFolder) {
-  TempFolder xdg("xdg"), home("home"), data("data");
-  fs::create_directories(home.dir / "Pictures");
-  const std::string oldData = engine::AppPaths::DataFolder();
-  engine::AppPaths::SetDataFolder(data.Prefix());
+  TempFolder xdg("xdg");
+  DefaultFolders folders("empty");
+  const TempFolder &home = folders.home, &data = folders.data;
   ScreenShotHandler& s = *shots();
   s.path = "";
   s.width = 32, s.height = 32;
@@ -199,15 +213,12 @@ TEST_F(Screenshot, AnEmptyPathMeansThePicturesFolder) {
     Env a("XDG_PICTURES_DIR", ""), b("HOME", home.dir.string().c_str());
     EXPECT_EQ(PressKey(), data.Prefix() + "09-05-07.png\n");
   }
-  engine::AppPaths::SetDataFolder(oldData);
 }
 
 TEST_F(Screenshot, RelativeFoldersInTheEnvironmentAreIgnored) {
   // A relative folder would put the picture wherever the game was started.
-  TempFolder home("rel-home"), data("rel-data");
-  fs::create_directories(home.dir / "Pictures");
-  const std::string oldData = engine::AppPaths::DataFolder();
-  engine::AppPaths::SetDataFolder(data.Prefix());
+  DefaultFolders folders("rel");
+  const TempFolder &home = folders.home, &data = folders.data;
   ScreenShotHandler& s = *shots();
   s.path = "";
   s.width = 32, s.height = 32;
@@ -219,7 +230,6 @@ TEST_F(Screenshot, RelativeFoldersInTheEnvironmentAreIgnored) {
     Env a("XDG_PICTURES_DIR", nullptr), b("HOME", ".");
     EXPECT_EQ(PressKey(), data.Prefix() + "09-05-07.png\n");
   }
-  engine::AppPaths::SetDataFolder(oldData);
 }
 
 }  // namespace

@@ -45,27 +45,10 @@ using nursery_test::GameWorld;
 using nursery_test::GameWorldOptions;
 using nursery_test::NeedChild;
 using nursery_test::SavedData;
+using nursery_test::ScreenBox;
 using nursery_test::WindowSize;
 
 namespace {
-
-struct Box {
-  Vec2 min{1e9f}, max{-1e9f};
-  bool Empty() const { return min.x > max.x; }
-  void Add(Vec2 p) {
-    min = glm::min(min, p);
-    max = glm::max(max, p);
-  }
-  bool Overlaps(const Box& o, float slack) const {
-    return min.x + slack < o.max.x && o.min.x + slack < max.x && min.y + slack < o.max.y &&
-           o.min.y + slack < max.y;
-  }
-  bool Holds(Vec2 p) const { return p.x > min.x && p.x < max.x && p.y > min.y && p.y < max.y; }
-};
-
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-  return os << "(" << b.min.x << "," << b.min.y << ")-(" << b.max.x << "," << b.max.y << ")";
-}
 
 // The pieces of the HUD a person reads one by one, as paths below the screen
 // canvas. Each must stand clear of the others wherever it shows.
@@ -136,8 +119,8 @@ class ShowcasePictures : public nursery_test::TextPictureTest,
   // Where an element's paint lies: a picture's whole box, text only as wide
   // and tall as its lines of letters (shrunk to the box as the painter
   // shrinks it).
-  Box Ink(const engine::UiDrawItem& item) {
-    Box box;
+  ScreenBox Ink(const engine::UiDrawItem& item) {
+    ScreenBox box;
     for (const Vec3& c : item.corners) box.Add(Vec2(c));
     if (item.kind != engine::Graphic::Kind::Text) return box;
     const engine::Text& t = *item.text;
@@ -164,13 +147,13 @@ class ShowcasePictures : public nursery_test::TextPictureTest,
   }
 
   // The paint of every drawn element of the screen canvas under `n` (itself included).
-  Box Drawn(GameWorld& g, const engine::Node& n) {
-    Box box;
+  ScreenBox Drawn(GameWorld& g, const engine::Node& n) {
+    ScreenBox box;
     for (const engine::UiDrawItem& item : g.World().GetUi().DrawList(Screen(g))) {
       if (item.color.w < 0.05f || (item.text && item.text->text.empty())) continue;
       for (const engine::Node* a = &item.graphic->GetNode(); a; a = a->Parent())
         if (a == &n) {
-          const Box ink = Ink(item);
+          const ScreenBox ink = Ink(item);
           box.Add(ink.min);
           box.Add(ink.max);
           break;
@@ -197,7 +180,7 @@ class ShowcasePictures : public nursery_test::TextPictureTest,
     for (const engine::UiDrawItem& item : g.World().GetUi().DrawList(Screen(g))) {
       if (item.color.w < 0.05f) continue;
       const std::string name = item.graphic->GetNode().Name();
-      Box b;
+      ScreenBox b;
       for (const Vec3& c : item.corners) b.Add(Vec2(c));
       EXPECT_GE(b.min.x, -slack) << name << " " << b;
       EXPECT_GE(b.min.y, -slack) << name << " " << b;
@@ -223,19 +206,19 @@ class ShowcasePictures : public nursery_test::TextPictureTest,
 
     // The HUD pieces that show, each clear of the others.
     engine::Node& canvas = Screen(g).GetNode();
-    std::vector<std::pair<std::string, Box>> shown;
+    std::vector<std::pair<std::string, ScreenBox>> shown;
     for (const char* path : kHudPieces) {
       engine::Node* n = canvas.Find(path);
       if (!n || !n->ActiveInHierarchy()) continue;
-      const Box b = Drawn(g, *n);
+      const ScreenBox b = Drawn(g, *n);
       if (!b.Empty()) shown.emplace_back(path, b);
     }
     // The upgrade panel draws over the rest: what lies wholly under its face
     // is covered while it is open, not crowded.
-    Box face;
+    ScreenBox face;
     if (engine::Node* n = canvas.Find("CharacterUpgradePanel/Face"); n && n->ActiveInHierarchy())
       face = Drawn(g, *n);
-    const auto covered = [&](const std::string& path, const Box& b) {
+    const auto covered = [&](const std::string& path, const ScreenBox& b) {
       return path != "CharacterUpgradePanel" && !face.Empty() && b.min.x >= face.min.x &&
              b.max.x <= face.max.x && b.min.y >= face.min.y && b.max.y <= face.max.y;
     };
@@ -250,7 +233,7 @@ class ShowcasePictures : public nursery_test::TextPictureTest,
 
     // The joystick's resting place, where the thumb goes, is clear of them.
     if (engine::Node* base = canvas.Find("Joystick/Base")) {
-      Box rest;
+      ScreenBox rest;
       for (const Vec2& c : base->GetComponent<engine::RectTransform>()->ScreenCorners())
         rest.Add(c);
       for (const auto& [path, b] : shown) {
@@ -284,17 +267,17 @@ class ShowcasePictures : public nursery_test::TextPictureTest,
     engine::Node& canvas = Screen(g).GetNode();
     for (const char* path : {"Wallet", "Settings/SettingsButton", "GamePanel/RestartButton"})
       if (engine::Node* n = canvas.Find(path); n && n->ActiveInHierarchy()) {
-        const Box b = Drawn(g, *n);
+        const ScreenBox b = Drawn(g, *n);
         if (!b.Empty()) bottom = std::max(bottom, b.max.y);
       }
     return bottom;
   }
 
   // Where a camera-facing sign shows: its line of letters round its node.
-  Box SignOnScreen(GameWorld& g, const engine::Node& n, const engine::Text3D& t) {
+  ScreenBox SignOnScreen(GameWorld& g, const engine::Node& n, const engine::Text3D& t) {
     const engine::Node& cam = engine::Camera::Main(g.World())->GetNode();
     const Vec2 block = text_->LayOut(t.text, 100, 1).size / 100.0f * t.size;
-    Box box;
+    ScreenBox box;
     for (float x : {-0.5f, 0.5f})
       for (float y : {-0.5f, 0.5f})
         box.Add(OnScreen(g, n.Position() + cam.Right() * (x * block.x) + cam.Up() * (y * block.y)));
@@ -302,12 +285,12 @@ class ShowcasePictures : public nursery_test::TextPictureTest,
   }
 
   // Where a flat 3D text shows: its block of letters in its node's plane.
-  Box FlatTextOnScreen(GameWorld& g, const engine::Text3D& t) {
+  ScreenBox FlatTextOnScreen(GameWorld& g, const engine::Text3D& t) {
     const engine::Mat4 m = t.GetNode().LocalToWorld();
     const float size = t.size * glm::length(Vec3(m[0]));
     const Vec2 block = text_->LayOut(t.text, 100, 1).size / 100.0f * size;
     const Vec3 right = glm::normalize(Vec3(m[0])), up = glm::normalize(Vec3(m[1]));
-    Box box;
+    ScreenBox box;
     for (float x : {-0.5f, 0.5f})
       for (float y : {-0.5f, 0.5f})
         box.Add(OnScreen(g, Vec3(m[3]) + right * (x * block.x) + up * (y * block.y)));
@@ -316,8 +299,8 @@ class ShowcasePictures : public nursery_test::TextPictureTest,
 
   // Where the tutorial's pointer shows: the box round its cone and shaft
   // (tip at the arrow node's origin, shaft up to 1.25 behind it), as scaled.
-  Box PointerOnScreen(GameWorld& g) {
-    Box box;
+  ScreenBox PointerOnScreen(GameWorld& g) {
+    ScreenBox box;
     const engine::Node* arrow = &NeedChild(NeedNode(g, "TutorialPointer"), "Holder/Pivot/Arrow");
     if (!arrow) return box;
     const engine::Mat4 m = arrow->LocalToWorld();
@@ -328,8 +311,8 @@ class ShowcasePictures : public nursery_test::TextPictureTest,
   }
 
   // Where her body shows, feet to head, a shoulder's width either side.
-  Box NannyOnScreen(GameWorld& g) {
-    Box box;
+  ScreenBox NannyOnScreen(GameWorld& g) {
+    ScreenBox box;
     const Vec3 feet = g.Player()->GetNode().Position();
     const Vec3 right = engine::Camera::Main(g.World())->GetNode().Right();
     for (float up : {0.1f, 1.8f})
@@ -528,14 +511,14 @@ TEST_P(ShowcasePictures, TheNeedBubblesClearOfTheHud) {
       if (const auto* group = bubbles->GetNode().GetComponent<engine::CanvasGroup>();
           group && group->alpha < 0.05f)
         continue;
-      Box on;
+      ScreenBox on;
       for (const Vec3& c : bubbles->WorldCorners()) on.Add(OnScreen(g, c));
       // Only what shows in the window can be hidden.
       if (on.max.x < 0 || on.min.x > GetParam().width) continue;
       for (const char* path : {"Wallet", "Settings/SettingsButton", "GamePanel/RestartButton"}) {
         engine::Node* n = canvas.Find(path);
         if (!n || !n->ActiveInHierarchy()) continue;
-        const Box hud = Drawn(g, *n);
+        const ScreenBox hud = Drawn(g, *n);
         EXPECT_FALSE(hud.Overlaps(on, 1))
             << path << " " << hud << " hides " << seat->GetNode().Name() << "'s needs " << on;
       }
@@ -589,7 +572,7 @@ TEST_P(ShowcasePictures, TheFullSignOverTheLargestStack) {
     g.Release();
     engine::Node* sign = NeedNode(g, "FullSign").Child(0);
     ASSERT_TRUE(sign->ActiveInHierarchy());
-    const Box on = SignOnScreen(g, *sign, *sign->GetComponent<engine::Text3D>());
+    const ScreenBox on = SignOnScreen(g, *sign, *sign->GetComponent<engine::Text3D>());
     const WindowSize s = GetParam();
     EXPECT_GE(on.min.x, 0) << on;
     EXPECT_LE(on.max.x, s.width) << on;
@@ -657,7 +640,7 @@ TEST_P(ShowcasePictures, TheHallFillsTheWindowAtTheFrontWall) {
   const float beyond = s.height - OnScreen(g, {at.x, 0, -8.5f}).y;
   // Following her all the way, about 45 % of the window's height.
   EXPECT_LE(beyond, 0.32f * s.height) << "ground beyond the wall fills " << beyond << " px";
-  Box rest;
+  ScreenBox rest;
   for (const Vec2& c : Screen(g)
                            .GetNode()
                            .Find("Joystick/Base")
@@ -712,7 +695,7 @@ TEST_P(ShowcasePictures, TheFrontWallHidesNeitherHerNorHerStack) {
     const engine::Bitmap shown = Shoot(g, std::string("front-edge-") + spot.name);
 
     // Where she and her stack show: her body, and a hand's width round each item.
-    Box her = NannyOnScreen(g);
+    ScreenBox her = NannyOnScreen(g);
     for (const engine::Node* item : pm.stackPoint->Children())
       for (float dx : {-0.15f, 0.15f})
         for (float dy : {-0.15f, 0.15f}) her.Add(OnScreen(g, item->Position() + Vec3(dx, dy, 0)));
@@ -727,7 +710,7 @@ TEST_P(ShowcasePictures, TheFrontWallHidesNeitherHerNorHerStack) {
     if (spot.tutorial) {
       const engine::UiDrawItem* line = TutorialLine(g);
       ASSERT_NE(line, nullptr);
-      Box box;
+      ScreenBox box;
       for (const Vec3& c : line->corners) box.Add(Vec2(c));
       EXPECT_FALSE(box.Overlaps(her, 1)) << "the line " << box << " lies over her " << her;
       EXPECT_GT(box.min.y, BandBottom(g)) << "the line " << box << " rose under the top band";
@@ -773,8 +756,8 @@ TEST_P(ShowcasePictures, TheWalletShowsItsWholeFigure) {
     ASSERT_EQ(g.Ui()->txtCollectedMoney->text, std::to_string(money));
     Shoot(g, "wallet-" + std::to_string(money));
     engine::Node& wallet = *Screen(g).GetNode().Find("Wallet");
-    const Box pill = Drawn(g, wallet), note = Drawn(g, NeedChild(wallet, "Banknote"));
-    const Box figure = Drawn(g, g.Ui()->txtCollectedMoney->GetNode());
+    const ScreenBox pill = Drawn(g, wallet), note = Drawn(g, NeedChild(wallet, "Banknote"));
+    const ScreenBox figure = Drawn(g, g.Ui()->txtCollectedMoney->GetNode());
     ASSERT_FALSE(figure.Empty());
     EXPECT_FALSE(figure.Overlaps(note, 0)) << "the banknote " << note << " covers " << figure;
     EXPECT_GE(figure.min.x, pill.min.x) << figure << " out of " << pill;
@@ -840,8 +823,8 @@ TEST_P(ShowcasePictures, ThePointerStandsClearOfASiteBeingPaid) {
   engine::Node* shape = &NeedChild(NeedNode(g, "TutorialPointer"), "Holder/Pivot");
   ASSERT_NE(shape, nullptr);
   if (glm::length(Vec3(shape->LocalToWorld()[0])) > 0.05f) {
-    const Box arrow = PointerOnScreen(g), figure = FlatTextOnScreen(g, price);
-    const Box her = NannyOnScreen(g);
+    const ScreenBox arrow = PointerOnScreen(g), figure = FlatTextOnScreen(g, price);
+    const ScreenBox her = NannyOnScreen(g);
     EXPECT_FALSE(arrow.Overlaps(figure, 0)) << "the pointer " << arrow << " over " << figure;
     EXPECT_FALSE(arrow.Overlaps(her, 0)) << "the pointer " << arrow << " over her " << her;
   }
@@ -852,7 +835,7 @@ TEST_P(ShowcasePictures, ThePointerStandsClearOfASiteBeingPaid) {
   ASSERT_TRUE(nursery_test::WalkTo(g, pad + Vec3(0, 0, -3.5f), 0.3f));
   g.RunFor(0.6);
   EXPECT_NEAR(glm::length(Vec3(shape->LocalToWorld()[0])), 1, 0.05f) << "the pointer is gone";
-  const Box arrow = PointerOnScreen(g), figure = FlatTextOnScreen(g, price);
+  const ScreenBox arrow = PointerOnScreen(g), figure = FlatTextOnScreen(g, price);
   // Over the site: its tip above the figure, on the same stretch of the window.
   const Vec2 tip = OnScreen(g, NeedChild(*shape, "Arrow").Position());
   EXPECT_TRUE(tip.x > figure.min.x - 40 && tip.x < figure.max.x + 40) << tip.x << " " << figure;
@@ -906,7 +889,7 @@ TEST_P(ShowcasePictures, TheSitePriceReadsWhileSheStandsOnIt) {
         }
     EXPECT_GT(notes, 0) << "no banknote in flight";
     EXPECT_LT(figure, nearest) << "the figure lies behind her or a note";
-    const Box shown = FlatTextOnScreen(g, price);
+    const ScreenBox shown = FlatTextOnScreen(g, price);
     EXPECT_GT(shown.max.x - shown.min.x, GetParam().width * 0.04f) << shown;
     Shoot(g, std::string("site-price-paying-") + stand.name);
   }

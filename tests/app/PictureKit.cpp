@@ -9,6 +9,14 @@
 
 namespace nursery_test {
 
+glm::vec2 OnScreen(GameWorld& g, const engine::Vec3& p, const WindowSize& size) {
+  const engine::Camera& cam = *engine::Camera::Main(g.World());
+  const engine::Vec4 clip = cam.ProjectionMatrix(float(size.width) / float(size.height)) *
+                            cam.ViewMatrix() * engine::Vec4(p, 1);
+  const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+  return {(ndc.x * 0.5f + 0.5f) * size.width, (0.5f - ndc.y * 0.5f) * size.height};
+}
+
 void PictureTest::SetUp() {
   if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
   engine::PinLoadedLibraries();

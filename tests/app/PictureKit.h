@@ -51,6 +51,10 @@ inline std::ostream& operator<<(std::ostream& os, const ScreenBox& b) {
   return os << "(" << b.min.x << "," << b.min.y << ")-(" << b.max.x << "," << b.max.y << ")";
 }
 
+// Where a world point shows in a window of `size` through the main camera
+// (pixels, origin top left).
+glm::vec2 OnScreen(GameWorld& g, const engine::Vec3& p, const WindowSize& size);
+
 // Skips the test where no GL context can be made; a derived SetUp calls this
 // first and returns when IsSkipped() or HasFatalFailure().
 class PictureTest : public testing::Test {

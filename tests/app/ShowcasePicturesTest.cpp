@@ -163,14 +163,7 @@ class ShowcasePictures : public nursery_test::TextPictureTest,
   }
 
   // Where a world point shows in the window (pixels, origin top left).
-  Vec2 OnScreen(GameWorld& g, const Vec3& p) {
-    const engine::Camera& cam = *engine::Camera::Main(g.World());
-    const WindowSize s = GetParam();
-    const engine::Vec4 clip = cam.ProjectionMatrix(float(s.width) / float(s.height)) *
-                              cam.ViewMatrix() * engine::Vec4(p, 1);
-    const Vec2 ndc = Vec2(clip) / clip.w;
-    return {(ndc.x * 0.5f + 0.5f) * s.width, (0.5f - ndc.y * 0.5f) * s.height};
-  }
+  Vec2 OnScreen(GameWorld& g, const Vec3& p) { return nursery_test::OnScreen(g, p, GetParam()); }
 
   void CheckHud(GameWorld& g) {
     const WindowSize s = GetParam();

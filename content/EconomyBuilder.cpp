@@ -176,7 +176,7 @@ BuildingSite& EconomyBuilder::Site(World& w, Node& hall, const char* key, const 
   Node& node = Shapes::Empty(w, &hall, key, at);
   const float size = 2.2f;
   SitePad(w, node, size);
-  node.AddComponent<engine::BoxCollider>(Vec3(size, 2, size), Vec3(0, 1, 0), true);
+  Shapes::PadTrigger(node, {size, size}, Vec3(0));
 
   // The missing amount, large and flat on the pad, the banknote icon beside it.
   Node& label = Shapes::Empty(w, &node, "Price", {0.3f, 0.07f, 0}, {90, 0, 0});

@@ -74,7 +74,7 @@ PlayerManager& NannyBuilder::Build(engine::World& w) {
   root.SetTag("Player");
   root.SetPosition(NurseryLayout::kPlayerStart);
   root.AddComponent<engine::Rigidbody>();
-  root.AddComponent<engine::CapsuleCollider>(0.4f, 1.8f, Vec3(0, 0.9f, 0));
+  root.AddComponent<engine::CapsuleCollider>(NurseryLayout::kNannyRadius, 1.8f, Vec3(0, 0.9f, 0));
 
   Node& model = w.CreateNode("Model", &root);
   model.AddComponent<engine::Animator>(Controller());

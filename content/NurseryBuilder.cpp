@@ -148,8 +148,7 @@ BabySeat& NurseryBuilder::Seat(World& w, Node& hall, int index, float x) {
   const float padOffset = L::kSeatRowZ - L::kFeedPadZ;
   const Vec2 pad{2.2f, 1.6f};
   Shapes::Pad(w, &seat, "Pad", pad, Palette::kPadGreen, {0, floor, padOffset});
-  seat.AddComponent<engine::BoxCollider>(Vec3(pad.x, 2, pad.y), Vec3(0, floor + 1, padOffset),
-                                         true);
+  Shapes::PadTrigger(seat, pad, {0, floor, padOffset});
 
   Node& release =
       Shapes::Empty(w, &seat, "BabyReleasePoint", {0, floor, L::kSeatRowZ - L::kReleasePointZ});

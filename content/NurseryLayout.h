@@ -18,6 +18,9 @@ struct NurseryLayout {
   static constexpr float kFrontKerbHeight = 0.35f;  // what the front wall shows of its height
 
   static constexpr engine::Vec3 kPlayerStart{0, 0, 0};
+  // The nanny's collider round her feet; the pads' trigger volumes are drawn
+  // size less this all round, so a pad hears her when her feet cross its rim.
+  static constexpr float kNannyRadius = 0.4f;
   static constexpr engine::Vec3 kMotherMainSpawn{0, 0, 42};
   static constexpr engine::Vec3 kMotherSpawn{0, 0, 30};
 

@@ -1,8 +1,10 @@
 #include "content/Shapes.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
+#include "content/NurseryLayout.h"
 #include "content/Palette.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
@@ -42,6 +44,14 @@ engine::Node& Shapes::Pad(engine::World& w, engine::Node* parent, const std::str
                           position + engine::Vec3(0, 0.02f, 0), 0.1f);
   Box(w, &rim, "Fill", {size.x - 0.25f, 0.05f, size.y - 0.25f}, color, {0, 0.01f, 0}, 0.08f);
   return rim;
+}
+
+engine::BoxCollider& Shapes::PadTrigger(engine::Node& node, const engine::Vec2& size,
+                                        const engine::Vec3& position) {
+  const float inset = 2 * NurseryLayout::kNannyRadius;
+  return node.AddComponent<engine::BoxCollider>(
+      engine::Vec3(std::max(size.x - inset, 0.1f), 2, std::max(size.y - inset, 0.1f)),
+      position + engine::Vec3(0, 1, 0), true);
 }
 
 engine::Node& Shapes::Empty(engine::World& w, engine::Node* parent, const std::string& name,

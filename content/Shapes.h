@@ -6,6 +6,7 @@
 
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
@@ -27,6 +28,11 @@ class Shapes {
   static engine::Node& Pad(engine::World& w, engine::Node* parent, const std::string& name,
                            const engine::Vec2& size, const engine::Vec4& color,
                            const engine::Vec3& position);
+  // The trigger volume over a pad drawn `size` across with its centre at
+  // `position` (local to `node`): inset by the nanny's radius, so that it
+  // hears her once her feet, not just the edge of her skirt, are on the pad.
+  static engine::BoxCollider& PadTrigger(engine::Node& node, const engine::Vec2& size,
+                                         const engine::Vec3& position);
   // A bare child placed at `position` (local to `parent`): a group or a marker.
   static engine::Node& Empty(engine::World& w, engine::Node* parent, const std::string& name,
                              const engine::Vec3& position,

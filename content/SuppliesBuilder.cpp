@@ -158,8 +158,9 @@ M& SuppliesBuilder::Machine(World& w, Node& parent, const char* name, const Vec3
 
   // The pad in front and the trigger volume over it, on the machine's node.
   const Vec3 padAt{0, 0, -2.0f};
-  Shapes::Pad(w, &root, "Pad", {2.2f, 1.6f}, pad, padAt);
-  root.AddComponent<engine::BoxCollider>(Vec3(2.2f, 2.0f, 1.6f), padAt + Vec3(0, 1, 0), true);
+  const Vec2 padSize{2.2f, 1.6f};
+  Shapes::Pad(w, &root, "Pad", padSize, pad, padAt);
+  Shapes::PadTrigger(root, padSize, padAt);
 
   // The progress bar over the machine, turned to the follow camera.
   engine::Canvas& canvas =
@@ -192,8 +193,9 @@ WasteBin& SuppliesBuilder::Bin(World& w, Node& parent) {
                {0, 0.545f, 0});
   Node& trash = Shapes::Empty(w, &root, "TrashPoint", {0, 1.15f, 0.4f});
   const Vec3 padAt{0, 0, -1.1f};
-  Shapes::Pad(w, &root, "Pad", {1.8f, 1.4f}, Palette::kPadGrey, padAt);
-  root.AddComponent<engine::BoxCollider>(Vec3(1.8f, 2.0f, 1.4f), padAt + Vec3(0, 1, 0), true);
+  const Vec2 padSize{1.8f, 1.4f};
+  Shapes::Pad(w, &root, "Pad", padSize, Palette::kPadGrey, padAt);
+  Shapes::PadTrigger(root, padSize, padAt);
   WasteBin& bin = root.AddComponent<WasteBin>();
   bin.trashPoint = trash.GetHandle();
   return bin;

@@ -41,8 +41,9 @@ engine::Text& DarkLabel(Node& parent, const char* name, const char* text, Vec2 a
 Node& UpgradeBuilder::Board(World& w, Node* parent) {
   Node& board = w.CreateNode("UpgradeBoard", parent);
   board.SetLocalPosition(NurseryLayout::kUpgradeBoard);
-  Node& pad = Shapes::Pad(w, &board, "Pad", {2.0f, 2.0f}, Palette::kPadPurple, Vec3(0));
-  pad.AddComponent<engine::BoxCollider>(Vec3(2.0f, 2.0f, 2.0f), Vec3(0, 1, 0), true);
+  const Vec2 padSize{2.0f, 2.0f};
+  Node& pad = Shapes::Pad(w, &board, "Pad", padSize, Palette::kPadPurple, Vec3(0));
+  Shapes::PadTrigger(pad, padSize, Vec3(0));
   pad.AddComponent<UpgradeBoard>();
   // The arrow-up sign stands beside the pad, where the character never hides
   // it: a flat green arrow (a chevron on a shaft) on a white one a size

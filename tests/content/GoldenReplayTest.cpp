@@ -45,10 +45,10 @@ const Leg kScript[] = {
     {{0, -1}, 2.0},  // feed, walk back
 };
 
-// Last set when the "FULL" sign came to keep off the machines' bars (it shows
-// lower while she stands on a machine's pad with a full stack); the nanny's
-// walk, her trigger log and every other node's pose were unchanged.
-constexpr uint64_t kGolden = 0x014383e77a4375cbull;
+// Last set when the pads' trigger volumes came in by the nanny's radius, so
+// they hear her where her feet cross the drawn rim: each pad is entered a
+// little later and left a little sooner on the same walk.
+constexpr uint64_t kGolden = 0x2a64ab478794e234ull;
 
 std::string LogText(const std::vector<std::string>& log) {
   std::string s;

@@ -226,12 +226,16 @@ TEST_P(EachMachine, AtAnEmptyMachineTheBarKeepsFillingAndNothingComes) {
   GameWorld g;
   g.Frames(2);
   SupplyMachine& m = Machine(g, c);
-  for (engine::Node* slot : m.Slots()->Children()) {
-    engine::Node* item = slot->Child(0);
-    item->SetParent(nullptr);
-    item->Destroy();
-  }
-  m.producedAmount = 0;
+  // Empty for the whole test: what regrows while she walks there and waits goes at once.
+  auto empty = [&m] {
+    for (engine::Node* slot : m.Slots()->Children())
+      if (engine::Node* item = slot->Child(0)) {
+        item->SetParent(nullptr);
+        item->Destroy();
+      }
+    m.producedAmount = 0;
+  };
+  empty();
   engine::Animator& anim = *g.Player()->anim;
   ASSERT_TRUE(WalkTo(g, PadOf(g, c) + engine::Vec3(0, 0, -2.5f)));
   anim.ClearReceivedTriggers();
@@ -242,6 +246,7 @@ TEST_P(EachMachine, AtAnEmptyMachineTheBarKeepsFillingAndNothingComes) {
     const engine::Vec3 at = p(g).GetNode().Position();
     g.Steer(glm::normalize(engine::Vec2(pad.x - at.x, pad.z - at.z)));
     g.Frame();
+    empty();
   }
   ASSERT_TRUE(Widget(m).ActiveSelf()) << "the bar never showed while she stood on the pad";
   g.Release();
@@ -250,6 +255,7 @@ TEST_P(EachMachine, AtAnEmptyMachineTheBarKeepsFillingAndNothingComes) {
   float last = m.collectSlider->fillAmount;
   for (int i = 0; i < 120; ++i) {
     g.Frame();
+    empty();
     const float f = m.collectSlider->fillAmount;
     if (f < last) ++restarts;
     last = f;

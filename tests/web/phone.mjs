@@ -28,6 +28,12 @@ export async function runPhoneCases({ browser, url, pictures, wait }) {
     page.on('console', (m) => {
       if (m.type() === 'error' && !m.text().startsWith('Failed to load resource'))
         problems.push('console: ' + m.text());
+      if (m.type() === 'warning' && /preload/i.test(m.text())) problems.push('console: ' + m.text());
+    });
+    // The game's own files this page asked for, in order.
+    page.gameFiles = [];
+    page.on('request', (r) => {
+      if (/nursery-[0-9a-f]+\.(js|wasm)$/.test(new URL(r.url()).pathname)) page.gameFiles.push(r.url());
     });
     page.on('pageerror', (e) => problems.push('page error: ' + e.message));
     if (setUp) await page.evaluateOnNewDocument(setUp);
@@ -78,6 +84,8 @@ export async function runPhoneCases({ browser, url, pictures, wait }) {
       fail(`the second tab says "${text}"`);
     if (await newer.evaluate(() => window.nurseryFirstFrame !== undefined))
       fail('the second tab runs a game of its own');
+    if (newer.gameFiles.length)
+      fail(`the waiting tab fetched the game's files: ${newer.gameFiles.join(', ')}`);
     if (!takeBack && olderClosesFirst) await newer.screenshot({ path: picture('web-second-tab.png') });
     await pressA(newer);  // no game here yet: nothing happens
 
@@ -86,6 +94,9 @@ export async function runPhoneCases({ browser, url, pictures, wait }) {
     await older.waitForSelector('#elsewhere', { visible: true, timeout: wait });
     await newer.waitForFunction(() => window.nurseryFirstFrame !== undefined, { timeout: wait });
     await frames(newer, 10);
+    // Each once, when it came to play (a preload not matching the fetch would ask twice).
+    if (newer.gameFiles.length !== 2 || new Set(newer.gameFiles).size !== 2)
+      fail(`the tab that took over fetched ${newer.gameFiles.join(', ')}`);
     const handed = await storeOf(context);
     if (Number(handed['nursery/money']) !== 1000)
       fail(`${order}: the newer tab took over a wallet of ${handed['nursery/money']}, not 1000`);

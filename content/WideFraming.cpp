@@ -80,7 +80,9 @@ void WideFraming::Frame(bool force) {
   framedFor_ = window;
   const float fov = FieldOfViewFor(window.x / window.y);
   // The same height of ground at the nanny's distance, seen through the narrower field.
-  const float k = std::tan(glm::radians(fieldOfView) / 2) / std::tan(glm::radians(fov) / 2);
+  float k = std::tan(glm::radians(fieldOfView) / 2) / std::tan(glm::radians(fov) / 2);
+  // As wide as the narrowest window framed as set, from farther back.
+  k *= std::max(1.0f, narrowestAspect * window.y / window.x);
   cam->SetFieldOfView(fov);
   follow->height = height * k;
   follow->distance = distance * k;

@@ -1,5 +1,7 @@
 #include "platform/gl/GlEdgeSmoothing.h"
 
+#include <cmath>
+
 namespace engine {
 
 namespace {
@@ -11,9 +13,9 @@ void main() {
 }
 )";
 
-// Shared by both passes: the edge test on the diagonal neighbours, and the
-// camera's vignette (darkening towards the corners), applied here as the
-// pass touches every pixel anyway.
+// Shared by the passes: the edge test on the diagonal neighbours, and the
+// camera's vignette (darkening towards the corners), applied by the pass
+// that draws the pixel.
 const char* kCommon = R"(
 uniform sampler2D uScene;
 uniform vec2 uTexel;     // one pixel in texture units
@@ -52,29 +54,84 @@ Around LookAround() {
 }
 )";
 
-// First pass, over every pixel: the scene's colour, and a depth of 0 where
-// the pixel lies on an edge (1 elsewhere) so that the second pass, depth
-// tested, shades only blocks with edges in them. A software rasterizer skips
-// a block whose pixels all fail the depth test; a branch it would not skip.
-const char* kMarkFs = R"(
+// The smoothing's blocks: one pixel here for each kBlock x kBlock of the
+// scene, lit where any pixel of the block passes the edge test (the very test
+// the smoothing makes, on the same fetched pixels), so no edge is missed.
+const char* kBlockMarkFs = R"(
+const int N = BLOCK + 2;  // the block and the neighbours its pixels test
 void main() {
-  Around a = LookAround();
-  gl_FragDepth = a.edge ? 0.0 : 1.0;
-  fragColor = vec4(Vignetted(a.centre.rgb), a.centre.a);
+  ivec2 o = ivec2(gl_FragCoord.xy) * BLOCK - 1;
+  ivec2 top = textureSize(uScene, 0) - 1;
+  float l[N * N];
+  for (int y = 0; y < N; ++y)
+    for (int x = 0; x < N; ++x)
+      l[y * N + x] = Luma(texelFetch(uScene, clamp(o + ivec2(x, y), ivec2(0), top), 0).rgb);
+  bool edge = false;
+  for (int y = 1; y <= BLOCK; ++y)
+    for (int x = 1; x <= BLOCK; ++x) {
+      float m = l[y * N + x];
+      float nw = l[(y + 1) * N + x - 1], ne = l[(y + 1) * N + x + 1];
+      float sw = l[(y - 1) * N + x - 1], se = l[(y - 1) * N + x + 1];
+      float lo = min(m, min(min(nw, ne), min(sw, se)));
+      float hi = max(m, max(max(nw, ne), max(sw, se)));
+      edge = edge || !(hi - lo < max(0.0312, hi * 0.125));
+    }
+  fragColor = vec4(edge ? 1.0 : 0.0);
 }
 )";
 
-// Second pass, on edges: the picture averaged along the edge (two taps near
-// the pixel, two farther out when they stay within the neighbours'
-// brightness). Pixels off an edge keep their colour, so the pass is right
-// even where no depth test spares them.
+// The ring outside the vignette's inner radius, where it darkens: `SIDES`
+// quads around the centre, their inner corners on that circle (so the
+// polygon lies inside it and the ring covers all outside).
+const char* kRingVs = R"(
+uniform vec4 uRing;  // the centre (pixels), the inner and outer radius
+uniform vec2 uSize;  // the viewport in pixels
+void main() {
+  // Two triangles a side: (in0, out0, out1) and (in0, out1, in1).
+  int k = gl_VertexID % 6;
+  int step = gl_VertexID / 6 + ((k == 2 || k == 4 || k == 5) ? 1 : 0);
+  bool outer = k == 1 || k == 2 || k == 4;
+  float a = float(step) * (6.28318531 / float(SIDES));
+  vec2 p = uRing.xy + vec2(cos(a), sin(a)) * (outer ? uRing.w : uRing.z);
+  gl_Position = vec4(p / uSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The scene's colour, vignetted.
+const char* kRingFs = R"(
+void main() {
+  vec4 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0);
+  fragColor = vec4(Vignetted(c.rgb), c.a);
+}
+)";
+
+// One point a block over the block, where its mark is lit; off the view (and
+// so dropped) where not. A block cut by the picture's edge keeps its point's
+// centre inside it, and its point covers it.
+const char* kBlocksVs = R"(
+uniform sampler2D uMarks;
+uniform vec2 uSize;  // the viewport in pixels
+void main() {
+  ivec2 n = textureSize(uMarks, 0);
+  ivec2 b = ivec2(gl_VertexID % n.x, gl_VertexID / n.x);
+  vec2 c = min(vec2(b * BLOCK) + float(BLOCK) * 0.5, uSize - 0.5);
+  bool lit = texelFetch(uMarks, b, 0).r > 0.5;
+  gl_Position = lit ? vec4(c / uSize * 2.0 - 1.0, 0.0, 1.0) : vec4(2.0, 2.0, 2.0, 1.0);
+  gl_PointSize = float(BLOCK);
+}
+)";
+
+// The smoothing, on the marked blocks (or every pixel): the picture
+// averaged along the edge (two taps near the pixel, two farther out when
+// they stay within the neighbours' brightness). Pixels off an edge keep
+// their colour, so any pixel may be drawn with it.
 const char* kSmoothFs = R"(
 void main() {
   vec2 uv = gl_FragCoord.xy * uTexel;
   Around a = LookAround();
   vec3 c = a.centre.rgb;
-  // A branch, not a select: a rasterizer that runs the pass over every pixel
-  // skips the taps where a block has no edge.
+  // A branch, not a select: a rasterizer skips the taps where a block of
+  // pixels it shades together has no edge.
   if (a.edge) {
     // Along the edge: the luma gradient turned a quarter.
     vec2 dir = vec2((a.nw + a.ne) - (a.sw + a.se), (a.nw + a.sw) - (a.ne + a.se));
@@ -94,11 +151,26 @@ void main() {
 )";
 }  // namespace
 
-GlEdgeSmoothing::GlEdgeSmoothing(GlslDialect dialect) {
-  const std::string mark = std::string(kCommon) + kMarkFs;
-  const std::string smooth = std::string(kCommon) + kSmoothFs;
-  if (!mark_.Build(kVs, mark.c_str(), dialect)) log_ += mark_.Log();
-  if (!smooth_.Build(kVs, smooth.c_str(), dialect)) log_ += smooth_.Log();
+GlEdgeSmoothing::GlEdgeSmoothing(GlslDialect dialect) : dialect_(dialect) {
+  const std::string defines = "#define BLOCK " + std::to_string(kBlock) + "\n#define SIDES " +
+                              std::to_string(kRingSides) + "\n";
+  const std::string common = defines + kCommon;
+  const std::string blocksVs = defines + kBlocksVs, ringVs = defines + kRingVs;
+  const struct {
+    GlShader& shader;
+    std::string vs, fs;
+  } programs[] = {
+      {marks_, kVs, common + kBlockMarkFs},
+      {ring_, ringVs, common + kRingFs},
+      {blocks_, blocksVs, common + kSmoothFs},
+      {whole_, kVs, common + kSmoothFs},
+  };
+  for (const auto& p : programs)
+    if (!p.shader.Build(p.vs.c_str(), p.fs.c_str(), dialect)) log_ += p.shader.Log();
+  // Learnt once: a point as wide as a block is not every GL's to draw.
+  GLfloat range[2] = {0, 0};
+  glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
+  blockPoints_ = range[1] >= static_cast<float>(kBlock);
 }
 
 GlEdgeSmoothing::~GlEdgeSmoothing() {
@@ -109,7 +181,9 @@ void GlEdgeSmoothing::Release() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (color_) glDeleteTextures(1, &color_);
   if (depth_) glDeleteRenderbuffers(1, &depth_);
-  fbo_ = color_ = depth_ = 0;
+  if (marksFbo_) glDeleteFramebuffers(1, &marksFbo_);
+  if (marksTexture_) glDeleteTextures(1, &marksTexture_);
+  fbo_ = color_ = depth_ = marksFbo_ = marksTexture_ = 0;
   width_ = height_ = 0;
 }
 
@@ -134,7 +208,19 @@ bool GlEdgeSmoothing::Begin(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // The blocks' marks, unfiltered.
+    glGenTextures(1, &marksTexture_);
+    glBindTexture(GL_TEXTURE_2D, marksTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Blocks(width), Blocks(height), 0, GL_RED,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &marksFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, marksFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, marksTexture_, 0);
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     if (!complete) {
       Release();
@@ -153,42 +239,75 @@ void GlEdgeSmoothing::Use(const GlShader& shader, const Vignette& vignette) cons
   glUniform1i(shader.Uniform("uScene"), 0);
   glUniform2f(shader.Uniform("uTexel"), 1.0f / static_cast<float>(width_),
               1.0f / static_cast<float>(height_));
-  glUniform4f(shader.Uniform("uVignette"), vignette.intensity, 0.65f - vignette.smoothness * 0.5f,
+  glUniform4f(shader.Uniform("uVignette"), vignette.intensity, FadeStart(vignette),
               1.2f / static_cast<float>(height_), 0.0f);
+  glUniform2f(shader.Uniform("uSize"), static_cast<float>(width_), static_cast<float>(height_));
+}
+
+float GlEdgeSmoothing::FadeStart(const Vignette& vignette) {
+  return 0.65f - vignette.smoothness * 0.5f;
 }
 
 void GlEdgeSmoothing::Finish(GLuint out, GLuint emptyVao, const Vignette& vignette, Passes passes) {
-  glBindFramebuffer(GL_FRAMEBUFFER, out);
-  glViewport(0, 0, width_, height_);
+  if (passes != Passes::Whole && !blockPoints_) passes = Passes::Whole;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, color_);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
   glBindVertexArray(emptyVao);
-  glEnable(GL_DEPTH_TEST);
   if (passes == Passes::Whole) {
     // Every pixel through the smoothing, which keeps those off an edge as they are.
-    Use(smooth_, vignette);
-    glDepthFunc(GL_ALWAYS);
-    glDepthMask(GL_FALSE);
+    glBindFramebuffer(GL_FRAMEBUFFER, out);
+    glViewport(0, 0, width_, height_);
+    Use(whole_, vignette);
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
-  if (passes == Passes::Both || passes == Passes::Mark) {
-    // Every pixel copied, edges marked in `out`'s depth (which nothing after
-    // the scene reads: the screen layer passes everywhere).
-    Use(mark_, vignette);
-    glDepthFunc(GL_ALWAYS);
-    glDepthMask(GL_TRUE);
+  if (passes == Passes::Both || passes == Passes::Copy) {
+    // Every pixel copied as it is: a copy a software rasterizer makes
+    // without shading a pixel...
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, out);
+    glViewport(0, 0, width_, height_);
+    // ...then the ring the vignette darkens drawn again, vignetted; inside
+    // it the vignette changes nothing.
+    const float start = FadeStart(vignette);
+    if (vignette.intensity > 0 && start < 1.05f) {
+      const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+      const float inner = start > 0 ? start * h / 1.2f * 0.995f : 0.0f;
+      const float outer =
+          std::sqrt(w * w + h * h) * 0.5f / std::cos(3.14159265f / kRingSides) + 2.0f;
+      Use(ring_, vignette);
+      glUniform4f(ring_.Uniform("uRing"), w * 0.5f, h * 0.5f, inner, outer);
+      glDrawArrays(GL_TRIANGLES, 0, kRingSides * 6);
+    }
+    // The blocks with an edge in them.
+    glBindFramebuffer(GL_FRAMEBUFFER, marksFbo_);
+    glViewport(0, 0, Blocks(width_), Blocks(height_));
+    Use(marks_, vignette);
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
   if (passes == Passes::Both || passes == Passes::Smooth) {
-    // The triangle lies at depth 0.5: in front of the marked pixels only.
-    Use(smooth_, vignette);
-    glDepthFunc(GL_GREATER);
-    glDepthMask(GL_FALSE);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    // Smoothed where marked: a point over each such block.
+    glBindFramebuffer(GL_FRAMEBUFFER, out);
+    glViewport(0, 0, width_, height_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, marksTexture_);
+    Use(blocks_, vignette);
+    glUniform1i(blocks_.Uniform("uMarks"), 1);
+    if (dialect_ == GlslDialect::Core330) glEnable(GL_PROGRAM_POINT_SIZE);
+    glDrawArrays(GL_POINTS, 0, Blocks(width_) * Blocks(height_));
+    if (dialect_ == GlslDialect::Core330) glDisable(GL_PROGRAM_POINT_SIZE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
   }
+  glBindFramebuffer(GL_FRAMEBUFFER, out);
+  glViewport(0, 0, width_, height_);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
 }

@@ -521,7 +521,7 @@ void GlRenderer::WarmUp(WarmPart part, int width, int height, const Mesh& mesh) 
     // The edge pass writes the window, vignetted: its two passes on two threads.
     if (edges_->Begin(w, h))
       edges_->Finish(0, emptyVao_, {0.5f, 0.5f},
-                     part == WarmPart::Window ? GlEdgeSmoothing::Passes::Mark
+                     part == WarmPart::Window ? GlEdgeSmoothing::Passes::Copy
                                               : GlEdgeSmoothing::Passes::Smooth);
   } else {
     // And the screen UI goes on top there (drawn as the vignette is: the

@@ -12,6 +12,8 @@
 #include "platform/gl/OffscreenTarget.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PostProcessVolume.h"
+#include "platform/render/Vignette.h"
 #include "platform/sdl/OffscreenContext.h"
 
 namespace engine {
@@ -42,7 +44,8 @@ class EdgeSmoothing : public testing::TestWithParam<float> {
   }
   void TearDown() override { renderer_.reset(); }
 
-  Bitmap Draw(bool smooth) {
+  Bitmap Draw(bool smooth, int width = kW, int height = kH) {
+    EXPECT_TRUE(target_.Ensure(width, height, 0));
     renderer_->SetEdgeSmoothing(smooth);
     renderer_->DrawFrame(world_, camera_, target_);
     Bitmap b;
@@ -91,22 +94,41 @@ TEST_P(EdgeSmoothing, BlendsAlongTheEdgeAndNowhereElse) {
 }
 
 // Drawn as one pass for a rasterizer that shades before its depth test, the
-// picture is the two passes' own, pixel for pixel.
-TEST_P(EdgeSmoothing, OnePassDrawsWhatTwoDo) {
-  const Bitmap two = Draw(true);
-  GlRenderer::Rasterizer swiftShader;
+// picture is the blocks' own, pixel for pixel: with the vignette (drawn again
+// in its ring by the blocks, in the pass by the one pass) or without, and at
+// sizes that cut the last blocks short, by one to three pixels.
+TEST_P(EdgeSmoothing, OnePassDrawsWhatTheBlocksDo) {
+  struct Case {
+    int width, height;
+    float intensity, smoothness;  // of the vignette; 0 intensity: none
+  };
+  const Case cases[] = {
+      {kW, kH, 0, 0},         {kW, kH, 0.4f, 0.4f}, {kW, kH, 0.6f, 1.4f},  // fading from the centre
+      {269, 479, 0.4f, 0.4f}, {271, 478, 0, 0},     {kW + 2, kH + 3, 0.3f, 0.8f},
+  };
+  Vignette& vignette =
+      camera_->GetNode().AddComponent<PostProcessVolume>().Profile()->Add<Vignette>();
+  GlRenderer::Rasterizer llvmpipe, swiftShader;
+  llvmpipe.software = llvmpipe.binsWholeSubmissions = true;
   swiftShader.software = swiftShader.shadesBeforeDepthTest = true;
-  renderer_->SetRasterizer(swiftShader);
-  const Bitmap one = Draw(true);
-  int differ = 0;
-  float most = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const float d = Apart(At(two, x, y), At(one, x, y));
-      differ += d > 0;
-      most = std::max(most, d);
-    }
-  EXPECT_EQ(differ, 0) << "at most " << most * 255 << " levels apart";
+  for (const Case& c : cases) {
+    vignette.SetIntensity(c.intensity);
+    vignette.SetSmoothness(c.smoothness);
+    renderer_->SetRasterizer(llvmpipe);
+    const Bitmap blocks = Draw(true, c.width, c.height);
+    renderer_->SetRasterizer(swiftShader);
+    const Bitmap one = Draw(true, c.width, c.height);
+    int differ = 0;
+    float most = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const float d = Apart(At(blocks, x, y), At(one, x, y));
+        differ += d > 0;
+        most = std::max(most, d);
+      }
+    EXPECT_EQ(differ, 0) << c.width << "x" << c.height << ", vignette " << c.intensity << "/"
+                         << c.smoothness << ": at most " << most * 255 << " levels apart";
+  }
 }
 
 // The renderers' names as drivers and browsers give them: the software ones

@@ -298,9 +298,12 @@ void GlEdgeSmoothing::Finish(GLuint out, GLuint emptyVao, const Vignette& vignet
     glBindTexture(GL_TEXTURE_2D, marksTexture_);
     Use(blocks_, vignette);
     glUniform1i(blocks_.Uniform("uMarks"), 1);
-    if (dialect_ == GlslDialect::Core330) glEnable(GL_PROGRAM_POINT_SIZE);
+    // GLSL ES always takes the point's size from the shader (and knows no
+    // switch for it); the core profile only when asked.
+    constexpr GLenum kProgramPointSize = 0x8642;
+    if (dialect_ == GlslDialect::Core330) glEnable(kProgramPointSize);
     glDrawArrays(GL_POINTS, 0, Blocks(width_) * Blocks(height_));
-    if (dialect_ == GlslDialect::Core330) glDisable(GL_PROGRAM_POINT_SIZE);
+    if (dialect_ == GlslDialect::Core330) glDisable(kProgramPointSize);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
   }

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <initializer_list>
@@ -162,17 +163,29 @@ void TimeFrames(benchmark::State& state, GlRenderer& renderer, World& world, Cam
 // The simulator's busiest state: every site built, playgrounds and upgrades at
 // the top, then five minutes and a bit of autopilot play so mothers, kids, babies,
 // banknotes and a carried stack are about. Built once for every size.
-sim::Simulator& BusyNursery() {
-  static std::unique_ptr<sim::Simulator> simulator = [] {
+// RENDER_BENCH_RECORDING=<file> records that play: the web page replays it
+// to draw the same moment (tests/web/speed.mjs).
+struct Busy {
+  std::unique_ptr<sim::Simulator> simulator;
+  std::string stateHash;
+};
+Busy& BusyPlay() {
+  static Busy busy = [] {
     sim::SimOptions o;
     o.minutes = 5.39;  // a moment with a crowd, babies in their seats and a stack being fed
     o.seed = 7;
     o.allUnlocked = true;
-    auto s = std::make_unique<sim::Simulator>(o);
-    s->Run();
-    return s;
+    if (const char* path = std::getenv("RENDER_BENCH_RECORDING")) o.recordPath = path;
+    Busy b{std::make_unique<sim::Simulator>(o), ""};
+    b.stateHash = b.simulator->Run().stateHash;
+    if (!b.simulator->RecordError().empty())
+      std::fprintf(stderr, "render_bench: %s\n", b.simulator->RecordError().c_str());
+    return b;
   }();
-  return *simulator;
+  return busy;
+}
+sim::Simulator& BusyNursery() {
+  return *BusyPlay().simulator;
 }
 
 // Beside the renderer's own choice, the other one for comparison.
@@ -212,7 +225,9 @@ void BM_FrameBusyNursery(benchmark::State& state) {
                         : aa == Smoothing::Multisample ? 4
                                                        : renderer.TargetSamples(width, height);
     target.Ensure(width, height, samples);
-    state.SetLabel(samples ? "4x multisampling" : "edge pass");
+    // The state drawn, for comparing with another drawing of it.
+    state.SetLabel(std::string(samples ? "4x multisampling" : "edge pass") + ", state " +
+                   BusyPlay().stateHash);
     TimeFrames(state, renderer, world, camera, target, samples);
     state.counters["instances"] = renderer.LastStats().instances;
     state.counters["nodes"] = world.NodeCount();

@@ -66,7 +66,7 @@ set_target_properties(nursery PROPERTIES OUTPUT_NAME nursery SUFFIX .js)
 target_link_options(nursery PRIVATE -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -sENVIRONMENT=web -sFILESYSTEM=0
   --js-library ${CMAKE_SOURCE_DIR}/platform/web/no_files.js -lopenal -lhtml5.js
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nursery_web_flush,_nursery_web_give_up,_nursery_web_probe,_nursery_web_recording"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nursery_web_flush,_nursery_web_give_up,_nursery_web_probe,_nursery_web_recording,_nursery_web_frames_drawn"
   "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8")
 # The page around it, installable and offline, with compressed copies of
 # each file (scripts/web-package.py); it takes the icons the desktop build's

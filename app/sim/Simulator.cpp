@@ -22,6 +22,7 @@
 #include "nursery/BabySeat.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/InputRecorder.h"
 #include "platform/core/InputRecording.h"
 #include "platform/haptics/VibratorBridge.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -329,6 +330,12 @@ Simulator::Simulator(SimOptions options) : options_(std::move(options)) {
   if (options_.startMoney) store.SetInt("money", *options_.startMoney);
   if (options_.allUnlocked) content::NurseryScene::SaveAllUnlocked(store);
   if (options_.startMoney || options_.allUnlocked) store.Save();
+  // From the store as it starts, before the scene loads, as the game records.
+  if (!options_.recordPath.empty()) {
+    std::string why;
+    recorder_ = engine::InputRecorder::Open(*world_, options_.recordPath, &why);
+    if (!recorder_) recordError_ = why;
+  }
   world_->LoadScene(content::NurseryScene::Register(*world_));
 }
 
@@ -390,6 +397,11 @@ SimReport Simulator::Run() {
     report.replay.frames = replay_->FramesPlayed();
     report.replay.recordedHash = options_.replay->RecordedHash();
     report.replay.note = options_.replay->Note();
+  }
+  if (recorder_) {
+    recorder_->Finish(report.stateHash);
+    if (!recorder_->Ok()) recordError_ = "the recording " + recorder_->Path() + " stops short";
+    recorder_.reset();
   }
   world_->GetStore().Save();
   watch.Finish(replay_ ? std::string() : pilot.Goal(), world_->GetTime().time);

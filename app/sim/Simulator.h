@@ -17,6 +17,7 @@
 
 namespace engine {
 class Engine;
+class InputRecorder;
 class InputRecording;
 }  // namespace engine
 namespace content {
@@ -37,6 +38,10 @@ struct SimOptions {
   // and frames; minutes, seed, store, start money and unlocking are ignored.
   // Not owned; it must outlive the simulator.
   const engine::InputRecording* replay = nullptr;
+  // Records the autopilot's play into this file (nursery --record's format,
+  // ended with the run's state hash): the page and the desktop's replays
+  // play it to the same state. Empty: none. Not with a replay.
+  std::string recordPath;
 };
 
 class Simulator {
@@ -45,6 +50,8 @@ class Simulator {
   ~Simulator();
   // Runs the whole time and returns the report.
   SimReport Run();
+  // Why the recording asked for (recordPath) is not whole, or empty.
+  const std::string& RecordError() const { return recordError_; }
   // The world, for tests that look further.
   engine::Engine& World() { return *world_; }
 
@@ -53,6 +60,8 @@ class Simulator {
   SimOptions options_;
   std::unique_ptr<engine::Engine> world_;
   std::unique_ptr<content::NurseryReplay> replay_;
+  std::unique_ptr<engine::InputRecorder> recorder_;
+  std::string recordError_;
 };
 
 }  // namespace sim

@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
                                 "play a recording (nursery --record FILE) instead of the "
                                 "autopilot, from the seed and store it started with");
   replay->excludes(minutes)->excludes(seed)->excludes(store)->excludes(money)->excludes(unlocked);
+  app.add_option("--record", o.recordPath,
+                 "record the autopilot's play into this file (a recording the game, the web "
+                 "page and --replay play)")
+      ->excludes(replay);
   app.add_flag("--any-build", anyBuild,
                "with --replay, play a recording of another build too (it may go its own way)")
       ->needs(replay);
@@ -59,6 +63,10 @@ int main(int argc, char** argv) {
   }
   sim::Simulator simulator(o);
   const sim::SimReport report = simulator.Run();
+  if (!simulator.RecordError().empty()) {
+    std::fprintf(stderr, "nursery-sim: %s\n", simulator.RecordError().c_str());
+    return 2;
+  }
   std::fputs((json ? report.ToJson() + "\n" : report.ToText()).c_str(), stdout);
   if (!chart.empty()) {
     std::fflush(stdout);

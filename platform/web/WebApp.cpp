@@ -15,6 +15,7 @@
 #include "platform/gl/GlRenderer.h"
 #include "platform/haptics/VibratorBridge.h"
 #include "platform/openal/OpenAlAudioDevice.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/web/WebGlyphSource.h"
 #include "platform/web/WebStoreBackend.h"
 #include "platform/web/WebVibrator.h"
@@ -298,8 +299,14 @@ bool WebApp::Frame(double stamp) {
       last_ == 0 ? 1.0f / 60
                  : snapper_.Next(std::clamp((stamp - last_) / 1000, 0.0, double(kMaxFrameTime)));
   last_ = stamp;
-  const bool first = world_.GetTime().frameCount == 0;
-  world_.Frame(dt);
+  const bool first = framesDrawn_ == 0;
+  if (still_) {
+    world_.GetUi().Layout();  // for the window's size, which a played frame would lay out
+    renderer_->Render(world_);
+  } else {
+    world_.Frame(dt);
+  }
+  ++framesDrawn_;
   if (first) web_first_frame();
   return true;
 }
@@ -356,6 +363,11 @@ void WebApp::Run() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void nursery_web_flush() {
   if (engine::gApp) engine::gApp->Flush();
+}
+
+// Frames drawn so far (the speed figures count these, not animation frames).
+extern "C" EMSCRIPTEN_KEEPALIVE double nursery_web_frames_drawn() {
+  return engine::gApp ? static_cast<double>(engine::gApp->FramesDrawn()) : 0;
 }
 
 // The page calls it when another tab asks to play.

@@ -15,6 +15,7 @@
 // When another tab takes over the game (GiveUp), it stops for good.
 #pragma once
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <map>
 #include <memory>
@@ -53,6 +54,12 @@ class WebApp {
   void GiveUp();  // another tab plays now: save, stop, never write again
   void ContextLost();
   void ContextRestored();
+  // Draws the world as it stands at every frame and plays none of it: one
+  // moment's drawing, timed as the desktop's render benchmark times it.
+  void HoldStill(bool on) { still_ = on; }
+  // Frames that drew a picture; the page's own animation frames also tick
+  // while the game draws nothing (context lost, given up).
+  int64_t FramesDrawn() const { return framesDrawn_; }
 
   World& GetWorld() { return world_; }
   // Slot of a live touch by the browser's identifier, or a new one.
@@ -72,6 +79,8 @@ class WebApp {
   bool canvasDepth_ = true;  // the canvas was made with a depth buffer
   bool lost_ = false;        // the context is gone until the browser restores it
   bool gaveUp_ = false;      // another tab plays
+  bool still_ = false;
+  int64_t framesDrawn_ = 0;
   glm::vec2 css_{0};
   glm::ivec2 drawable_{0};
   double last_ = 0;

@@ -176,4 +176,38 @@ TEST_F(Replay, AFileCutOffOrFromAnotherBuildIsRefusedInOneLine) {
   EXPECT_NE(r.out.find("state hash " + *live_), std::string::npos) << r.out;
 }
 
+// The autopilot's own play as a recording: the all-unlocked nursery with its
+// taps on the HUD replays to the state the run ended in, and the program says
+// so when the file cannot be written.
+TEST_F(Replay, AnAutopilotRunRecordedReplaysToItsState) {
+  sim::SimOptions o;
+  o.minutes = 0.75;
+  o.seed = 7;
+  o.allUnlocked = true;
+  o.recordPath = (*dir_ / "autopilot.rec").string();
+  sim::SimReport run;
+  {
+    // Gone before the replay: the game's managers are one a process.
+    sim::Simulator recorded(o);
+    run = recorded.Run();
+    ASSERT_TRUE(recorded.RecordError().empty()) << recorded.RecordError();
+  }
+  std::string why;
+  const auto recording = engine::InputRecording::Load(o.recordPath, &why);
+  ASSERT_TRUE(recording) << why;
+  EXPECT_EQ(recording->RecordedHash(), run.stateHash);
+  EXPECT_EQ(recording->Frames().size(), size_t(0.75 * 3600 + 0.5));
+  EXPECT_EQ(recording->GetStart().seed, 7u);
+  EXPECT_FALSE(recording->GetStart().store.empty()) << "the unlocked sites are in its store";
+  sim::SimOptions again;
+  again.replay = &*recording;
+  const sim::SimReport replayed = sim::Simulator(again).Run();
+  EXPECT_EQ(replayed.stateHash, run.stateHash);
+  EXPECT_EQ(replayed.familiesPaid, run.familiesPaid);
+
+  const Outcome r = Sim("--minutes 0.1 --record " + (*dir_ / "no/such/folder.rec").string(), *dir_);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("cannot write the recording"), std::string::npos) << r.err;
+}
+
 }  // namespace

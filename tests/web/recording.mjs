@@ -3,7 +3,8 @@
 // recording file (header, frames with the drag's touches, an end line with
 // the state hash), the button saves it as a download, and the page without
 // "record" offers neither. When the desktop simulator of the same sources is
-// built, it replays the file to the hash the page ended in.
+// built, it replays the file to the hash the page ended in; and a page
+// handed the file replays it to that hash and holds still.
 import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
@@ -82,6 +83,39 @@ export async function runRecordingCase({ browser, url, root, wait }) {
     }
     fs.rmSync(downloads, { recursive: true, force: true });
     await page.close();  // one tab plays at a time
+
+    // A page handed the recording plays it through before its first frame,
+    // to the same state, then draws that moment still, on a store of its own.
+    const fresh = await browser.createBrowserContext();  // an empty store
+    const replaying = await fresh.newPage();
+    await replaying.evaluateOnNewDocument((t) => { window.nurseryReplay = t; }, file);
+    await replaying.goto(url, { waitUntil: 'load', timeout: wait });
+    await replaying.waitForFunction(() => window.nurseryFirstFrame !== undefined, { timeout: wait });
+    const replayed = await replaying.evaluate(() => window.nurseryReplayed);
+    const fileEnd = JSON.parse(file.trim().split('\n').pop());
+    if (!replayed || replayed.frames !== fileEnd.end || replayed.hash !== fileEnd.hash)
+      fail(`the page replays its recording elsewhere: ${JSON.stringify(replayed)}, recorded ${JSON.stringify(fileEnd)}`);
+    const still = async () => replaying.evaluate(() => ({ at: UTF8ToString(Module._nursery_web_probe()),
+                                                         drawn: Module._nursery_web_frames_drawn() }));
+    const before = await still();
+    await frames(replaying, 30);
+    const after = await still();
+    if (after.drawn < before.drawn + 20 || after.at !== before.at)
+      fail(`the replayed page does not hold still while it draws: ${JSON.stringify(before)} -> ${JSON.stringify(after)}`);
+    const stored = await replaying.evaluate(() => {
+      Module._nursery_web_flush();
+      return Object.keys(localStorage).filter((k) => k.startsWith('nursery/'));
+    });
+    if (stored.length) fail('the replay wrote the player\'s store: ' + stored.join(', '));
+    await replaying.close();  // one tab plays at a time
+    // A file that does not read is refused in a sentence, and the game plays as ever.
+    const broken = await fresh.newPage();
+    await broken.evaluateOnNewDocument(() => { window.nurseryReplay = 'not a recording'; });
+    await broken.goto(url, { waitUntil: 'load', timeout: wait });
+    await broken.waitForFunction(() => window.nurseryFirstFrame !== undefined, { timeout: wait });
+    const refusal = await broken.evaluate(() => window.nurseryReplayed);
+    if (!refusal || !refusal.error) fail('a broken replay is not refused: ' + JSON.stringify(refusal));
+    await fresh.close();
 
     const plain = await context.newPage();
     await plain.goto(url, { waitUntil: 'load', timeout: wait });

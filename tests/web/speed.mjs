@@ -21,6 +21,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -70,7 +71,7 @@ async function frames(page, n) {
   }), n);
 }
 
-async function open(context, { scale = 1, network, unlocked = false } = {}) {
+async function open(context, { scale = 1, network, replay } = {}) {
   const page = await context.newPage();
   page.setDefaultTimeout(WAIT);
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
@@ -86,11 +87,8 @@ async function open(context, { scale = 1, network, unlocked = false } = {}) {
     };
     window.requestAnimationFrame = (cb) => (held ? (held.push(cb), 0) : raf(cb));
   });
-  if (unlocked)
-    await page.evaluateOnNewDocument(() => {
-      for (const k of ['site-seats-b', 'site-playground-a', 'site-seats-c', 'site-playground-b'])
-        localStorage.setItem('nursery/' + k, '1');
-    });
+  // The page plays this recording through before its first frame, then holds still.
+  if (replay) await page.evaluateOnNewDocument((text) => { window.nurseryReplay = text; }, replay);
   if (network) await page.emulateNetworkConditions(network);
   return page;
 }
@@ -101,30 +99,58 @@ async function firstFrame(page, url) {
   return page.evaluate(() => window.nurseryFirstFrame);
 }
 
-// Main-thread milliseconds a frame and frames a second over `n` frames.
+// Main-thread milliseconds a frame and frames a second over `n` frames the
+// game drew (the page's animation frames tick on when it draws nothing, a
+// lost context say), with the animation frames that ticked meanwhile. The
+// clock runs from the GPU process having done all drawing before to its
+// having done these frames' (a read-back waits for it): uncapped, the page
+// runs ahead of the GPU process by the frames its command buffer holds,
+// which else shows as frames of a few milliseconds.
 async function mainThread(page, n = 180) {
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
   const task = async () => (await cdp.send('Performance.getMetrics')).metrics
     .find((m) => m.name === 'TaskDuration').value;
   const t0 = await task();
-  const w0 = await page.evaluate(() => performance.now());
-  await frames(page, n);
+  const run = await page.evaluate((n) => new Promise((done) => {
+    const drawn = () => Module._nursery_web_frames_drawn();
+    const gl = document.getElementById('canvas').getContext('webgl2');
+    const pixel = new Uint8Array(4);
+    const drained = () => gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+    let ticks = 0, d0 = 0, w0 = 0;
+    const step = () => {
+      if (ticks++ === 0) {
+        drained();
+        d0 = drawn();
+        w0 = performance.now();
+      } else if (drawn() - d0 >= n || ticks >= 20 * n) {
+        drained();
+        return done({ drawn: drawn() - d0, ticks: ticks - 1, ms: performance.now() - w0 });
+      }
+      requestAnimationFrame(step);
+    };
+    requestAnimationFrame(step);
+  }), n);
   const t1 = await task();
-  const w1 = await page.evaluate(() => performance.now());
   await cdp.detach();
-  return { ms: (1000 * (t1 - t0)) / n, fps: (1000 * n) / (w1 - w0) };
+  if (!run.drawn) throw new Error(`no frame drawn in ${run.ticks} animation frames`);
+  return { ms: (1000 * (t1 - t0)) / run.drawn, fps: (1000 * run.drawn) / run.ms, drawn: run.drawn,
+           ticks: run.ticks };
 }
 
-// The desktop's busy frame at `width` x `height` in milliseconds, or null.
-function desktopFrame(width, height) {
-  const bench = path.resolve(here, '../../build/default/render_bench');
+// The desktop's busy frame at `width` x `height`: its milliseconds and the
+// state hash of what it drew, or null without build/default. With `env`
+// (RENDER_BENCH_RECORDING, RENDER_BENCH_PICTURES) it also writes its play or
+// its picture.
+const bench = path.resolve(here, '../../build/default/render_bench');
+function desktopFrame(width, height, env = {}) {
   if (!fs.existsSync(bench)) return null;
   const out = execFileSync(bench, [`--benchmark_filter=BM_FrameBusyNursery/w:${width}/h:${height}/aa:0`,
                                    '--benchmark_format=json'],
-                           { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen' }, maxBuffer: 1 << 24 });
+                           { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', ...env }, maxBuffer: 1 << 24 });
   const run = JSON.parse(out.toString()).benchmarks[0];
-  return run ? run.real_time : null;
+  return run ? { ms: run.real_time, state: (run.label.match(/state (0x[0-9a-f]+)/) || [])[1],
+                 nodes: run.nodes, carried: run.stack } : null;
 }
 
 const server = await serve(root);
@@ -188,6 +214,18 @@ try {
     await context.close();
   }
 
+  // The busy hall is the render benchmark's: its autopilot's play, recorded
+  // by the benchmark and replayed by the page to the same state, drawn still
+  // on both sides.
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'nursery-speed-'));
+  const pictures = path.resolve(root, 'pictures');
+  fs.mkdirSync(pictures, { recursive: true });
+  const recorded = desktopFrame(780, 1688, { RENDER_BENCH_RECORDING: path.join(scratch, 'busy.rec'),
+                                             RENDER_BENCH_PICTURES: pictures });
+  if (!recorded) throw new Error(`the busy hall is the desktop benchmark's: build ${bench} first (./test)`);
+  const busyPlay = fs.readFileSync(path.join(scratch, 'busy.rec'), 'utf8');
+  fs.rmSync(scratch, { recursive: true, force: true });
+
   // The main thread at the start screen and in the busy hall.
   for (const scale of [2, 3]) {
     const context = await browser.createBrowserContext();
@@ -196,16 +234,17 @@ try {
     await frames(page, 30);
     const start = await mainThread(page);
     await page.close();
-    page = await open(context, { scale, unlocked: true });
+    page = await open(context, { scale, replay: busyPlay });
     await firstFrame(page, wire.url);
-    // A drag starts the game; the hall fills with families for a few seconds.
-    await page.touchscreen.touchStart(195, 560);
-    for (let i = 1; i <= 5; i++) {
-      await page.touchscreen.touchMove(195, 560 - 12 * i);
-      await frames(page, 2);
-    }
-    await page.touchscreen.touchEnd();
-    await sleep(5000);
+    // The same nodes and stack; the hash may differ, as wasm's maths library
+    // rounds a last bit otherwise than the desktop's and a walker drifts by
+    // a fraction of a millimetre over the minutes.
+    const replayed = await page.evaluate(() => window.nurseryReplayed);
+    if (!replayed || replayed.nodes !== recorded.nodes || replayed.carried !== recorded.carried)
+      throw new Error(`the page's busy hall is not the desktop's: ${JSON.stringify(replayed)}, ` +
+                      `desktop ${JSON.stringify(recorded)}`);
+    await frames(page, 10);
+    await page.screenshot({ path: path.join(pictures, `speed-busy-scale${scale}.png`) });
     const canvas = await page.$eval('#canvas', (c) => `${c.width}x${c.height}`);
     const [w, h] = canvas.split('x').map(Number);
     // Rounds of the web frame and the desktop's, one after the other; the
@@ -215,7 +254,10 @@ try {
       await page.evaluate(() => window.nurseryHold(false));
       const busy = await mainThread(page);
       await page.evaluate(() => window.nurseryHold(true));
-      rounds.push({ ...busy, frame: 1000 / busy.fps, desktop: desktopFrame(w, h) });
+      const desktop = desktopFrame(w, h);
+      if (desktop && desktop.state !== recorded.state) throw new Error(`the desktop drew ${desktop.state}`);
+      rounds.push({ ...busy, frame: 1000 / busy.fps, desktop: desktop && desktop.ms });
+      if (process.env.SPEED_ROUNDS) console.log(JSON.stringify(rounds[rounds.length - 1]));
     }
     await context.close();
     const busy = { ms: median(rounds.map((r) => r.ms)), fps: median(rounds.map((r) => r.fps)),
@@ -223,11 +265,14 @@ try {
     const desktop = rounds[0].desktop ? median(rounds.map((r) => r.desktop)) : null;
     const of = rounds_ > 1 ? ` (medians of ${rounds_} rounds; ratios ` +
                              rounds.map((r) => (r.frame / r.desktop).toFixed(2)).join(' ') + ')' : '';
+    const ticks = rounds.filter((r) => r.ticks !== r.drawn).map((r) => `${r.drawn} of ${r.ticks}`);
     const ratio = desktop ? `; desktop ${desktop.toFixed(1)} ms a frame at ${canvas}, web/desktop ` +
                             `${median(rounds.map((r) => r.frame / r.desktop)).toFixed(2)}${of}` : '';
     console.log(`device scale ${scale} (canvas ${canvas}): start screen ${start.ms.toFixed(1)} ms main thread a frame, ` +
                 `${start.fps.toFixed(1)} frames/s; busy hall ${busy.ms.toFixed(1)} ms, ${busy.fps.toFixed(1)} frames/s ` +
-                `(${busy.frame.toFixed(1)} ms a frame)${ratio}`);
+                `(${busy.frame.toFixed(1)} ms a frame; ${replayed.nodes} nodes, ${replayed.carried} carried, as ` +
+                `on the desktop)${ratio}` +
+                (ticks.length ? `; animation frames that drew: ${ticks.join(', ')}` : ''));
   }
 } finally {
   await browser.close();

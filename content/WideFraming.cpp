@@ -80,12 +80,24 @@ void WideFraming::Frame(bool force) {
   framedFor_ = window;
   const float fov = FieldOfViewFor(window.x / window.y);
   // The same height of ground at the nanny's distance, seen through the narrower field.
-  float k = std::tan(glm::radians(fieldOfView) / 2) / std::tan(glm::radians(fov) / 2);
-  // As wide as the narrowest window framed as set, from farther back.
-  k *= std::max(1.0f, narrowestAspect * window.y / window.x);
+  const float k = std::tan(glm::radians(fieldOfView) / 2) / std::tan(glm::radians(fov) / 2);
   cam->SetFieldOfView(fov);
   follow->height = height * k;
   follow->distance = distance * k;
+  const float narrow = narrowestAspect * window.y / window.x;
+  if (narrow > 1) {
+    // As wide at her depth as the narrowest window framed as set, its lowest
+    // ray on the floor a little farther behind her: the camera goes back and
+    // up and looks a little ahead of her.
+    const float pitch = std::asin(std::clamp(-GetNode().Forward().y, -1.0f, 1.0f));
+    const float lowest = 1 / std::tan(pitch + glm::radians(fov) / 2);  // run per unit of drop
+    const float depth =
+        narrow * (follow->distance * std::cos(pitch) + follow->height * std::sin(pitch));
+    const float floorBehind = follow->distance - follow->height * lowest + narrowFloorBehind;
+    follow->height =
+        (depth - floorBehind * std::cos(pitch)) / (lowest * std::cos(pitch) + std::sin(pitch));
+    follow->distance = floorBehind + follow->height * lowest;
+  }
   KeepInHall(window.x / window.y, *cam, *follow);
   if (engine::Node* target = follow->target.Get())
     GetNode().SetPosition(follow->Goal(target->Position()));

@@ -37,13 +37,16 @@ struct PastMachine {
   Vec3 at;  // where she stands, facing on up the hall
 };
 
-// Just behind each machine's back and a step farther on, and beside one.
+// Just behind each machine's back and a step farther on, beside one, and on
+// up the hall at the first site and the seats.
 const PastMachine kSpots[] = {
     {"oven-close", "CookieMachine", {4, 0, 6.6f}},
     {"oven-step-on", "CookieMachine", {4, 0, 7.5f}},
     {"oven-beside", "CookieMachine", {2.2f, 0, 5.5f}},
     {"milk-close", "MilkMachine", {-4, 0, 6.6f}},
     {"milk-step-on", "MilkMachine", {-4, 0, 7.5f}},
+    {"milk-on-to-the-site", "MilkMachine", {-5, 0, 13.4f}},
+    {"oven-on-to-the-seats", "CookieMachine", {3.5f, 0, 14.5f}},
 };
 
 class PhoneFramingPictures : public nursery_test::PictureTest {};

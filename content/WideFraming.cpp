@@ -88,14 +88,18 @@ void WideFraming::Frame(bool force) {
   if (narrow > 1) {
     // As wide at her depth as the narrowest window framed as set, its lowest
     // ray on the floor a little farther behind her: the camera goes back and
-    // up and looks a little ahead of her.
-    const float pitch = std::asin(std::clamp(-GetNode().Forward().y, -1.0f, 1.0f));
-    const float lowest = 1 / std::tan(pitch + glm::radians(fov) / 2);  // run per unit of drop
-    const float depth =
-        narrow * (follow->distance * std::cos(pitch) + follow->height * std::sin(pitch));
+    // up and looks a little ahead of her. The pitch's sine and cosine come
+    // straight from the look's direction, and only arithmetic after the
+    // field's tangent: a recording replays to the same pose on every build,
+    // whose maths libraries may round differently.
+    const engine::Vec3 forward = GetNode().Forward();
+    const float down = -forward.y, ahead = forward.z;
+    const float slope = down / ahead, spread = std::tan(glm::radians(fov) / 2);
+    // Run per unit of drop of the lowest ray: the cotangent of pitch plus half the field.
+    const float lowest = (1 - slope * spread) / (slope + spread);
+    const float depth = narrow * (follow->distance * ahead + follow->height * down);
     const float floorBehind = follow->distance - follow->height * lowest + narrowFloorBehind;
-    follow->height =
-        (depth - floorBehind * std::cos(pitch)) / (lowest * std::cos(pitch) + std::sin(pitch));
+    follow->height = (depth - floorBehind * ahead) / (lowest * ahead + down);
     follow->distance = floorBehind + follow->height * lowest;
   }
   KeepInHall(window.x / window.y, *cam, *follow);

@@ -84,23 +84,13 @@ void WideFraming::Frame(bool force) {
   cam->SetFieldOfView(fov);
   follow->height = height * k;
   follow->distance = distance * k;
+  // Narrower than the narrowest window framed as set: farther back, the same
+  // look down at her.
   const float narrow = narrowestAspect * window.y / window.x;
   if (narrow > 1) {
-    // As wide at her depth as the narrowest window framed as set, its lowest
-    // ray on the floor a little farther behind her: the camera goes back and
-    // up and looks a little ahead of her. The pitch's sine and cosine come
-    // straight from the look's direction, and only arithmetic after the
-    // field's tangent: a recording replays to the same pose on every build,
-    // whose maths libraries may round differently.
-    const engine::Vec3 forward = GetNode().Forward();
-    const float down = -forward.y, ahead = forward.z;
-    const float slope = down / ahead, spread = std::tan(glm::radians(fov) / 2);
-    // Run per unit of drop of the lowest ray: the cotangent of pitch plus half the field.
-    const float lowest = (1 - slope * spread) / (slope + spread);
-    const float depth = narrow * (follow->distance * ahead + follow->height * down);
-    const float floorBehind = follow->distance - follow->height * lowest + narrowFloorBehind;
-    follow->height = (depth - floorBehind * ahead) / (lowest * ahead + down);
-    follow->distance = floorBehind + follow->height * lowest;
+    const float back = 1 + (narrow - 1) * narrowPullBack;
+    follow->height *= back;
+    follow->distance *= back;
   }
   KeepInHall(window.x / window.y, *cam, *follow);
   if (engine::Node* target = follow->target.Get())

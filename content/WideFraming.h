@@ -27,16 +27,15 @@ class WideFraming : public engine::Component {
   float fieldOfView = 50;            // the scene's, for a portrait window
   float wideFieldOfView = 42;        // at a 16:9 landscape window and wider
   float height = 10, distance = 10;  // the follow offset for a portrait window
-  // A portrait window narrower than this (a phone's 9:19.5) sees the hall as
-  // wide at her distance as this one does; through the narrower window from
-  // the portrait offset, a tall stack and the "FULL" sign over it leant out
-  // of its side, and a machine she had just passed filled it under the
-  // joystick. Its lowest ray lands this much farther behind her than this
-  // one's, so most of its extra height shows the way ahead: far enough back
-  // that the machine she has just passed shows above the joystick, near
-  // enough that one she passed a while ago stays out of the window's bottom.
+  // A portrait window narrower than this (a phone's 9:19.5) frames her from
+  // farther back, at the same look down, so it sees the hall nearly as wide
+  // at her distance as this one does: this share of the way back to quite
+  // as wide. From the portrait offset a tall stack and the "FULL" sign over
+  // it leant out of its side, and a machine she had just passed filled it
+  // under the joystick; from all the way back, one she had passed a while
+  // ago came into its bottom.
   float narrowestAspect = 9.0f / 16;
-  float narrowFloorBehind = 1.0f;
+  float narrowPullBack = 0.8f;
   // The inner faces of the hall's side walls. Near a wall the camera stops
   // short of following her sideways (its offset from her is the game's
   // own), so the window shows the hall, not the bare ground beyond: at the

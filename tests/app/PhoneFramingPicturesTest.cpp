@@ -81,6 +81,16 @@ ScreenBox Clip(const ScreenBox& a, const ScreenBox& b) {
   return c;
 }
 
+// Her body, feet to head, a shoulder's width either side.
+ScreenBox NannyOnScreen(GameWorld& g) {
+  ScreenBox her;
+  const Vec3 feet = g.Player()->GetNode().Position();
+  for (float up : {0.0f, 1.8f})
+    for (float side : {-0.3f, 0.3f})
+      her.Add(nursery_test::OnScreen(g, feet + Vec3(side, up, 0), kPhone));
+  return her;
+}
+
 TEST_F(PhoneFramingPictures,
        PastTheMachinesSheAndHerStackShowAboveTheJoystickAndTheMachineKeepsLow) {
   if (IsSkipped() || HasFatalFailure()) return;
@@ -112,12 +122,8 @@ TEST_F(PhoneFramingPictures,
 
     ScreenBox stick;
     for (const Vec2& c : base->GetComponent<engine::RectTransform>()->ScreenCorners()) stick.Add(c);
-    // Her body, feet to head, and a hand's width round each carried item.
-    ScreenBox her;
-    const Vec3 feet = pm.GetNode().Position();
-    for (float up : {0.0f, 1.8f})
-      for (float side : {-0.3f, 0.3f})
-        her.Add(nursery_test::OnScreen(g, feet + Vec3(side, up, 0), kPhone));
+    // Her body, and a hand's width round each carried item.
+    ScreenBox her = NannyOnScreen(g);
     for (const engine::Node* item : pm.stackPoint->Children())
       for (float d : {-0.15f, 0.15f})
         her.Add(nursery_test::OnScreen(g, item->Position() + Vec3(d, d, 0), kPhone));
@@ -141,6 +147,32 @@ TEST_F(PhoneFramingPictures,
         Area(Clip(MachineOnScreen(g, *g.Find(spot.machine)), quarter)) / Area(quarter);
     EXPECT_LT(covered, 0.1f) << "the machine covers " << covered << " of the bottom quarter";
   }
+}
+
+// On a first run the tutorial's line has its place below her, and there
+// it stays clear of her wherever the camera follows her freely.
+TEST_F(PhoneFramingPictures, OnAFirstRunTheTutorialLineStaysClearOfHer) {
+  if (IsSkipped() || HasFatalFailure()) return;
+  GameWorld g;
+  g.World().GetInput().SetWindowSize({float(kPhone.width), float(kPhone.height)});
+  g.RunFor(0.3);
+  nursery_test::StartWithADrag(g);
+  const engine::Node* line = g.Ui()->GetNode().Find("TutorialPanel/Instruction");
+  ASSERT_NE(line, nullptr);
+  for (const Vec3& at : {Vec3(0, 0, 0.5f), Vec3(0, 0, 3), Vec3(-2, 0, 9)}) {
+    SCOPED_TRACE(at.z);
+    ASSERT_TRUE(nursery_test::WalkTo(g, at, 0.15f));
+    g.RunFor(2);
+    g.World().GetUi().Layout();
+    ASSERT_FALSE(g.Ui()->tutorialPanel->instruction->text.empty());
+    ScreenBox box;
+    for (const Vec2& c : line->GetComponent<engine::RectTransform>()->ScreenCorners()) box.Add(c);
+    const ScreenBox her = NannyOnScreen(g);
+    EXPECT_FALSE(box.Overlaps(her)) << "the line " << box << " lies over her " << her;
+  }
+  g.World().SetRenderBackend(renderer_.get());
+  nursery_test::ShootPicture(g, "phone-first-run.png", kPhone.width, kPhone.height);
+  g.World().SetRenderBackend(nullptr);
 }
 
 }  // namespace

@@ -264,6 +264,12 @@ void GlEdgeSmoothing::Finish(GLuint out, GLuint emptyVao, const Vignette& vignet
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
   if (passes == Passes::Both || passes == Passes::Copy) {
+    // The blocks with an edge in them, first: the copy and the smoothing
+    // then go to `out` together.
+    glBindFramebuffer(GL_FRAMEBUFFER, marksFbo_);
+    glViewport(0, 0, Blocks(width_), Blocks(height_));
+    Use(marks_, vignette);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     // Every pixel copied as it is: a copy a software rasterizer makes
     // without shading a pixel...
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -284,11 +290,6 @@ void GlEdgeSmoothing::Finish(GLuint out, GLuint emptyVao, const Vignette& vignet
       glUniform4f(ring_.Uniform("uRing"), w * 0.5f, h * 0.5f, inner, outer);
       glDrawArrays(GL_TRIANGLES, 0, kRingSides * 6);
     }
-    // The blocks with an edge in them.
-    glBindFramebuffer(GL_FRAMEBUFFER, marksFbo_);
-    glViewport(0, 0, Blocks(width_), Blocks(height_));
-    Use(marks_, vignette);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
   }
   if (passes == Passes::Both || passes == Passes::Smooth) {
     // Smoothed where marked: a point over each such block.

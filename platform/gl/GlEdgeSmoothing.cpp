@@ -248,6 +248,21 @@ float GlEdgeSmoothing::FadeStart(const Vignette& vignette) {
   return 0.65f - vignette.smoothness * 0.5f;
 }
 
+float GlEdgeSmoothing::VisibleFade(const Vignette& vignette) {
+  // The darkening is intensity * smoothstep(start, 1.05, d): nearer than
+  // where it reaches half a level of 255, no pixel's value changes.
+  constexpr float kHalfLevel = 0.5f / 255.0f;
+  const float start = FadeStart(vignette);
+  if (vignette.intensity <= kHalfLevel || start >= 1.05f) return 1.05f;
+  // smoothstep's 3t^2 - 2t^3 rises on 0..1: halved down to the level.
+  float lo = 0, hi = 1;
+  for (int i = 0; i < 24; ++i) {
+    const float t = (lo + hi) * 0.5f;
+    (vignette.intensity * t * t * (3 - 2 * t) < kHalfLevel ? lo : hi) = t;
+  }
+  return start + lo * (1.05f - start);
+}
+
 void GlEdgeSmoothing::Finish(GLuint out, GLuint emptyVao, const Vignette& vignette, Passes passes) {
   if (passes != Passes::Whole && !blockPoints_) passes = Passes::Whole;
   glActiveTexture(GL_TEXTURE0);
@@ -280,10 +295,10 @@ void GlEdgeSmoothing::Finish(GLuint out, GLuint emptyVao, const Vignette& vignet
     glViewport(0, 0, width_, height_);
     // ...then the ring the vignette darkens drawn again, vignetted; inside
     // it the vignette changes nothing.
-    const float start = FadeStart(vignette);
-    if (vignette.intensity > 0 && start < 1.05f) {
+    const float visible = VisibleFade(vignette);
+    if (visible < 1.05f) {
       const float w = static_cast<float>(width_), h = static_cast<float>(height_);
-      const float inner = start > 0 ? start * h / 1.2f * 0.995f : 0.0f;
+      const float inner = visible > 0 ? visible * h / 1.2f * 0.995f : 0.0f;
       const float outer =
           std::sqrt(w * w + h * h) * 0.5f / std::cos(3.14159265f / kRingSides) + 2.0f;
       Use(ring_, vignette);

@@ -53,6 +53,8 @@ class GlEdgeSmoothing {
   static int Blocks(int pixels) { return (pixels + kBlock - 1) / kBlock; }
   // Where the vignette starts to darken, in units of 1.2 / half the height.
   static float FadeStart(const Vignette& vignette);
+  // Where it first changes a pixel's 8-bit value (1.05 and beyond: nowhere).
+  static float VisibleFade(const Vignette& vignette);
   void Release();
   void Use(const GlShader& shader, const Vignette& vignette) const;
   GlslDialect dialect_;

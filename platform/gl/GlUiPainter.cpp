@@ -133,6 +133,62 @@ std::vector<Vec2> FillPolygon(const GlUiPainter::Fill& f) {
   return {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 }
 
+// Where a circle or ring (the ellipse in a `w` x `h` pixel rectangle, a ring
+// `thickness` pixels wide inside its rim; a negative thickness: a circle)
+// may colour a pixel, as convex pieces of the unit rectangle: the band
+// between two polygons, one round the rim and one inside the ring's inner
+// edge, each a screen pixel or two clear of the softened edge the shader
+// draws. Empty where the shape is too small to save anything.
+std::vector<std::vector<Vec2>> RoundPieces(float w, float h, float thickness) {
+  constexpr int kSides = 16;
+  constexpr float kClear = 2.0f;  // pixels: the softened edge reaches under one
+  const float r = std::min(w, h) * 0.5f;
+  if (r < 8 * kClear) return {};
+  // In units of the half rectangle, from its centre: the rim is at 1.
+  const float outer = (1 + kClear / r) / std::cos(kPi / kSides);
+  const float inner = thickness < 0 ? 0.0f : 1 - (thickness + kClear) / r;
+  auto at = [](float radius, int i) {
+    const float a = static_cast<float>(i % kSides) * (2 * kPi / kSides);
+    return Vec2(std::cos(a), std::sin(a)) * radius;
+  };
+  // A piece's corners clipped to the rectangle (-1..1 both ways), each edge
+  // crossing found from its endpoints in one order, so that two pieces
+  // sharing an edge meet on it exactly.
+  auto clip = [](std::vector<Vec2> poly) {
+    for (int axis = 0; axis < 2; ++axis)
+      for (float side : {-1.0f, 1.0f}) {
+        std::vector<Vec2> kept;
+        for (size_t i = 0; i < poly.size(); ++i) {
+          const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+          const bool aIn = a[axis] * side <= 1, bIn = b[axis] * side <= 1;
+          if (aIn) kept.push_back(a);
+          if (aIn != bIn) {
+            const bool ordered = a.x < b.x || (a.x == b.x && a.y < b.y);
+            const Vec2 p = ordered ? a : b, q = ordered ? b : a;
+            const float t = (side - p[axis]) / (q[axis] - p[axis]);
+            Vec2 x = p + (q - p) * t;
+            x[axis] = side;
+            kept.push_back(x);
+          }
+        }
+        poly = std::move(kept);
+        if (poly.empty()) return poly;
+      }
+    for (Vec2& v : poly) v = v * 0.5f + Vec2(0.5f);
+    return poly;
+  };
+  std::vector<std::vector<Vec2>> pieces;
+  if (inner <= 0) {
+    std::vector<Vec2> rim;
+    for (int i = 0; i < kSides; ++i) rim.push_back(at(outer, i));
+    pieces.push_back(clip(rim));
+  } else {
+    for (int i = 0; i < kSides; ++i)
+      pieces.push_back(clip({at(inner, i), at(outer, i), at(outer, i + 1), at(inner, i + 1)}));
+  }
+  return pieces;
+}
+
 }  // namespace
 
 GlUiPainter::GlUiPainter(GlslDialect dialect, bool fonts) {
@@ -176,7 +232,15 @@ GlUiPainter::~GlUiPainter() {
 void GlUiPainter::Emit(Layer layer, const Corners& c, const std::vector<Vec2>& st, Vec2 uvMin,
                        Vec2 uvMax, const Vec4& color, Shape shape, float radius, float thickness,
                        const Vec4& outline) {
-  if (st.size() < 3 || (color.w <= 0 && outline.w <= 0)) return;
+  if (st.size() < 3) return;
+  Emit(layer, c, std::vector<std::vector<Vec2>>{st}, uvMin, uvMax, color, shape, radius, thickness,
+       outline);
+}
+
+void GlUiPainter::Emit(Layer layer, const Corners& c, const std::vector<std::vector<Vec2>>& pieces,
+                       Vec2 uvMin, Vec2 uvMax, const Vec4& color, Shape shape, float radius,
+                       float thickness, const Vec4& outline) {
+  if (pieces.empty() || (color.w <= 0 && outline.w <= 0)) return;
   const Vec3 ex = c[3] - c[0], ey = c[1] - c[0];
   const float w = glm::length(ex), h = glm::length(ey);
   auto vertex = [&](Vec2 p) {
@@ -203,19 +267,34 @@ void GlUiPainter::Emit(Layer layer, const Corners& c, const std::vector<Vec2>& s
     return v;
   };
   auto& out = layer == Layer::World ? world_ : screen_;
-  const Vertex first = vertex(st[0]);
-  for (size_t i = 1; i + 1 < st.size(); ++i) {
-    out.push_back(first);
-    out.push_back(vertex(st[i]));
-    out.push_back(vertex(st[i + 1]));
+  for (const std::vector<Vec2>& st : pieces) {
+    if (st.size() < 3) continue;
+    const Vertex first = vertex(st[0]);
+    for (size_t i = 1; i + 1 < st.size(); ++i) {
+      out.push_back(first);
+      out.push_back(vertex(st[i]));
+      out.push_back(vertex(st[i + 1]));
+    }
   }
   ++quads_;
 }
 
 void GlUiPainter::DrawShape(Layer layer, const Corners& c, const Vec4& color, Shape shape,
                             float radius, float thickness, const Fill& fill) {
-  Emit(layer, c, FillPolygon(fill), atlas_->White().uvMin, atlas_->White().uvMax, color, shape,
-       radius, thickness);
+  const Vec2 uv0 = atlas_->White().uvMin, uv1 = atlas_->White().uvMax;
+  // On the screen a round shape leaves most of its square untouched (a ring
+  // its middle too): only what it may touch is drawn, a software
+  // rasterizer's work a pixel being the same whether a pixel shows or not.
+  const bool round = shape == Shape::Circle || shape == Shape::Ring;
+  if (layer == Layer::Screen && round && fill.method == Fill::None) {
+    const float w = glm::length(c[3] - c[0]), h = glm::length(c[1] - c[0]);
+    const auto pieces = RoundPieces(w, h, shape == Shape::Ring ? thickness : -1);
+    if (!pieces.empty()) {
+      Emit(layer, c, pieces, uv0, uv1, color, shape, radius, thickness);
+      return;
+    }
+  }
+  Emit(layer, c, FillPolygon(fill), uv0, uv1, color, shape, radius, thickness);
 }
 
 void GlUiPainter::DrawArrow(Layer layer, const Corners& c, const Vec4& color) {

@@ -127,6 +127,10 @@ class GlUiPainter {
   void Emit(Layer layer, const Corners& c, const std::vector<Vec2>& st, Vec2 uvMin, Vec2 uvMax,
             const Vec4& color, Shape shape, float radius, float thickness,
             const Vec4& outline = Vec4(0));
+  // The same for a shape drawn as several convex pieces of its rectangle.
+  void Emit(Layer layer, const Corners& c, const std::vector<std::vector<Vec2>>& pieces, Vec2 uvMin,
+            Vec2 uvMax, const Vec4& color, Shape shape, float radius, float thickness,
+            const Vec4& outline = Vec4(0));
   void Flush(std::vector<Vertex>& verts, const Mat4& viewProj);
 
   std::string error_;

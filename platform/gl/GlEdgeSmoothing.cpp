@@ -97,11 +97,11 @@ void main() {
 }
 )";
 
-// The scene's colour, vignetted.
+// The vignette's darkening, multiplied into the copy by the blending: no
+// read of the scene for it.
 const char* kRingFs = R"(
 void main() {
-  vec4 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0);
-  fragColor = vec4(Vignetted(c.rgb), c.a);
+  fragColor = vec4(Vignetted(vec3(1.0)), 1.0);
 }
 )";
 
@@ -293,8 +293,8 @@ void GlEdgeSmoothing::Finish(GLuint out, GLuint emptyVao, const Vignette& vignet
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, out);
     glViewport(0, 0, width_, height_);
-    // ...then the ring the vignette darkens drawn again, vignetted; inside
-    // it the vignette changes nothing.
+    // ...then the ring the vignette darkens, darkened; inside it the
+    // vignette changes nothing.
     const float visible = VisibleFade(vignette);
     if (visible < 1.05f) {
       const float w = static_cast<float>(width_), h = static_cast<float>(height_);
@@ -303,7 +303,10 @@ void GlEdgeSmoothing::Finish(GLuint out, GLuint emptyVao, const Vignette& vignet
           std::sqrt(w * w + h * h) * 0.5f / std::cos(3.14159265f / kRingSides) + 2.0f;
       Use(ring_, vignette);
       glUniform4f(ring_.Uniform("uRing"), w * 0.5f, h * 0.5f, inner, outer);
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_ZERO, GL_SRC_COLOR, GL_ZERO, GL_ONE);
       glDrawArrays(GL_TRIANGLES, 0, kRingSides * 6);
+      glDisable(GL_BLEND);
     }
   }
   if (passes == Passes::Both || passes == Passes::Smooth) {

@@ -3,10 +3,10 @@
 // 4x multisampling costs them about three times the frame's drawing; here the scene is
 // drawn single-sampled into a target of this class, then drawn into the real
 // target with its stair-stepped edges blended along their direction (pixels
-// away from an edge are copied as they are): the picture is copied whole
-// (the ring the vignette darkens drawn again, vignetted), a small pass marks
-// the 4 x 4 blocks with an edge in them, and only those are smoothed. Needs
-// a current GL context for its whole life.
+// away from an edge are copied as they are): a small pass marks the 4 x 4
+// blocks with an edge in them, the picture is copied whole (the ring the
+// vignette darkens then darkened by blending), and only the marked blocks
+// are smoothed. Needs a current GL context for its whole life.
 #pragma once
 
 #include <epoxy/gl.h>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -94,9 +95,10 @@ TEST_P(EdgeSmoothing, BlendsAlongTheEdgeAndNowhereElse) {
 }
 
 // Drawn as one pass for a rasterizer that shades before its depth test, the
-// picture is the blocks' own, pixel for pixel: with the vignette (drawn again
-// in its ring by the blocks, in the pass by the one pass) or without, and at
-// sizes that cut the last blocks short, by one to three pixels.
+// picture is the blocks' own: pixel for pixel without the vignette, at most a
+// level of 255 apart with it (the blocks darken its ring by blending, the one
+// pass in its own sums); at sizes that cut the last blocks short too, by one
+// to three pixels.
 TEST_P(EdgeSmoothing, OnePassDrawsWhatTheBlocksDo) {
   struct Case {
     int width, height;
@@ -118,16 +120,17 @@ TEST_P(EdgeSmoothing, OnePassDrawsWhatTheBlocksDo) {
     const Bitmap blocks = Draw(true, c.width, c.height);
     renderer_->SetRasterizer(swiftShader);
     const Bitmap one = Draw(true, c.width, c.height);
-    int differ = 0;
-    float most = 0;
+    const int allowed = c.intensity > 0 ? 1 : 0;
+    int differ = 0, most = 0;
     for (int y = 0; y < c.height; ++y)
-      for (int x = 0; x < c.width; ++x) {
-        const float d = Apart(At(blocks, x, y), At(one, x, y));
-        differ += d > 0;
-        most = std::max(most, d);
-      }
+      for (int x = 0; x < c.width; ++x)
+        for (int k = 0; k < 4; ++k) {
+          const int d = std::abs(blocks.At(x, y)[k] - one.At(x, y)[k]);
+          differ += d > allowed;
+          most = std::max(most, d);
+        }
     EXPECT_EQ(differ, 0) << c.width << "x" << c.height << ", vignette " << c.intensity << "/"
-                         << c.smoothness << ": at most " << most * 255 << " levels apart";
+                         << c.smoothness << ": at most " << most << " levels apart";
   }
 }
 

@@ -42,6 +42,8 @@ const GlMeshCache::Entry& GlMeshCache::Get(const Mesh& mesh) {
     if (pass == 0) e.flatIndexCount = static_cast<GLsizei>(indices.size());
   }
   e.indexCount = e.wholeFirst = static_cast<GLsizei>(indices.size());
+  e.indices = indices;
+  e.vertices = v;
   indices.insert(indices.end(), in.begin(), in.begin() + e.indexCount);
   glGenBuffers(1, &e.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);

@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/Mesh.h"
 
@@ -23,6 +24,11 @@ class GlMeshCache {
     GLsizei flatIndexCount = 0;  // the first ones: triangles with one normal
     // Where the same triangles start again in the mesh's own order.
     GLsizei wholeFirst = 0;
+    // The first indexCount indices and the vertices, kept for copies of the
+    // mesh placed on the CPU (GlRenderer, where instancing costs a draw an
+    // instance).
+    std::vector<uint32_t> indices;
+    std::vector<MeshVertex> vertices;
   };
   // Per-instance data as laid out in the instance buffer: every vertex
   // fetches it, so it is kept short.

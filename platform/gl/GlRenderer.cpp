@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -204,6 +205,29 @@ std::string GlRenderer::RendererName() {
 
 GlRenderer::GlRenderer(GlslDialect dialect, Setup setup) : dialect_(dialect) {
   glGenBuffers(1, &instanceBuffer_);
+  glGenVertexArrays(1, &placedVao_);
+  glGenBuffers(1, &placedVertices_);
+  glGenBuffers(1, &placedIndexBuffer_);
+  // Placed copies carry the instance's colour and emission at every corner;
+  // their model rows are the identity (constant attributes, set at the draw).
+  glBindVertexArray(placedVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, placedVertices_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, placedIndexBuffer_);
+  const struct {
+    GLuint location;
+    GLint size;
+    size_t offset;
+  } placedAttribs[] = {{0, 3, offsetof(PlacedVertex, position)},
+                       {1, 3, offsetof(PlacedVertex, normal)},
+                       {5, 4, offsetof(PlacedVertex, color)},
+                       {6, 4, offsetof(PlacedVertex, emission)}};
+  for (const auto& a : placedAttribs) {
+    glEnableVertexAttribArray(a.location);
+    glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, sizeof(PlacedVertex),
+                          reinterpret_cast<const void*>(a.offset));
+  }
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
   SetRasterizer(Recognise(RendererName()));
   glGenVertexArrays(1, &emptyVao_);
   if (setup == Setup::WarmUp) return;
@@ -217,6 +241,7 @@ GlRenderer::GlRenderer(GlslDialect dialect, Setup setup) : dialect_(dialect) {
 void GlRenderer::SetRasterizer(const Rasterizer& rasterizer) {
   rasterizer_ = rasterizer;
   smoothEdges_ = rasterizer.software;
+  placeCopies_ = rasterizer.shadesBeforeDepthTest;
 }
 
 void GlRenderer::BuildMeshShader() {
@@ -242,6 +267,9 @@ GlRenderer::~GlRenderer() {
   depthOfField_.reset();
   glDeleteBuffers(1, &instanceBuffer_);
   glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteVertexArrays(1, &placedVao_);
+  glDeleteBuffers(1, &placedVertices_);
+  glDeleteBuffers(1, &placedIndexBuffer_);
 }
 
 int GlRenderer::TargetSamples(int /*width*/, int /*height*/) const {
@@ -593,11 +621,17 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye) {
   const int chunk = rasterizer_.binsWholeSubmissions
                         ? std::max(opaqueTriangles / kSubmitChunks, kMinChunkTriangles)
                         : 0;
+  if (placeCopies_) PlaceOpaqueCopies();
   int sinceFlush = 0;
   size_t first = 0;
-  for (const Bucket* b : opaqueOrder_) {
+  for (size_t k = 0; k < opaqueOrder_.size(); ++k) {
+    const Bucket* b = opaqueOrder_[k];
     const int perInstance = std::max(b->entry->indexCount / 3, 1);
     size_t done = 0;
+    if (placeCopies_ && placedRanges_[k].flatCount + placedRanges_[k].restCount > 0) {
+      DrawPlaced(k, &current);
+      done = b->instances.size();
+    }
     while (done < b->instances.size()) {
       size_t count = b->instances.size() - done;
       if (chunk > 0)
@@ -641,6 +675,87 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye) {
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
+}
+
+void GlRenderer::PlaceOpaqueCopies() {
+  placed_.clear();
+  placedIndices_.clear();
+  placedRanges_.assign(opaqueOrder_.size(), PlacedRange{0, 0, 0, 0});
+  for (size_t k = 0; k < opaqueOrder_.size(); ++k) {
+    const Bucket& b = *opaqueOrder_[k];
+    const GlMeshCache::Entry& e = *b.entry;
+    if (b.instances.size() < 2 || e.vertices.empty()) continue;
+    const uint32_t count = static_cast<uint32_t>(e.vertices.size());
+    const uint32_t base = static_cast<uint32_t>(placed_.size());
+    stats_.placed += static_cast<int>(b.instances.size());
+    for (const GlMeshCache::Instance& inst : b.instances) {
+      const float* r = inst.rows;
+      // As the instance programs place a vertex and turn its normal
+      // (WorldPosition, WorldNormal).
+      const Vec3 s2(r[0] * r[0] + r[4] * r[4] + r[8] * r[8],
+                    r[1] * r[1] + r[5] * r[5] + r[9] * r[9],
+                    r[2] * r[2] + r[6] * r[6] + r[10] * r[10]);
+      const Vec3 inverse = 1.0f / glm::max(s2, Vec3(1e-8f));
+      for (const MeshVertex& v : e.vertices) {
+        PlacedVertex out;
+        const Vec3 p = v.position, n = v.normal * inverse;
+        for (int row = 0; row < 3; ++row) {
+          const float* m = r + row * 4;
+          out.position[row] = m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3];
+          out.normal[row] = m[0] * n.x + m[1] * n.y + m[2] * n.z;
+        }
+        std::copy_n(inst.color, 4, out.color);
+        std::copy_n(inst.emission, 4, out.emission);
+        placed_.push_back(out);
+      }
+    }
+    PlacedRange& range = placedRanges_[k];
+    const GLsizei copies = static_cast<GLsizei>(b.instances.size());
+    auto copy = [&](GLsizei from, GLsizei to) {
+      for (GLsizei c = 0; c < copies; ++c) {
+        const uint32_t offset = base + static_cast<uint32_t>(c) * count;
+        for (GLsizei i = from; i < to; ++i) placedIndices_.push_back(e.indices[i] + offset);
+      }
+    };
+    range.flatFirst = static_cast<GLsizei>(placedIndices_.size());
+    copy(0, e.flatIndexCount);
+    range.flatCount = static_cast<GLsizei>(placedIndices_.size()) - range.flatFirst;
+    range.restFirst = static_cast<GLsizei>(placedIndices_.size());
+    copy(e.flatIndexCount, e.indexCount);
+    range.restCount = static_cast<GLsizei>(placedIndices_.size()) - range.restFirst;
+  }
+  if (placed_.empty()) return;
+  glBindVertexArray(placedVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, placedVertices_);
+  glBufferData(GL_ARRAY_BUFFER, placed_.size() * sizeof(PlacedVertex), placed_.data(),
+               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, placedIndices_.size() * sizeof(uint32_t),
+               placedIndices_.data(), GL_STREAM_DRAW);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawPlaced(size_t index, const GlShader** current) {
+  const PlacedRange& range = placedRanges_[index];
+  glBindVertexArray(placedVao_);
+  // The identity for the model rows the programs read.
+  for (GLuint row = 0; row < 3; ++row)
+    glVertexAttrib4f(GlMeshCache::kInstanceAttrib + row, row == 0 ? 1.0f : 0.0f,
+                     row == 1 ? 1.0f : 0.0f, row == 2 ? 1.0f : 0.0f, 0.0f);
+  const struct {
+    const GlShader* shader;
+    GLsizei first, count;
+  } parts[] = {{&flatShader_, range.flatFirst, range.flatCount},
+               {&meshShader_, range.restFirst, range.restCount}};
+  for (const auto& part : parts) {
+    if (part.count <= 0) continue;
+    if (*current != part.shader) {
+      part.shader->Use();
+      *current = part.shader;
+    }
+    glDrawElements(GL_TRIANGLES, part.count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(part.first * sizeof(uint32_t)));
+    ++stats_.drawCalls;
+  }
 }
 
 void GlRenderer::DrawMeshPart(const GlMeshCache::Entry& entry, bool flat, GLsizei instances,

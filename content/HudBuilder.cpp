@@ -33,14 +33,22 @@ P& Screen(Node& canvas, const char* name) {
 
 UIManager& HudBuilder::Build(World& w) {
   engine::Canvas& canvas = engine::Canvas::CreateScreen(w, "Canvas");
+  // A portrait phone's scale at least (its width over the reference's), so
+  // a landscape phone's text and buttons read and take a finger as well; the
+  // canvas is then short, and what would not fit in it lays itself out in
+  // frames (UiKit::Frame).
+  canvas.minScale = 0.36f;
+  canvas.minSize = {engine::Canvas::kReferenceResolution.x, 1000};
   Node& root = canvas.GetNode();
   UIManager& ui = root.AddComponent<UIManager>();
 
   engine::Joystick& stick = engine::Joystick::Create(root);
   // The stick rests between the start button and the tutorial's line, clear
   // of both.
-  if (engine::Node* base = stick.GetNode().Child(0))
+  if (engine::Node* base = stick.GetNode().Child(0)) {
     base->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 460});
+    UiKit::StickColumn(*base);
+  }
   Hints(w, stick.GetNode());
   // The full-screen touch receiver lies over the joystick and under every
   // button: it takes each press on the play area and hands it on to the stick.
@@ -59,16 +67,21 @@ UIManager& HudBuilder::Build(World& w) {
 
 void HudBuilder::Hints(World& w, Node& joystick) {
   // Children 1 and 2 of the joystick: shown until the game starts.
-  UiKit::Picture(joystick, "HintHand", kBottom, {70, 470}, {170, 170},
-                 UiKit::Icon(w, "icons/hand", "\U0001F446"), Palette::kWhite);
-  UiKit::Label(joystick, "HintText", "DRAG TO MOVE", kBottom, {0, 830}, {900, 120}, 84)
-      .GetNode()
-      .AddComponent<BlinkText>()
-      .fadeOut = true;
+  Node& hand = UiKit::Picture(joystick, "HintHand", kBottom, {70, 470}, {170, 170},
+                              UiKit::Icon(w, "icons/hand", "\U0001F446"), Palette::kWhite)
+                   .GetNode();
+  UiKit::StickColumn(hand);  // its figure stays over the stick's rest
+  Node& text = UiKit::Label(joystick, "HintText", "DRAG TO MOVE", kBottom, {0, 830}, {900, 120}, 84)
+                   .GetNode();
+  text.AddComponent<BlinkText>().fadeOut = true;
+  // A short window has no room above the hand: the line stands on the
+  // right, at the stick's height, clear of the start button below the middle.
+  UiKit::Frame(text, {1, 0}, {0, 330 - 830});
 }
 
 void HudBuilder::WalletLabel(World& w, Node& canvas, UIManager& ui) {
-  engine::RectTransform& box = UiKit::Rect(canvas, "Wallet", kTop, {0, -100}, {460, 116});
+  // Wide enough for a ten-digit figure to read on a narrow phone.
+  engine::RectTransform& box = UiKit::Rect(canvas, "Wallet", kTop, {0, -100}, {560, 116});
   engine::Image& back = box.GetNode().AddComponent<engine::Image>();
   back.sprite = UiKit::Rounded(60);
   back.color = Palette::kShade;
@@ -77,7 +90,7 @@ void HudBuilder::WalletLabel(World& w, Node& canvas, UIManager& ui) {
                  UiKit::Icon(w, "icons/money", "\U0001F4B5"), Palette::kWhite);
   // The figure's box starts past the banknote (outline included): a long
   // figure shrinks inside it instead of reaching under the note.
-  engine::Text& t = UiKit::Label(box.GetNode(), "Amount", "0", {0, 0.5f}, {292, 0}, {296, 110}, 76);
+  engine::Text& t = UiKit::Label(box.GetNode(), "Amount", "0", {0, 0.5f}, {342, 0}, {396, 110}, 76);
   ui.txtCollectedMoney = t;
 }
 
@@ -90,11 +103,16 @@ MainPanel& HudBuilder::StartScreen(World& w, Node& canvas) {
   // Edge to edge in a landscape window too; it ends above the nanny's head.
   band.GetNode().GetComponent<engine::RectTransform>()->Set({0, 1}, {1, 1}, {0.5f, 0.5f}, {0, -480},
                                                             {0, 440});
+  // A short window stacks the level and the money right under the top band,
+  // above the tutorial's line.
+  UiKit::Frame(band.GetNode(), {0.5f, 1}, {0, 131}, {engine::ReferenceFrame::kParent, 0});
   p.levelText = UiKit::Label(n, "LevelText", "LEVEL", kTop, {0, -390}, {1000, 200}, 150);
+  UiKit::Frame(p.levelText->GetNode(), {0.5f, 1}, {0, 106});
   // The game manager's money figure, which is not the wallet: it wears the
   // coin of the template's own counter, so the banknote icon only ever
   // stands beside the wallet's figure.
   Node& money = UiKit::Rect(n, "Money", kTop, {0, -590}, {500, 130}).GetNode();
+  UiKit::Frame(money, {0.5f, 1}, {0, 141});
   UiKit::Picture(money, "Icon", {0, 0.5f}, {110, 0}, {110, 110},
                  UiKit::Icon(w, "icons/coin", "\U0001FA99"), Palette::kWhite);
   p.moneyText = UiKit::Label(money, "Value", "0", kCentre, {100, 0}, {320, 130}, 90);

@@ -74,10 +74,16 @@ TutorialPanel& TutorialBuilder::Screen(World& w, Node& canvas) {
   // Where she comes down the window into the line (at the front wall), it
   // rises above her.
   line.GetNode().AddComponent<NannyClearance>();
+  // In a short window it keeps below her, narrower, clear of the stick's
+  // column at the left and the upgrade panel at the right; a long line
+  // breaks in two.
+  UiKit::Frame(line.GetNode(), {0.5f, 0.5f}, {0, 0}, {780, 0});
   p.instruction = line;
   engine::Image& hand = UiKit::Picture(n, "Hand", kCentre, {0, -500}, {190, 190},
                                        UiKit::Icon(w, "icons/hand", "\U0001F446"), Palette::kWhite);
   hand.GetNode().SetLocalEulerAngles({0, 0, 30});
+  // Its place is the joystick's rest, where the finger is to hold.
+  UiKit::StickColumn(hand.GetNode());
   p.hand = hand;
   return p;
 }

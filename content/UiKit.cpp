@@ -72,6 +72,14 @@ engine::Button& UiKit::IconButton(engine::Node& parent, const std::string& name,
   return b;
 }
 
+engine::ReferenceFrame& UiKit::Frame(engine::Node& n, Vec2 align, Vec2 offset, Vec2 size) {
+  engine::ReferenceFrame& f = n.AddComponent<engine::ReferenceFrame>();
+  f.align = align;
+  f.offset = offset;
+  f.size = size;
+  return f;
+}
+
 std::shared_ptr<engine::Sprite> UiKit::Rounded(float radius) {
   return engine::Sprite::MakeRounded("rounded", radius);
 }

@@ -76,6 +76,9 @@ void UpgradeBuilder::Panel(World& w, Node& canvas, UIManager& ui) {
   engine::RectTransform& panel =
       UiKit::Rect(canvas, "CharacterUpgradePanel", kCentre, {0, -570}, {920, 700});
   Node& n = panel.GetNode();
+  // A short window has no room below her: the panel stands at its right,
+  // low, under the top band.
+  UiKit::Frame(n, {1, 0}, {0, 0});
   // The panel's own picture is its drop shadow; the face lies on it.
   engine::Image& shadow = n.AddComponent<engine::Image>();
   shadow.sprite = UiKit::Rounded(80);

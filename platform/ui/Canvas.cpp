@@ -10,10 +10,23 @@ namespace engine {
 
 float Canvas::ScaleFactor() const {
   if (!IsScreenSpace()) return 1;
-  const Vec2 window = GetNode().GetWorld().GetInput().WindowSize();
+  return ScaleFor(GetNode().GetWorld().GetInput().WindowSize());
+}
+
+float Canvas::ScaleFor(Vec2 window) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
-  const float s = std::min(window.x / referenceResolution.x, window.y / referenceResolution.y);
+  float s = std::min(window.x / referenceResolution.x, window.y / referenceResolution.y);
+  if (minScale > s) {
+    float floor = minScale;
+    if (minSize.x > 0) floor = std::min(floor, window.x / minSize.x);
+    if (minSize.y > 0) floor = std::min(floor, window.y / minSize.y);
+    s = std::max(s, floor);
+  }
   return s > 0 ? s : 1;
+}
+
+bool Canvas::IsShort() const {
+  return IsScreenSpace() && LocalRect().Size().y < referenceResolution.y - 0.5f;
 }
 
 UiRect Canvas::LocalRect() const {

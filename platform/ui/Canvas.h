@@ -5,6 +5,11 @@
 // (window width / 1080, window height / 1920): the whole reference area always
 // fits, so a portrait phone shows it edge to edge and a landscape window keeps
 // it readable at full height with the extra width left to stretching anchors.
+// A floor (minScale, window pixels per canvas unit) keeps text and buttons
+// big enough to read and touch where that fit would shrink them, as in a
+// landscape phone: the canvas is then shorter than the reference, and the
+// elements that would not fit lay themselves out for it (ReferenceFrame). The
+// floor never leaves the canvas smaller than minSize.
 // Canvas space has its origin at the window centre, +x right, +y up; the
 // canvas node's own transform is ignored.
 //
@@ -41,10 +46,16 @@ class Canvas : public Component {
   RenderMode renderMode = RenderMode::ScreenSpace;
   int sortOrder = 0;  // higher draws later and takes touches first
   Vec2 referenceResolution = kReferenceResolution;
+  float minScale = 0;  // window pixels per canvas unit at least; 0 for no floor
+  Vec2 minSize{0};     // canvas units the floor leaves at least, each way
 
   bool IsScreenSpace() const { return renderMode == RenderMode::ScreenSpace; }
   // Window pixels per canvas unit (screen canvases); 1 for world canvases.
   float ScaleFactor() const;
+  // The scale factor for a window of `window` pixels (screen canvases).
+  float ScaleFor(Vec2 window) const;
+  // Shorter than the reference height: the floor is holding the scale up.
+  bool IsShort() const;
   // The canvas rectangle in canvas space (its node's local space).
   UiRect LocalRect() const;
   // Canvas space to window pixels, origin top left (screen canvases).

@@ -7,6 +7,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ReferenceFrame.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Text3D.h"
 
@@ -110,6 +111,7 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
       if (step.out >= 0) rects_[size_t(step.out)] = step.canvas->LocalRect();
       continue;
     }
+    if (step.frame) step.frame->Apply(*step.rect, parent, canvas);
     if (step.out >= 0) rects_[size_t(step.out)] = step.rect->RectIn(parent);
     step.rect->SyncIn(parent);
   }
@@ -124,8 +126,10 @@ void UiSystem::Plan(Node& n, int parentRect, LayoutPlan& plan) const {
     bool first = true;
     for (RectTransform* rt : n.GetComponents<RectTransform>()) {
       int out = -1;
-      if (first) out = rect = plan.rectCount++, first = false;
-      plan.steps.push_back({nullptr, rt, parentRect, out});
+      ReferenceFrame* frame = nullptr;
+      if (first)
+        out = rect = plan.rectCount++, first = false, frame = n.GetComponent<ReferenceFrame>();
+      plan.steps.push_back({nullptr, rt, parentRect, out, frame});
     }
   }
   for (Node* ch : n.Children()) Plan(*ch, rect, plan);

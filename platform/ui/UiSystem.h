@@ -29,6 +29,7 @@ namespace engine {
 class World;
 class Text3D;
 class RectTransform;
+class ReferenceFrame;
 
 class UiSystem {
  public:
@@ -79,6 +80,7 @@ class UiSystem {
     RectTransform* rect;   // synced in the parent's rectangle (null for a canvas)
     int parent;            // index of the parent's rectangle
     int out;               // index of the rectangle this step defines, or -1 (none or unused)
+    ReferenceFrame* frame = nullptr;  // sets the rect's anchors first, if any
   };
   struct LayoutPlan {
     uint64_t stamp = 0;

@@ -45,6 +45,7 @@ struct ScreenBox {
     return min.x + slack < o.max.x && o.min.x + slack < max.x && min.y + slack < o.max.y &&
            o.min.y + slack < max.y;
   }
+  glm::vec2 Center() const { return (min + max) * 0.5f; }
   bool Holds(glm::vec2 p) const { return p.x > min.x && p.x < max.x && p.y > min.y && p.y < max.y; }
 };
 inline std::ostream& operator<<(std::ostream& os, const ScreenBox& b) {

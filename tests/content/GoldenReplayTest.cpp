@@ -45,10 +45,9 @@ const Leg kScript[] = {
     {{0, -1}, 2.0},  // feed, walk back
 };
 
-// Last set when the pads' trigger volumes came in by the nanny's radius, so
-// they hear her where her feet cross the drawn rim: each pad is entered a
-// little later and left a little sooner on the same walk.
-constexpr uint64_t kGolden = 0x2a64ab478794e234ull;
+// Last set when the wallet's box grew wider for a ten-digit figure: its
+// figure's node stands further right; the play is as it was.
+constexpr uint64_t kGolden = 0x5f5b0b1e8a489a0full;
 
 std::string LogText(const std::vector<std::string>& log) {
   std::string s;

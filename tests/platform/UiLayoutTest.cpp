@@ -2,6 +2,7 @@
 // sizes; the node transform as the truth for placement; world canvases.
 #include <gtest/gtest.h>
 
+#include "platform/ui/ReferenceFrame.h"
 #include "platform/ui/Text3D.h"
 #include "tests/platform/UiTestWorld.h"
 
@@ -212,6 +213,76 @@ TEST_F(UiLayout, Texts3DListsTheLiveEnabledOnes) {
   runner.Frame();
   EXPECT_TRUE(Ui().Texts3D().empty());
 }
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// A floor of 0.36 pixels per unit, leaving at least 1080 x 1000 units.
+struct FloorCase {
+  Vec2 window;
+  float scale;
+  bool isShort;
+};
+void PrintTo(const FloorCase& c, std::ostream* os) {
+  *os << c.window.x << "x" << c.window.y;
+}
+
+class UiScaleFloorTest : public UiTestWorld, public ::testing::WithParamInterface<FloorCase> {};
+
+TEST_P(UiScaleFloorTest, TheFloorHoldsTheScaleUpAndFramesFollowTheShortCanvas) {
+  const auto [window, s, isShort] = GetParam();
+  canvas->minScale = 0.36f;
+  canvas->minSize = {1080, 1000};
+  world.GetInput().SetWindowSize(window);
+  EXPECT_NEAR(canvas->ScaleFactor(), s, 1e-5f);
+  EXPECT_EQ(canvas->IsShort(), isShort);
+
+  // Placed for the reference screen: 460 above the bottom, in the middle.
+  RectTransform& stick = RectTransform::CreateChild(Root(), "stick");
+  stick.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 460}, {100, 100});
+  ReferenceFrame& column = stick.GetNode().AddComponent<ReferenceFrame>();
+  column.align = {0, 0};
+  column.offset = {-240, -150};  // its middle 300 units in from the left, lower
+  // Anchored in the reference's middle, in the same frame.
+  RectTransform& hand = RectTransform::CreateChild(Root(), "hand");
+  hand.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -500}, {50, 50});
+  ReferenceFrame& handFrame = hand.GetNode().AddComponent<ReferenceFrame>();
+  handFrame.align = column.align;
+  handFrame.offset = column.offset;
+  handFrame.inTallCanvas = true;
+  Ui().Layout();
+
+  const UiRect area = canvas->LocalRect();
+  const Vec2 at = Vec2(stick.GetNode().LocalPosition()) - area.min;  // from the lower left
+  if (isShort)
+    ExpectNear(at, {300, 310}, "stick in the left column");
+  else
+    ExpectNear(at, {area.Size().x / 2, 460}, "stick as placed");
+  // The hand stays on the stick, whatever the canvas's height.
+  ExpectNear(Vec2(hand.GetNode().LocalPosition()), Vec2(stick.GetNode().LocalPosition()), "hand");
+  EXPECT_EQ(hand.AnchoredPosition(), Vec2(0, -500));
+
+  // Back to a full-height window: the rect's own anchors again.
+  world.GetInput().SetWindowSize({1080, 1920});
+  Ui().Layout();
+  ExpectNear(Vec2(stick.GetNode().LocalPosition()), {0, -960 + 460}, "stick back");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, UiScaleFloorTest,
+    ::testing::Values(FloorCase{{844, 390}, 0.36f, true},  // a landscape phone
+                      FloorCase{{667, 375}, 0.36f, true},
+                      FloorCase{{844, 300}, 0.3f, true},  // the floor keeps 1000 units tall
+                      FloorCase{{390, 844}, 390.0f / 1080, false},  // the fit is above the floor
+                      FloorCase{{360, 640}, 360.0f / 1080, false},  // no narrower than 1080
+                      FloorCase{{540, 960}, 0.5f, false}, FloorCase{{1920, 1080}, 0.5625f, false}),
+    [](const auto& info) {
+      return std::to_string(static_cast<int>(info.param.window.x)) + "x" +
+             std::to_string(static_cast<int>(info.param.window.y));
+    });
 
 }  // namespace
 }  // namespace engine::test

@@ -120,6 +120,27 @@ TEST_P(HudLayoutPictures, StartScreenWithTheFirstRunHint) {
   ExpectReadable({line, Named("LevelText")});
 }
 
+TEST_P(HudLayoutPictures, StartScreenOfAReturningPlayer) {
+  GameWorld& g = Make(SavedData({{"money", 57}, {"tutorial-sample", 1}, {"isTutorialShown", 1}}));
+  g.RunFor(0.6);
+  Shoot("hud-start-again");
+  ExpectOnScreenApart({Named("Wallet"), Named("SettingsButton"), Named("LevelText"), Named("Money"),
+                       Named("StartButton"), Named("HintText")});
+  ExpectReadable({Named("HintText")});
+  // The steering hand draws its figure over the stick's rest, whole in the
+  // window all the way round.
+  engine::Node& hand = nursery_test::NeedNode(g, "HintHand");
+  float sumX = 0;
+  int n = 0;
+  for (double t = 0; t < 5; t += 0.1, ++n) {
+    g.RunFor(0.1);
+    ExpectOnScreenApart({{"steering hand", &hand}}, false);
+    sumX += BoxOf(hand).Center().x;
+    EXPECT_LT(BoxOf(hand).Center().y, BoxOf(Base()).Center().y);  // above the rest
+  }
+  EXPECT_NEAR(sumX / float(n), BoxOf(Base()).Center().x, 12 * Scale() + 2);
+}
+
 TEST_P(HudLayoutPictures, RunningWithTheFirstInstructionAndTheSettingsOpen) {
   GameWorld& g = Make(nullptr);
   g.RunFor(0.3);

@@ -621,17 +621,14 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye) {
   const int chunk = rasterizer_.binsWholeSubmissions
                         ? std::max(opaqueTriangles / kSubmitChunks, kMinChunkTriangles)
                         : 0;
-  if (placeCopies_) PlaceOpaqueCopies();
+  if (placeCopies_) PlaceOpaqueCopies(&current);
   int sinceFlush = 0;
   size_t first = 0;
   for (size_t k = 0; k < opaqueOrder_.size(); ++k) {
     const Bucket* b = opaqueOrder_[k];
     const int perInstance = std::max(b->entry->indexCount / 3, 1);
-    size_t done = 0;
-    if (placeCopies_ && placedRanges_[k].flatCount + placedRanges_[k].restCount > 0) {
-      DrawPlaced(k, &current);
-      done = b->instances.size();
-    }
+    // Placed ones are drawn.
+    size_t done = placeCopies_ && !b->entry->vertices.empty() ? b->instances.size() : 0;
     while (done < b->instances.size()) {
       size_t count = b->instances.size() - done;
       if (chunk > 0)
@@ -677,14 +674,16 @@ void GlRenderer::DrawMeshes(const Mat4& viewProj, const Vec3& eye) {
   glBindVertexArray(0);
 }
 
-void GlRenderer::PlaceOpaqueCopies() {
+void GlRenderer::PlaceOpaqueCopies(const GlShader** current) {
+  // Every copy of every mesh, its flat triangles first and then the rest: two
+  // draws for all. The order of the buckets (near to far) is kept in each.
   placed_.clear();
   placedIndices_.clear();
-  placedRanges_.assign(opaqueOrder_.size(), PlacedRange{0, 0, 0, 0});
-  for (size_t k = 0; k < opaqueOrder_.size(); ++k) {
-    const Bucket& b = *opaqueOrder_[k];
+  placedRest_.clear();
+  for (const Bucket* bucket : opaqueOrder_) {
+    const Bucket& b = *bucket;
     const GlMeshCache::Entry& e = *b.entry;
-    if (b.instances.size() < 2 || e.vertices.empty()) continue;
+    if (e.vertices.empty()) continue;
     const uint32_t count = static_cast<uint32_t>(e.vertices.size());
     const uint32_t base = static_cast<uint32_t>(placed_.size());
     stats_.placed += static_cast<int>(b.instances.size());
@@ -709,34 +708,24 @@ void GlRenderer::PlaceOpaqueCopies() {
         placed_.push_back(out);
       }
     }
-    PlacedRange& range = placedRanges_[k];
-    const GLsizei copies = static_cast<GLsizei>(b.instances.size());
-    auto copy = [&](GLsizei from, GLsizei to) {
-      for (GLsizei c = 0; c < copies; ++c) {
-        const uint32_t offset = base + static_cast<uint32_t>(c) * count;
-        for (GLsizei i = from; i < to; ++i) placedIndices_.push_back(e.indices[i] + offset);
-      }
-    };
-    range.flatFirst = static_cast<GLsizei>(placedIndices_.size());
-    copy(0, e.flatIndexCount);
-    range.flatCount = static_cast<GLsizei>(placedIndices_.size()) - range.flatFirst;
-    range.restFirst = static_cast<GLsizei>(placedIndices_.size());
-    copy(e.flatIndexCount, e.indexCount);
-    range.restCount = static_cast<GLsizei>(placedIndices_.size()) - range.restFirst;
+    for (uint32_t c = 0; c < static_cast<uint32_t>(b.instances.size()); ++c) {
+      const uint32_t offset = base + c * count;
+      for (GLsizei i = 0; i < e.flatIndexCount; ++i)
+        placedIndices_.push_back(e.indices[i] + offset);
+      for (GLsizei i = e.flatIndexCount; i < e.indexCount; ++i)
+        placedRest_.push_back(e.indices[i] + offset);
+    }
   }
   if (placed_.empty()) return;
+  const GLsizei flat = static_cast<GLsizei>(placedIndices_.size());
+  const GLsizei rest = static_cast<GLsizei>(placedRest_.size());
+  placedIndices_.insert(placedIndices_.end(), placedRest_.begin(), placedRest_.end());
   glBindVertexArray(placedVao_);
   glBindBuffer(GL_ARRAY_BUFFER, placedVertices_);
   glBufferData(GL_ARRAY_BUFFER, placed_.size() * sizeof(PlacedVertex), placed_.data(),
                GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, placedIndices_.size() * sizeof(uint32_t),
                placedIndices_.data(), GL_STREAM_DRAW);
-  glBindVertexArray(0);
-}
-
-void GlRenderer::DrawPlaced(size_t index, const GlShader** current) {
-  const PlacedRange& range = placedRanges_[index];
-  glBindVertexArray(placedVao_);
   // The identity for the model rows the programs read.
   for (GLuint row = 0; row < 3; ++row)
     glVertexAttrib4f(GlMeshCache::kInstanceAttrib + row, row == 0 ? 1.0f : 0.0f,
@@ -744,8 +733,7 @@ void GlRenderer::DrawPlaced(size_t index, const GlShader** current) {
   const struct {
     const GlShader* shader;
     GLsizei first, count;
-  } parts[] = {{&flatShader_, range.flatFirst, range.flatCount},
-               {&meshShader_, range.restFirst, range.restCount}};
+  } parts[] = {{&flatShader_, 0, flat}, {&meshShader_, flat, rest}};
   for (const auto& part : parts) {
     if (part.count <= 0) continue;
     if (*current != part.shader) {

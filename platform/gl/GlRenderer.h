@@ -151,10 +151,10 @@ class GlRenderer : public RenderBackend {
   void ResolveToWindow(int width, int height);
   void DrawDepthOfField(Camera* camera, int width, int height, GLuint drawn);
   void BuildMeshShader();
-  // The opaque buckets of more than one instance as one mesh each, placed
-  // on the CPU, into the placed buffers; one draw a part for each such bucket.
-  void PlaceOpaqueCopies();
-  void DrawPlaced(size_t index, const GlShader** current);
+  // Draws every instance of the opaque buckets placed on the CPU, as one
+  // mesh (two draws: its flat triangles and the rest), switching programs as
+  // DrawMeshPart does.
+  void PlaceOpaqueCopies(const GlShader** current);
   // Draws the part of each instance of `entry` that `shader` is for (its flat
   // triangles or the rest), switching to it if `*current` is another.
   void DrawMeshPart(const GlMeshCache::Entry& entry, bool flat, GLsizei instances,
@@ -180,19 +180,16 @@ class GlRenderer : public RenderBackend {
   Rasterizer rasterizer_;
   bool smoothEdges_ = false;
   // SwiftShader draws every instance of an instanced draw as a draw of its
-  // own, each paying a draw's setting up: there a mesh's instances are placed
-  // on the CPU and drawn as one mesh (rasterizer_.shadesBeforeDepthTest).
+  // own, each paying a draw's setting up: there all opaque instances are
+  // placed on the CPU and drawn as one mesh (rasterizer_.shadesBeforeDepthTest;
+  // it shades before the depth test, so the order of the copies costs nothing).
   struct PlacedVertex {
     float position[3], normal[3], color[4], emission[4];
-  };
-  struct PlacedRange {
-    GLsizei flatFirst, flatCount, restFirst, restCount;  // in placedIndices_
   };
   bool placeCopies_ = false;
   GLuint placedVao_ = 0, placedVertices_ = 0, placedIndexBuffer_ = 0;
   std::vector<PlacedVertex> placed_;
-  std::vector<uint32_t> placedIndices_;
-  std::vector<PlacedRange> placedRanges_;  // for each of opaqueOrder_ (empty counts: not placed)
+  std::vector<uint32_t> placedIndices_, placedRest_;
 
   std::unique_ptr<GlUiPainter> ui_;
   int screenW_ = 0, screenH_ = 0;

@@ -1,7 +1,7 @@
 // Where every instance of an instanced draw costs a draw of its own
-// (SwiftShader), a mesh's instances are placed on the CPU and drawn as one
-// mesh: the picture is the instanced one (turned, stretched and tinted
-// copies, flat faces and curved ones), and single instances stay instanced.
+// (SwiftShader), the opaque instances are placed on the CPU and drawn as one
+// mesh in two draws: the picture is the instanced one (turned, stretched and
+// tinted copies, flat faces and curved ones, a mesh drawn once).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,9 +64,10 @@ TEST(PlacedCopies, DrawTheInstancedPicture) {
   const GlRenderer::Stats a = draw(instancing, instanced);
   const GlRenderer::Stats b = draw(swiftShader, placed);
   EXPECT_EQ(a.placed, 0);
-  EXPECT_EQ(b.placed, 24) << "the copies, not the cylinder alone";
+  EXPECT_EQ(b.placed, 25);
   EXPECT_EQ(a.triangles, b.triangles);
-  EXPECT_EQ(a.drawCalls, b.drawCalls) << "a draw for each part of each mesh either way";
+  EXPECT_EQ(b.drawCalls, 2) << "the flat triangles and the rest";
+  EXPECT_GE(a.drawCalls, 5) << "a draw for each part of each mesh";
   // The same pixels, but for the last bit a transform rounds otherwise.
   int apart = 0, shaded = 0;
   const auto& p = instanced.Pixels();

@@ -171,8 +171,13 @@ EndPanel& HudBuilder::EndScreen(World& w, Node& canvas) {
     engine::RectTransform& self = UiKit::Stretch(n, v.name);
     engine::Text& title =
         UiKit::Label(self.GetNode(), "Title", v.title, kCentre, {0, 420}, {1000, 220}, 140);
+    // A short window lowers it, so it stays whole below the top band.
+    UiKit::Frame(title.GetNode(), {0.5f, 0.5f}, {0, -193});
     UiKit::Picture(self.GetNode(), "Face", kCentre, {0, 80}, {300, 300},
-                   UiKit::Icon(w, std::string("icons/") + v.name, v.glyph), Palette::kWhite);
+                   UiKit::Icon(w, std::string("icons/") + v.name, v.glyph), Palette::kWhite)
+        .GetNode()
+        .AddComponent<engine::ReferenceFrame>()
+        .offset = {0, -120};  // and the face with it
     engine::Button& cont = UiKit::TextButton(self.GetNode(), "ContinueButton", "CONTINUE", kCentre,
                                              {0, -380}, {600, 180}, v.color, 84);
     engine::Handle<EndPanel> h = p;

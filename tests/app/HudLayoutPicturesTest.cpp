@@ -15,6 +15,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "shell/LevelManager.h"
 #include "shell/TutorialPanel.h"
 #include "shell/UIManager.h"
 #include "tests/app/PictureKit.h"
@@ -226,6 +227,29 @@ TEST_P(HudLayoutPictures, TheWidestWalletReads) {
   // Digits stand about three quarters of the font's size: a figure this
   // tall reads as text of 18 pixels and more.
   EXPECT_GE(bottom - top + 1, Phone() ? 17 : 24) << "drawn " << top << ".." << bottom;
+}
+
+TEST_P(HudLayoutPictures, TheEndScreen) {
+  GameWorld& g = Make(SavedData({{"money", 35}, {"tutorial-sample", 1}, {"isTutorialShown", 1}}));
+  g.RunFor(0.3);
+  g.Steer({0, 1});
+  g.Frame();
+  g.Release();
+  g.RunFor(0.6);
+  VrellTemplate::LevelManager::instance->Success();
+  g.RunFor(1);
+  Shoot("hud-end");
+  engine::Node& success = nursery_test::NeedNode(g, "Success");
+  ASSERT_TRUE(success.ActiveInHierarchy());
+  const Piece title{"Title", &nursery_test::NeedChild(success, "Title")};
+  const Piece button{"ContinueButton", &nursery_test::NeedChild(success, "ContinueButton")};
+  ExpectOnScreenApart({title,
+                       {"Face", &nursery_test::NeedChild(success, "Face")},
+                       button,
+                       Named("Wallet"),
+                       Named("SettingsButton")});
+  ExpectFingerSized({button});
+  ExpectReadable({title, {"caption", &nursery_test::NeedChild(success, "ContinueButton/Caption")}});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,7 +17,9 @@
 // Bytes are counted by a proxy between the browser and scripts/web-serve.py,
 // headers and all, the service worker's own downloads included. The busy
 // frame is set beside the desktop build's at the same pixel size on llvmpipe
-// (build/default/render_bench, BM_FrameBusyNursery/w:780/h:1688), in the same run.
+// (build/default/render_bench, BM_FrameBusyNursery/w:780/h:1688), in the same
+// run, of the same moment: the benchmark's recorded play, replayed by the page
+// and held still there as the benchmark holds it.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';

@@ -75,6 +75,10 @@ class Input {
   void SetStick(Vec2 v);
   void SetPlatform(RuntimePlatform p) { platform_ = p; }
   void SetWindowSize(Vec2 size);
+  // Drawn pixels per window pixel of the layout being made: the renderer
+  // sets it while it lays the screen out for a target of more pixels than
+  // the window (a dense phone's), so sizes given in window pixels hold.
+  void SetPixelRatio(float ratio) { pixelRatio_ = ratio > 0 ? ratio : 1; }
   // Not owned; null for none. One at a time.
   void SetListener(InputListener* l) { listener_ = l; }
   InputListener* Listener() const { return listener_; }
@@ -87,6 +91,7 @@ class Input {
   Vec2 ArrowDirection() const;
   RuntimePlatform Platform() const { return platform_; }
   Vec2 WindowSize() const { return windowSize_; }
+  float PixelRatio() const { return pixelRatio_; }
 
   // --- for the UI system and the World ---
   std::vector<PointerEvent> TakePointerEvents() { return std::exchange(pointers_, {}); }
@@ -100,6 +105,7 @@ class Input {
   std::vector<PointerEvent> pointers_;
   Vec2 stick_{0};
   Vec2 windowSize_{540, 960};
+  float pixelRatio_ = 1;
   RuntimePlatform platform_ = RuntimePlatform::Other;
   InputListener* listener_ = nullptr;
 };

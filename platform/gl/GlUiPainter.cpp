@@ -623,7 +623,11 @@ void GlUiPainter::DrawScreen(World& world, int width, int height) {
   const Vec2 window = input.WindowSize();
   const Vec2 target(static_cast<float>(width), static_cast<float>(height));
   const bool resized = window != target;
-  if (resized) input.SetWindowSize(target);
+  if (resized) {
+    input.SetWindowSize(target);
+    if (window.x > 0 && window.y > 0)
+      input.SetPixelRatio(std::min(target.x / window.x, target.y / window.y));
+  }
   std::vector<Vertex> queued = std::move(screen_);
   screen_.clear();
   for (Canvas* c : world.GetUi().Canvases())
@@ -631,6 +635,7 @@ void GlUiPainter::DrawScreen(World& world, int width, int height) {
       for (const UiDrawItem& item : world.GetUi().DrawList(*c)) DrawItem(Layer::Screen, item);
   if (resized) {
     input.SetWindowSize(window);
+    input.SetPixelRatio(1);
     world.GetUi().Layout();
   }
   screen_.insert(screen_.end(), queued.begin(), queued.end());

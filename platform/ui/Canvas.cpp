@@ -10,14 +10,15 @@ namespace engine {
 
 float Canvas::ScaleFactor() const {
   if (!IsScreenSpace()) return 1;
-  return ScaleFor(GetNode().GetWorld().GetInput().WindowSize());
+  const Input& in = GetNode().GetWorld().GetInput();
+  return ScaleFor(in.WindowSize(), in.PixelRatio());
 }
 
-float Canvas::ScaleFor(Vec2 window) const {
+float Canvas::ScaleFor(Vec2 window, float pixelRatio) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
   float s = std::min(window.x / referenceResolution.x, window.y / referenceResolution.y);
-  if (minScale > s) {
-    float floor = minScale;
+  if (minScale * pixelRatio > s) {
+    float floor = minScale * pixelRatio;
     if (minSize.x > 0) floor = std::min(floor, window.x / minSize.x);
     if (minSize.y > 0) floor = std::min(floor, window.y / minSize.y);
     s = std::max(s, floor);

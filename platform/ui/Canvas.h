@@ -52,8 +52,9 @@ class Canvas : public Component {
   bool IsScreenSpace() const { return renderMode == RenderMode::ScreenSpace; }
   // Window pixels per canvas unit (screen canvases); 1 for world canvases.
   float ScaleFactor() const;
-  // The scale factor for a window of `window` pixels (screen canvases).
-  float ScaleFor(Vec2 window) const;
+  // The scale factor for a window of `window` pixels (screen canvases), each
+  // `pixelRatio` pixels of the window the floor is given in.
+  float ScaleFor(Vec2 window, float pixelRatio = 1) const;
   // Shorter than the reference height: the floor is holding the scale up.
   bool IsShort() const;
   // The canvas rectangle in canvas space (its node's local space).

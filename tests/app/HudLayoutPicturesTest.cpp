@@ -252,6 +252,37 @@ TEST_P(HudLayoutPictures, TheEndScreen) {
   ExpectReadable({title, {"caption", &nursery_test::NeedChild(success, "ContinueButton/Caption")}});
 }
 
+TEST_P(HudLayoutPictures, ADensePhoneDrawsTheSameLayoutInMorePixels) {
+  // A phone of three (drawn at two) pixels per window pixel: the renderer lays
+  // the screen out for twice the window's pixels, and the floor must hold in
+  // window pixels there too.
+  GameWorld& g = Make(SavedData({{"money", 35}, {"tutorial-sample", 1}, {"isTutorialShown", 1}}));
+  g.RunFor(0.3);
+  g.Steer({0, 1});
+  g.Frame();
+  g.Release();
+  g.RunFor(0.6);
+  const WindowSize s = GetParam();
+  const engine::Bitmap one = Shoot("hud-dense-1x");
+  const engine::Bitmap two = nursery_test::ShootPicture(
+      g, std::string("hud-dense-2x-") + s.name + ".png", 2 * s.width, 2 * s.height);
+  ASSERT_EQ(two.Width(), 2 * one.Width());
+  // Over each top-band button's box, the doubled picture read at every other
+  // pixel matches the window's picture.
+  for (const char* name : {"SettingsButton", "RestartButton", "Wallet"}) {
+    const ScreenBox b = BoxOf(nursery_test::NeedNode(g, name));
+    double sum = 0;
+    int n = 0;
+    for (int y = std::max(0, int(b.min.y)); y < std::min(one.Height(), int(b.max.y)); ++y)
+      for (int x = std::max(0, int(b.min.x)); x < std::min(one.Width(), int(b.max.x)); ++x, ++n) {
+        const auto p = one.At(x, y), q = two.At(2 * x, 2 * y);
+        for (int c = 0; c < 3; ++c) sum += std::abs(int(p[c]) - int(q[c]));
+      }
+    ASSERT_GT(n, 0) << name;
+    EXPECT_LT(sum / (3.0 * n), 12) << name << " " << b;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Windows, HudLayoutPictures,
     testing::Values(WindowSize{"390x844", 390, 844}, WindowSize{"844x390", 844, 390},

@@ -271,6 +271,20 @@ TEST_P(UiScaleFloorTest, TheFloorHoldsTheScaleUpAndFramesFollowTheShortCanvas) {
   ExpectNear(Vec2(stick.GetNode().LocalPosition()), {0, -960 + 460}, "stick back");
 }
 
+TEST_F(UiLayout, TheFloorHoldsInWindowPixelsWhenLaidOutForADenserTarget) {
+  canvas->minScale = 0.36f;
+  canvas->minSize = {1080, 1000};
+  world.GetInput().SetWindowSize({844, 390});
+  const UiRect window = canvas->LocalRect();
+  // The renderer lays the screen out for a target of twice the pixels.
+  world.GetInput().SetWindowSize({1688, 780});
+  world.GetInput().SetPixelRatio(2);
+  EXPECT_NEAR(canvas->ScaleFactor(), 0.72f, 1e-5f);
+  ExpectNear(canvas->LocalRect().Size(), window.Size(), "the same canvas");
+  world.GetInput().SetPixelRatio(1);
+  EXPECT_NEAR(canvas->ScaleFactor(), 0.406f, 1e-3f);  // a window of that size: its own fit
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Windows, UiScaleFloorTest,
     ::testing::Values(FloorCase{{844, 390}, 0.36f, true},  // a landscape phone

@@ -241,6 +241,18 @@ export async function runPhoneCases({ browser, url, pictures, wait }) {
   if (changed < 0.05) fail('in landscape a drag near the left edge did not start the game');
   await wide.close();
 
+  // ---- Held sideways at a phone's pixel density, the gear takes a finger:
+  // its dark disc is 40 CSS px across or more (rows above the start screen's
+  // dark band, which begins under the top band).
+  const dense = await browser.createBrowserContext();
+  const sideways = await play(dense, { ...LANDSCAPE, deviceScaleFactor: 3 });
+  const shot = await sideways.screenshot({ encoding: 'base64' });
+  fs.writeFileSync(picture('web-landscape-scale-3.png'), Buffer.from(shot, 'base64'));
+  const gear = await darkRun(sideways, shot, 3, { x0: 0, x1: 120, y0: 14, y1: 44 });
+  console.log(`landscape at scale 3: the gear is ${gear.toFixed(1)} CSS px across`);
+  if (gear < 40) fail(`held sideways at scale 3 the gear is ${gear.toFixed(1)} CSS px across`);
+  await dense.close();
+
   // ---- An unreadable value is set aside alone; every readable one is kept.
   const spoilt = { 'money': 'a few', 'stackCollectSpeedLevel': '99999999999',
                    'tutorial-sample': '12.5', 'isTutorialShown': '', 'site-seats-c': '1e3' };
@@ -395,6 +407,33 @@ async function walkToMilk(page, n) {
   await walkTo(page, -4, 2, 0.4);
   await page.waitForFunction((n) => JSON.parse(Module.UTF8ToString(Module._nursery_web_probe())).carried >= n,
                              { timeout: 30000 }, n);
+}
+
+// The widest span of dark pixels along any row of a region (CSS px, of a
+// screenshot taken at `scale`), in CSS px: the gear's disc over the light floor
+// (the lighter gear picture inside it lies within the span).
+async function darkRun(page, b64, scale, region) {
+  return page.evaluate(async (b64, scale, r) => {
+    const img = await createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const x0 = r.x0 * scale, x1 = r.x1 * scale;
+    const d = g.getImageData(x0, r.y0 * scale, x1 - x0, (r.y1 - r.y0) * scale).data;
+    const w = x1 - x0;
+    let best = 0;
+    for (let y = 0; y < d.length / 4 / w; y++) {
+      let first = -1, last = -1;
+      for (let x = 0; x < w; x++) {
+        const i = 4 * (y * w + x);
+        if (d[i] + d[i + 1] + d[i + 2] >= 300) continue;
+        if (first < 0) first = x;
+        last = x;
+      }
+      if (first >= 0) best = Math.max(best, last - first + 1);
+    }
+    return best / scale;
+  }, b64, scale, region);
 }
 
 async function colourCount(page, b64) {

@@ -7,26 +7,20 @@
 #include "platform/gl/GlRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/sdl/OffscreenContext.h"
+#include "tests/support/gl/GlEngineTest.h"
 
 namespace engine {
 namespace {
 
-class LevelOfDetail : public testing::Test {
+class LevelOfDetail : public nursery_test::GlEngineTest {
  protected:
   void SetUp() override {
-    if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
-    renderer_ = std::make_unique<GlRenderer>();
-    ASSERT_TRUE(renderer_->Ok()) << renderer_->Error();
-    world_.SetRenderBackend(renderer_.get());
+    GlEngineTest::SetUp();
+    if (Stopped()) return;
     Node& n = world_.CreateNode("Camera");
     n.SetPosition({0, 10, -10});
     n.SetEulerAngles({45, 0, 0});
     camera_ = &n.AddComponent<Camera>(50.0f);
-  }
-  void TearDown() override {
-    world_.SetRenderBackend(nullptr);
-    renderer_.reset();
   }
   Node& Add(Mesh::Ptr mesh, const Vec3& pos) {
     Node& n = world_.CreateNode("Part");
@@ -44,9 +38,6 @@ class LevelOfDetail : public testing::Test {
     return renderer_->LastStats().triangles;
   }
 
-  OffscreenContext context_;
-  Engine world_;
-  std::unique_ptr<GlRenderer> renderer_;
   Camera* camera_ = nullptr;
 };
 

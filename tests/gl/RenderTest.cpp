@@ -17,7 +17,6 @@
 #include "platform/render/PngWriter.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/Vignette.h"
-#include "platform/sdl/OffscreenContext.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -25,22 +24,17 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Text3D.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/gl/GlEngineTest.h"
 
 namespace engine {
 namespace {
 
-class RenderFixture : public testing::Test {
+class RenderFixture : public nursery_test::GlEngineTest {
  protected:
   void SetUp() override {
-    if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
-    renderer_ = std::make_unique<GlRenderer>();
-    ASSERT_TRUE(renderer_->Ok()) << renderer_->Error();
-    world_.SetRenderBackend(renderer_.get());
+    GlEngineTest::SetUp();
+    if (Stopped()) return;
     PngWriter::Install();
-  }
-  void TearDown() override {
-    world_.SetRenderBackend(nullptr);
-    renderer_.reset();
   }
 
   Camera& AddCamera() {
@@ -56,20 +50,9 @@ class RenderFixture : public testing::Test {
     n.SetLocalScale(scale);
     return n.AddComponent<MeshRenderer>(std::move(mesh), Material::Make(name, color));
   }
-  Bitmap Shoot(Camera& cam, int w, int h) {
-    auto rt = std::make_shared<RenderTexture>(w, h);
-    cam.SetTargetTexture(rt);
-    EXPECT_TRUE(cam.Render());
-    cam.SetTargetTexture(nullptr);
-    return rt->GetBitmap();
-  }
   static std::string TempPng(const char* name) {
     return (std::filesystem::temp_directory_path() / name).string();
   }
-
-  OffscreenContext context_;
-  Engine world_;
-  std::unique_ptr<GlRenderer> renderer_;
 };
 
 // Pixels within `tolerance` of a colour, inside [x0, x1) x [y0, y1).

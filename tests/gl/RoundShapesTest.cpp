@@ -12,39 +12,24 @@
 #include "platform/gl/GlUiPainter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/sdl/OffscreenContext.h"
+#include "tests/support/gl/GlEngineTest.h"
 
 namespace engine {
 namespace {
 
 constexpr int kW = 400, kH = 300;
 
-class RoundShapes : public testing::Test {
+class RoundShapes : public nursery_test::GlEngineTest {
  protected:
   void SetUp() override {
-    if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
-    renderer_ = std::make_unique<GlRenderer>();
-    ASSERT_TRUE(renderer_->Ok()) << renderer_->Error();
-    world_.SetRenderBackend(renderer_.get());
+    GlEngineTest::SetUp();
+    if (Stopped()) return;
     world_.GetInput().SetWindowSize({kW, kH});
     camera_ = &world_.CreateNode("Camera").AddComponent<Camera>(50.0f);
     camera_->SetClearColor({0.1f, 0.15f, 0.2f, 1});
   }
-  void TearDown() override {
-    world_.SetRenderBackend(nullptr);
-    renderer_.reset();
-  }
-  Bitmap Shoot() {
-    auto rt = std::make_shared<RenderTexture>(kW, kH);
-    camera_->SetTargetTexture(rt);
-    EXPECT_TRUE(camera_->Render());
-    camera_->SetTargetTexture(nullptr);
-    return rt->GetBitmap();
-  }
+  Bitmap Shoot() { return GlEngineTest::Shoot(*camera_, kW, kH); }
 
-  OffscreenContext context_;
-  Engine world_;
-  std::unique_ptr<GlRenderer> renderer_;
   Camera* camera_ = nullptr;
 };
 

@@ -17,31 +17,25 @@
 #include "platform/gl/TextAtlas.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/sdl/OffscreenContext.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/gl/GlEngineTest.h"
 
 namespace engine {
 namespace {
 
 constexpr int kW = 720, kH = 400;
 
-class TextField : public testing::Test {
+class TextField : public nursery_test::GlEngineTest {
  protected:
   void SetUp() override {
-    if (!context_.Ok()) GTEST_SKIP() << "no GL context: " << context_.Error();
-    renderer_ = std::make_unique<GlRenderer>();
-    ASSERT_TRUE(renderer_->Ok()) << renderer_->Error();
-    world_.SetRenderBackend(renderer_.get());
+    GlEngineTest::SetUp();
+    if (Stopped()) return;
     world_.GetInput().SetWindowSize({kW, kH});
     Node& n = world_.CreateNode("Camera");
     camera_ = &n.AddComponent<Camera>(50.0f);
-  }
-  void TearDown() override {
-    world_.SetRenderBackend(nullptr);
-    renderer_.reset();
   }
 
   GlUiPainter& Ui() { return renderer_->Ui(); }
@@ -55,17 +49,8 @@ class TextField : public testing::Test {
     Ui().DrawText(GlUiPainter::Layer::Screen, Box(x, y, kW, kH), text, size, 0, 0, Vec4(1));
     return Shoot();
   }
-  Bitmap Shoot() {
-    auto rt = std::make_shared<RenderTexture>(kW, kH);
-    camera_->SetTargetTexture(rt);
-    EXPECT_TRUE(camera_->Render());
-    camera_->SetTargetTexture(nullptr);
-    return rt->GetBitmap();
-  }
+  Bitmap Shoot() { return GlEngineTest::Shoot(*camera_, kW, kH); }
 
-  OffscreenContext context_;
-  Engine world_;
-  std::unique_ptr<GlRenderer> renderer_;
   Camera* camera_ = nullptr;
 };
 

@@ -20,10 +20,11 @@ const char* kCommon = R"(
 uniform sampler2D uScene;
 uniform vec2 uTexel;     // one pixel in texture units
 uniform vec4 uVignette;  // intensity, fade start, 0.6 / half the height, unused
+uniform vec2 uCentre;    // the picture's centre in pixels: no divide a pixel
 layout(location = 0) out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 Vignetted(vec3 c) {
-  float d = length(gl_FragCoord.xy - 0.5 / uTexel) * uVignette.z;
+  float d = length(gl_FragCoord.xy - uCentre) * uVignette.z;
   return c * (1.0 - clamp(uVignette.x * smoothstep(uVignette.y, 1.05, d), 0.0, 1.0));
 }
 // Whole pixels are fetched unfiltered: far cheaper for a software rasterizer.
@@ -242,6 +243,8 @@ void GlEdgeSmoothing::Use(const GlShader& shader, const Vignette& vignette) cons
   glUniform4f(shader.Uniform("uVignette"), vignette.intensity, FadeStart(vignette),
               1.2f / static_cast<float>(height_), 0.0f);
   glUniform2f(shader.Uniform("uSize"), static_cast<float>(width_), static_cast<float>(height_));
+  glUniform2f(shader.Uniform("uCentre"), static_cast<float>(width_) * 0.5f,
+              static_cast<float>(height_) * 0.5f);
 }
 
 float GlEdgeSmoothing::FadeStart(const Vignette& vignette) {

@@ -89,7 +89,7 @@ void main() {
   float rim = r * r * r;
   vec3 c = vColor.rgb * (ambient + uLightColor * diff * 0.6);
   c += (vColor.rgb * 0.3 + vec3(0.12)) * rim + vEmission;
-  fragColor = vec4(min(c, vec3(1.0)), vColor.a);
+  fragColor = vec4(c, vColor.a);  // 8-bit colour: clamped as written
 }
 )";
 
@@ -129,9 +129,11 @@ flat in vec3 vLit;
 flat in vec4 vRim;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  float nv = abs(dot(vNormal, vToEye)) * inversesqrt(dot(vToEye, vToEye));
-  float r = 1.0 - min(nv, 1.0);
-  fragColor = vec4(min(vLit + vRim.rgb * (r * r * r), vec3(1.0)), vRim.a);
+  // The side seen faces the eye at every corner, so all over: no abs(). Nor
+  // a clamp to 1: rounding can only carry nv a hair over, and the picture's
+  // 8-bit colour clamps what is written.
+  float r = 1.0 - dot(vNormal, vToEye) * inversesqrt(dot(vToEye, vToEye));
+  fragColor = vec4(vLit + vRim.rgb * (r * r * r), vRim.a);
 }
 )";
 

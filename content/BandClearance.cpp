@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/HudBuilder.h"
+#include "platform/core/ExactMath.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -38,7 +39,7 @@ void BandClearance::Place() {
   if (cam && window.y > 0 && band > 0) {
     const engine::Node& eye = cam->GetNode();
     const Vec3 from = eye.Position(), up = eye.Up(), right = eye.Right(), ahead = eye.Forward();
-    const float tanHalf = std::tan(glm::radians(cam->FieldOfView()) * 0.5f);
+    const float tanHalf = engine::ExactMath::Tan(glm::radians(cam->FieldOfView()) * 0.5f);
     // How far below its place the label must go for its top to clear the band.
     const auto dropAt = [&](const Vec3& p) {
       const float depth = glm::dot(p - from, ahead);

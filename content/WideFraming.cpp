@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/ExactMath.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "player/FullSign.h"
@@ -24,12 +25,14 @@ void WideFraming::KeepInHall(float aspect, const engine::Camera& cam,
   // wall's outer face, unless she would then show lower than allowed at the
   // wall; then it stops where she shows that low.
   const engine::Vec3 forward = GetNode().Forward();
-  const float pitch = std::asin(std::clamp(-forward.y, -1.0f, 1.0f));
+  const float pitch = engine::ExactMath::Asin(std::clamp(-forward.y, -1.0f, 1.0f));
   const float halfFov = glm::radians(cam.FieldOfView()) / 2;
-  const float below = std::atan((2 * lowestOnScreen - 1) * std::tan(halfFov));
-  const float clearOfGround =
-      wallFront - NurseryLayout::kWallThickness - follow.height / std::tan(pitch + halfFov);
-  const float herLowest = wallFront + kHerHalfWidth - follow.height / std::tan(pitch + below);
+  const float below =
+      engine::ExactMath::Atan((2 * lowestOnScreen - 1) * engine::ExactMath::Tan(halfFov));
+  const float clearOfGround = wallFront - NurseryLayout::kWallThickness -
+                              follow.height / engine::ExactMath::Tan(pitch + halfFov);
+  const float herLowest =
+      wallFront + kHerHalfWidth - follow.height / engine::ExactMath::Tan(pitch + below);
   follow.minZ = std::min(clearOfGround, herLowest);
 
   // Her depth in the view: the follow offset, or less where the front limit
@@ -38,7 +41,8 @@ void WideFraming::KeepInHall(float aspect, const engine::Camera& cam,
   const engine::Vec3 feet = her ? her->Position() : engine::Vec3(0);
   const float behind = her ? std::min(follow.distance, feet.z - follow.minZ) : follow.distance;
   const float depth = glm::dot(engine::Vec3(0, -follow.height, behind), forward);
-  const float perDepth = std::tan(halfFov) * aspect;  // half the view's width per unit of depth
+  const float perDepth =
+      engine::ExactMath::Tan(halfFov) * aspect;  // half the view's width per unit of depth
   const float t = std::clamp((aspect - 9.0f / 16) / (16.0f / 9 - 9.0f / 16), 0.0f, 1.0f);
   const float sideRoom = edgeRoom + (wideEdgeRoom - edgeRoom) * t;
   float lo = wallLeft + kHerHalfWidth + depth * perDepth * (1 - 2 * sideRoom);
@@ -80,7 +84,8 @@ void WideFraming::Frame(bool force) {
   framedFor_ = window;
   const float fov = FieldOfViewFor(window.x / window.y);
   // The same height of ground at the nanny's distance, seen through the narrower field.
-  const float k = std::tan(glm::radians(fieldOfView) / 2) / std::tan(glm::radians(fov) / 2);
+  const float k = engine::ExactMath::Tan(glm::radians(fieldOfView) / 2) /
+                  engine::ExactMath::Tan(glm::radians(fov) / 2);
   cam->SetFieldOfView(fov);
   follow->height = height * k;
   follow->distance = distance * k;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "economy/Money.h"
+#include "platform/core/ExactMath.h"
 #include "platform/core/World.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerManager.h"
@@ -24,7 +25,7 @@ void BanknoteBob::OnUpdate() {
     const engine::Vec3 at = note->Position();
     const float phase = 2.1f * at.x + 1.3f * at.z;
     const float t = static_cast<float>(GetWorld().GetTime().time);
-    const float wave = 0.5f - 0.5f * std::cos(6.2831853f * t / kPeriod + phase);
+    const float wave = 0.5f - 0.5f * engine::ExactMath::Cos(6.2831853f * t / kPeriod + phase);
     // The model's own offset is in the banknote's scaled space.
     y = kHeight * wave / note->LocalScale().y;
   }

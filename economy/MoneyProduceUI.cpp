@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/ExactMath.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
@@ -22,7 +23,9 @@ MoneyProduceUI* RisingNear(engine::World& world, const engine::Vec3& at) {
     MoneyProduceUI* ui = n->GetComponent<MoneyProduceUI>();
     if (!ui || !ui->Rising()) return nullptr;
     const engine::Vec3 p = n->Position();
-    return std::hypot(p.x - at.x, p.z - at.z) <= MoneyProduceUI::kMergeWithin ? ui : nullptr;
+    return engine::ExactMath::Hypot(p.x - at.x, p.z - at.z) <= MoneyProduceUI::kMergeWithin
+               ? ui
+               : nullptr;
   };
   if (PlayerManager* p = PlayerManager::instance.Get())
     if (engine::RectTransform* canvas = p->worldCanvas.Get())

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/ExactMath.h"
 #include "platform/core/World.h"
 
 namespace {
@@ -23,8 +24,8 @@ engine::Routine TutorialHandController::DrawEndless() {
     // Right circle, counter-clockwise from the crossing point (0, 630).
     while (v <= 1) {
       if (engine::RectTransform* r = handRect.Get())
-        r->SetAnchoredPosition({kRadius * std::cos(2 * kPi * v + kPi) + kRadius,
-                                kRadius * std::sin(2 * kPi * v + kPi) + kCentreY});
+        r->SetAnchoredPosition({kRadius * engine::ExactMath::Cos(2 * kPi * v + kPi) + kRadius,
+                                kRadius * engine::ExactMath::Sin(2 * kPi * v + kPi) + kCentreY});
       v += kSpeed * GetWorld().GetTime().deltaTime;
       co_await engine::WaitForFrame{};
     }
@@ -34,8 +35,8 @@ engine::Routine TutorialHandController::DrawEndless() {
     // Left circle, clockwise, back to the crossing point.
     while (v >= 0) {
       if (engine::RectTransform* r = handRect.Get())
-        r->SetAnchoredPosition({kRadius * std::cos(2 * kPi * v) - kRadius,
-                                kRadius * std::sin(2 * kPi * v) + kCentreY});
+        r->SetAnchoredPosition({kRadius * engine::ExactMath::Cos(2 * kPi * v) - kRadius,
+                                kRadius * engine::ExactMath::Sin(2 * kPi * v) + kCentreY});
       v -= kSpeed * GetWorld().GetTime().deltaTime;
       co_await engine::WaitForFrame{};
     }

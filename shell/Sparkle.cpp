@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/ExactMath.h"
 #include "platform/core/World.h"
 #include "platform/tween/Tweens.h"
 
@@ -25,7 +26,7 @@ void Sparkle::OnStart() {
     // numbers no two neighbours fly alike.
     const float a = 6.2831853f * static_cast<float>(i) / n;
     const float up = (i % 2 == 0) ? 0.9f : 0.45f;
-    const Vec3 to{std::cos(a) * kReach, up, std::sin(a) * kReach};
+    const Vec3 to{engine::ExactMath::Cos(a) * kReach, up, engine::ExactMath::Sin(a) * kReach};
     const Vec3 size = star.LocalScale();
     star.SetLocalScale(Vec3(0));
     // Pops out big, then dwindles while it flies.

@@ -10,6 +10,7 @@
 #include "families/Playground.h"
 #include "nursery/Baby.h"
 #include "nursery/BabySeat.h"
+#include "platform/core/ExactMath.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/RectTransform.h"
@@ -72,7 +73,7 @@ uint64_t Key(const Node& n) {
 }
 
 float Flat(const Vec3& a, const Vec3& b) {
-  return std::hypot(a.x - b.x, a.z - b.z);
+  return engine::ExactMath::Hypot(a.x - b.x, a.z - b.z);
 }
 
 }  // namespace

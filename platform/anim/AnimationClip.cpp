@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/ExactMath.h"
+
 namespace engine {
 
 AnimationClip& AnimationClip::Key(const std::string& joint, float time, const Vec3& eulerDegrees,
@@ -28,7 +30,7 @@ AnimationClip& AnimationClip::Swing(const std::string& joint, const Vec3& amplit
   const int last = loop ? samples - 1 : samples;
   for (int i = 0; i <= last; ++i) {
     const float t = length * static_cast<float>(i) / static_cast<float>(samples);
-    const float s = std::sin(kTau * t / length + phase);
+    const float s = ExactMath::Sin(kTau * t / length + phase);
     Key(joint, t, amplitudeDegrees * s, bob * std::abs(s));
   }
   return *this;
@@ -55,7 +57,7 @@ void AnimationClip::Sample(const JointTrack& track, float t, Quat& rotation, Vec
   }
   auto blend = [&](const JointKey& a, const JointKey& b, float span, float into) {
     const float w = span > 1e-6f ? std::clamp(into / span, 0.0f, 1.0f) : 0.0f;
-    rotation = glm::slerp(a.rotation, b.rotation, w);
+    rotation = Slerp(a.rotation, b.rotation, w);
     offset = glm::mix(a.offset, b.offset, w);
   };
   if (t <= keys.front().time) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Math.h"
 #include "platform/core/World.h"
 
 namespace engine {
@@ -188,7 +189,7 @@ void Animator::Evaluate(LayerRun& run) const {
     Vec3 offset(0);
     if (run.tracks[i]) run.clip->Sample(*run.tracks[i], run.time, rotation, offset);
     if (w < 1) {
-      rotation = glm::slerp(run.fromRotation[i], rotation, w);
+      rotation = Slerp(run.fromRotation[i], rotation, w);
       offset = glm::mix(run.fromOffset[i], offset, w);
     }
     run.lastRotation[i] = rotation;

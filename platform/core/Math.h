@@ -29,5 +29,12 @@ Quat LookRotation(const Vec3& forward, const Vec3& up = kUp);
 // angle, length blended linearly; t clamped to [0, 1]. Opposite directions turn
 // about the vertical (about a level axis only when they point up and down).
 Vec3 SlerpVector(const Vec3& from, const Vec3& to, float t);
+// Rotation by `radians` about the unit `axis`, as glm::angleAxis but with the
+// engine's own sine and cosine (glm's call the C library's, which rounds
+// otherwise on the web than on the desktop).
+Quat AngleAxis(float radians, const Vec3& axis);
+// Spherical interpolation of rotations the short way round, as glm::slerp, with
+// the engine's own trigonometry; linear when they nearly agree.
+Quat Slerp(const Quat& from, const Quat& to, float t);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/ExactMath.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderBackend.h"
 
@@ -15,7 +16,18 @@ Mat4 Camera::ViewMatrix() const {
 }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
-  return glm::perspective(glm::radians(fov_), aspect > 0 ? aspect : 1.0f, near_, far_);
+  // glm::perspective's matrix (right-handed, depth -1 to 1), with our own
+  // tangent: the game's rules read it too (what is on screen), so it must
+  // come out alike on the web and the desktop.
+  const float tanHalf = ExactMath::Tan(glm::radians(fov_) / 2.0f);
+  const float a = aspect > 0 ? aspect : 1.0f;
+  Mat4 m(0.0f);
+  m[0][0] = 1.0f / (a * tanHalf);
+  m[1][1] = 1.0f / tanHalf;
+  m[2][2] = -(far_ + near_) / (far_ - near_);
+  m[2][3] = -1.0f;
+  m[3][2] = -(2.0f * far_ * near_) / (far_ - near_);
+  return m;
 }
 
 bool Camera::Render() {

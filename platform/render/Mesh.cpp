@@ -11,6 +11,8 @@
 #include <map>
 #include <tuple>
 
+#include "platform/core/ExactMath.h"
+
 namespace engine {
 
 namespace {
@@ -171,7 +173,7 @@ std::shared_ptr<Mesh> Lathe(MeshKind kind, const std::vector<ProfilePoint>& prof
     for (int s = 0; s <= segments; ++s) {
       // The seam's last column is the first one exactly, so the two merge.
       const float a = 2 * kPi * static_cast<float>(s % segments) / static_cast<float>(segments);
-      const float ca = std::cos(a), sa = std::sin(a);
+      const float ca = ExactMath::Cos(a), sa = ExactMath::Sin(a);
       b.Add({p.r * ca, p.y, p.r * sa}, glm::normalize(Vec3(p.nr * ca, p.ny, p.nr * sa)));
     }
   }
@@ -186,7 +188,7 @@ std::shared_ptr<Mesh> Lathe(MeshKind kind, const std::vector<ProfilePoint>& prof
   // Every column around is the same: the first one tells.
   float error = b.Error(gap, SIZE_MAX, static_cast<size_t>(segments), 2);
   for (const ProfilePoint& p : profile)
-    error = std::max(error, p.r * (1 - std::cos(kPi / static_cast<float>(segments))));
+    error = std::max(error, p.r * (1 - ExactMath::Cos(kPi / static_cast<float>(segments))));
   return std::make_shared<Mesh>(kind, std::move(b.v), std::move(b.i), error);
 }
 
@@ -194,8 +196,8 @@ void Arc(std::vector<ProfilePoint>& out, float radius, float yCentre, float from
          int steps) {
   for (int k = 0; k <= steps; ++k) {
     const float phi = from + (to - from) * k / steps;
-    out.push_back(
-        {radius * std::cos(phi), yCentre + radius * std::sin(phi), std::cos(phi), std::sin(phi)});
+    out.push_back({radius * ExactMath::Cos(phi), yCentre + radius * ExactMath::Sin(phi),
+                   ExactMath::Cos(phi), ExactMath::Sin(phi)});
   }
 }
 
@@ -259,7 +261,8 @@ std::shared_ptr<Mesh> MakeTorus(float major, float minor, int around, int tube) 
   for (int k = 0; k <= tube; ++k) {
     // From the bottom round: an even count keeps the top and the bottom.
     const float a = -kPi / 2 + 2 * kPi * static_cast<float>(k % tube) / static_cast<float>(tube);
-    p.push_back({major + minor * std::cos(a), minor * std::sin(a), std::cos(a), std::sin(a)});
+    p.push_back({major + minor * ExactMath::Cos(a), minor * ExactMath::Sin(a), ExactMath::Cos(a),
+                 ExactMath::Sin(a)});
   }
   return Lathe(MeshKind::Torus, p, around, Revolved([major, minor](const Vec2& q) {
                  return std::abs(glm::length(q - Vec2(major, 0)) - minor);
@@ -274,7 +277,8 @@ std::shared_ptr<Mesh> MakeTorusBand(float major, float minor, float turn, int ar
   std::vector<ProfilePoint> p;
   for (int k = 0; k <= steps; ++k) {
     const float a = -turn / 2 + turn * static_cast<float>(k) / static_cast<float>(steps);
-    p.push_back({major + minor * std::cos(a), minor * std::sin(a), std::cos(a), std::sin(a)});
+    p.push_back({major + minor * ExactMath::Cos(a), minor * ExactMath::Sin(a), ExactMath::Cos(a),
+                 ExactMath::Sin(a)});
   }
   return Lathe(MeshKind::Torus, p, around, Revolved([major, minor](const Vec2& q) {
                  return std::abs(glm::length(q - Vec2(major, 0)) - minor);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Node.h"
 
 namespace engine {
@@ -371,10 +372,10 @@ void TweenManager::Apply(uint32_t i, Slot& s, Object* target, float e) {
     }
     case Kind::Rotate:
     case Kind::LookAt:
-      AsNode(target).SetRotation(glm::slerp(AsQuat(From(i)), AsQuat(To(i)), e));
+      AsNode(target).SetRotation(Slerp(AsQuat(From(i)), AsQuat(To(i)), e));
       break;
     case Kind::LocalRotate:
-      AsNode(target).SetLocalRotation(glm::slerp(AsQuat(From(i)), AsQuat(To(i)), e));
+      AsNode(target).SetLocalRotation(Slerp(AsQuat(From(i)), AsQuat(To(i)), e));
       break;
     case Kind::RotateEuler:
       AsNode(target).SetEulerAngles(glm::mix(s.from, s.to, e));
@@ -393,7 +394,7 @@ void TweenManager::Apply(uint32_t i, Slot& s, Object* target, float e) {
     case Kind::Value: {
       Cold& c = ColdAt(i);
       const Vec4 from = From(i), to = To(i);
-      const Vec4 v = c.valueKind == ValueKind::Quat ? Pack(glm::slerp(AsQuat(from), AsQuat(to), e))
+      const Vec4 v = c.valueKind == ValueKind::Quat ? Pack(Slerp(AsQuat(from), AsQuat(to), e))
                                                     : glm::mix(from, to, e);
       c.set(*target, v);
       break;
@@ -757,7 +758,7 @@ size_t TweenManager::AdvanceRun(size_t k, size_t count, float dt) {
         const float e = EvaluateEase(kDefaultEase, u);
         s.elapsed = elapsed;
         if constexpr (kRotation)
-          block.values[n] = Pack(glm::slerp(AsQuat(From(i)), AsQuat(To(i)), e));
+          block.values[n] = Pack(Slerp(AsQuat(From(i)), AsQuat(To(i)), e));
         else if constexpr (K == Kind::Move)
           block.values[n] = from + (to - from) * e;
         else
@@ -768,7 +769,7 @@ size_t TweenManager::AdvanceRun(size_t k, size_t count, float dt) {
         if (step == FastStep::Slow) break;
         const Vec4 from(s.from, 0), to(s.to, 0);
         if constexpr (kRotation)
-          block.values[n] = Pack(glm::slerp(AsQuat(From(i)), AsQuat(To(i)), e));
+          block.values[n] = Pack(Slerp(AsQuat(From(i)), AsQuat(To(i)), e));
         else if constexpr (K == Kind::Move)
           block.values[n] =
               step == FastStep::Inside ? from + (to - from) * e : glm::mix(from, to, e);

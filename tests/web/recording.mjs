@@ -3,8 +3,10 @@
 // recording file (header, frames with the drag's touches, an end line with
 // the state hash), the button saves it as a download, and the page without
 // "record" offers neither. When the desktop simulator of the same sources is
-// built, it replays the file to the hash the page ended in; and a page
-// handed the file replays it to that hash and holds still.
+// built, it replays the file (over a minute of play) to the hash the page
+// ended in; a page handed the file replays it to that hash and holds still;
+// and the page replays minutes of the desktop autopilot's play to the hash
+// the desktop ended in.
 import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
@@ -30,6 +32,22 @@ export async function runRecordingCase({ browser, url, root, wait }) {
     await frames(page, 240);  // she runs on to the milk machine's side
     await page.touchscreen.touchEnd();
     await frames(page, 60);
+    // A minute and more of play with the mothers walking in: a maths library
+    // that rounds a last bit otherwise than the desktop's drifts the nodes by
+    // then, and the desktop would replay the page's play elsewhere.
+    const ways = [[60, 0], [0, 60], [-60, 0], [0, -60]];
+    for (let round = 0; round < 4; round++) {
+      for (const [dx, dy] of ways) {
+        await page.touchscreen.touchStart(195, 560);
+        for (let i = 1; i <= 6; i++) {
+          await page.touchscreen.touchMove(195 + (dx * i) / 6, 560 + (dy * i) / 6);
+          await frames(page, 2);
+        }
+        await frames(page, 150);
+        await page.touchscreen.touchEnd();
+        await frames(page, 60);
+      }
+    }
 
     const text = await page.evaluate(() => window.nurseryRecording());
     // A JSON header and end line around a line per frame, else a run line of
@@ -108,6 +126,34 @@ export async function runRecordingCase({ browser, url, root, wait }) {
     });
     if (stored.length) fail('the replay wrote the player\'s store: ' + stored.join(', '));
     await replaying.close();  // one tab plays at a time
+
+    // The other way, over minutes: the desktop simulator's autopilot plays and
+    // records, and the page replays its play to the hash the desktop ended in.
+    // The web's maths library rounds a last bit of sin or atan2 otherwise than
+    // the desktop's; had the game used them, the nodes drifted apart by a
+    // hundredth of a millimetre a minute and these replays ended elsewhere.
+    if (fs.existsSync(sim)) {
+      for (const minutes of [6, 9]) {
+        const rec = path.join(root, `autopilot-${minutes}min.rec`);
+        execFileSync(sim, ['--minutes', String(minutes), '--record', rec], { stdio: 'pipe' });
+        const played = fs.readFileSync(rec, 'utf8');
+        fs.rmSync(rec, { force: true });
+        const recorded = JSON.parse(played.trim().split('\n').pop());
+        const tab = await fresh.newPage();
+        await tab.evaluateOnNewDocument((t) => { window.nurseryReplay = t; }, played);
+        await tab.goto(url, { waitUntil: 'load', timeout: wait });
+        await tab.waitForFunction(() => window.nurseryFirstFrame !== undefined, { timeout: wait });
+        const got = await tab.evaluate(() => window.nurseryReplayed);
+        await tab.close();
+        console.log(`desktop autopilot, ${minutes} min: ${recorded.end} frames, hash ${recorded.hash}; ` +
+                    `replayed by the page: ${JSON.stringify(got)}`);
+        if (got && got.error && /another build/.test(got.error)) continue;  // other sources: no verdict
+        if (!got || got.frames !== recorded.end || got.hash !== recorded.hash)
+          fail(`the page replays the desktop's ${minutes} minutes elsewhere: ${JSON.stringify(got)}, ` +
+               `recorded ${JSON.stringify(recorded)}`);
+      }
+    }
+
     // A file that does not read is refused in a sentence, and the game plays as ever.
     const broken = await fresh.newPage();
     await broken.evaluateOnNewDocument(() => { window.nurseryReplay = 'not a recording'; });

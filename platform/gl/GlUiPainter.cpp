@@ -48,45 +48,41 @@ in vec4 vShape2;
 uniform sampler2D uAtlas;
 layout(location = 0) out vec4 fragColor;
 void main() {
+  // A software rasterizer runs both sides of every branch for all the pixels
+  // it shades together: so each kind picks its inputs to maths done once,
+  // one length, one smoothstep and one fwidth, and the results are chosen.
   vec4 t = texture(uAtlas, vUv);
-  float mask = 1.0;
   float kind = vShape2.z;
-  if (kind > 5.5) {
-    // A glyph: the atlas's alpha is its distance field, the edge at 0.5, cut
-    // a screen pixel soft at any size; vShape is the outline's colour and
-    // vShape2.x its width in the field's units. The letter lies over it.
-    float w = max(fwidth(t.a), 1e-4);
-    float letter = clamp((t.a - 0.5) / w + 0.5, 0.0, 1.0);
-    float line = clamp((t.a - 0.5 + vShape2.x) / w + 0.5, 0.0, 1.0);
-    vec4 f = vec4(vColor.rgb, 1.0) * (vColor.a * letter);
-    fragColor = f + vec4(vShape.rgb, 1.0) * (vShape.a * line) * (1.0 - f.a);
-    return;
-  }
-  if (kind > 4.5) {
-    // Vignette: vShape.xy pixels from the centre, vShape.w half the height;
-    // vShape2.xy intensity and smoothness.
-    float d = length(vShape.xy) * 0.6 / max(vShape.w, 1e-6);
-    mask = clamp(vShape2.x * smoothstep(0.65 - vShape2.y * 0.5, 1.05, d), 0.0, 1.0);
-  } else if (kind > 3.5) {
-    // A soft blob shadow, fading out from a third of its radius.
-    mask = 1.0 - smoothstep(0.35, 1.0, length(vShape.xy / max(vShape.zw, vec2(1e-6))));
-  } else if (kind > 0.5) {
-    vec2 p = vShape.xy;
-    vec2 h = max(vShape.zw, vec2(1e-6));
-    float d;
-    if (kind < 1.5) {
-      float r = min(vShape2.x, min(h.x, h.y));
-      vec2 q = abs(p) - h + r;
-      d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    } else {
-      d = (length(p / h) - 1.0) * min(h.x, h.y);
-      if (kind > 2.5) d = abs(d + vShape2.y * 0.5) - vShape2.y * 0.5;
-    }
-    float w = max(fwidth(d), 1e-6);
-    mask = clamp(0.5 - d / w, 0.0, 1.0);
-  }
+  bool glyph = kind > 5.5;
+  bool vignette = !glyph && kind > 4.5;
+  bool blob = !glyph && !vignette && kind > 3.5;
+  bool box = kind > 0.5 && kind < 1.5;
+  vec2 p = vShape.xy;
+  vec2 h = max(vShape.zw, vec2(1e-6));
+  float r = min(vShape2.x, min(h.x, h.y));
+  vec2 q = abs(p) - h + r;
+  // Vignette: vShape.xy pixels from the centre, vShape.w half the height;
+  // vShape2.xy intensity and smoothness. A soft blob shadow fades out from a
+  // third of its radius. A rounded box; an ellipse, or a ring of width
+  // vShape2.y (kinds above 2.5).
+  float len = length(box ? max(q, 0.0) : (vignette ? p : p / h));
+  float ring = (len - 1.0) * min(h.x, h.y);
+  if (kind > 2.5) ring = abs(ring + vShape2.y * 0.5) - vShape2.y * 0.5;
+  float d = box ? len + min(max(q.x, q.y), 0.0) - r : ring;
+  // A glyph: the atlas's alpha is its distance field, the edge at 0.5, cut a
+  // screen pixel soft at any size; vShape is the outline's colour and
+  // vShape2.x its width in the field's units. The letter lies over it.
+  float w = max(fwidth(glyph ? t.a : d), glyph ? 1e-4 : 1e-6);
+  float edge = clamp((glyph ? t.a - 0.5 : -d) / w + 0.5, 0.0, 1.0);
+  float line = clamp((t.a - 0.5 + vShape2.x) / w + 0.5, 0.0, 1.0);
+  float s = vignette ? smoothstep(0.65 - vShape2.y * 0.5, 1.05, len * 0.6 / h.y)
+                     : smoothstep(0.35, 1.0, len);
+  float mask = vignette ? clamp(vShape2.x * s, 0.0, 1.0)
+                        : (blob ? 1.0 - s : (kind > 0.5 ? edge : 1.0));
   float a = vColor.a * mask;
-  fragColor = vec4(t.rgb * vColor.rgb * a, t.a * a);
+  vec4 f = vec4(vColor.rgb, 1.0) * (vColor.a * edge);
+  fragColor = glyph ? f + vec4(vShape.rgb, 1.0) * (vShape.a * line) * (1.0 - f.a)
+                    : vec4(t.rgb * vColor.rgb * a, t.a * a);
 }
 )";
 

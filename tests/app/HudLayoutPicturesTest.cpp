@@ -48,6 +48,13 @@ class HudLayoutPictures : public nursery_test::PictureTest,
     g_->World().SetRenderBackend(renderer_.get());
     return *g_;
   }
+  // The game started as a player starts it: a short drag on the stick.
+  void StartByDrag() {
+    g_->RunFor(0.3);
+    g_->Steer({0, 1});
+    g_->Frame();
+    g_->Release();
+  }
   void TearDown() override {
     if (g_) g_->World().SetRenderBackend(nullptr);
     g_.reset();
@@ -144,10 +151,7 @@ TEST_P(HudLayoutPictures, StartScreenOfAReturningPlayer) {
 
 TEST_P(HudLayoutPictures, RunningWithTheFirstInstructionAndTheSettingsOpen) {
   GameWorld& g = Make(nullptr);
-  g.RunFor(0.3);
-  g.Steer({0, 1});
-  g.Frame();
-  g.Release();
+  StartByDrag();
   g.RunFor(1.5);
   g.ClickNow(nursery_test::NeedNode(g, "SettingsButton"));
   g.RunFor(0.6);
@@ -170,10 +174,7 @@ TEST_P(HudLayoutPictures, RunningWithTheFirstInstructionAndTheSettingsOpen) {
 TEST_P(HudLayoutPictures, TheUpgradePanelOpen) {
   GameWorld& g = Make(SavedData(
       {{"money", 140}, {"tutorial-sample", 1}, {"isTutorialShown", 1}, {"stackAmountLevel", 2}}));
-  g.RunFor(0.3);
-  g.Steer({0, 1});
-  g.Frame();
-  g.Release();
+  StartByDrag();
   g.PutCharacter({-9, 0, 2});
   g.RunFor(1.2);
   engine::Node& panel = g.Ui()->characterUpgradePanel->GetNode();
@@ -197,10 +198,7 @@ TEST_P(HudLayoutPictures, TheUpgradePanelOpen) {
 TEST_P(HudLayoutPictures, TheWidestWalletReads) {
   GameWorld& g =
       Make(SavedData({{"money", 2147483647}, {"tutorial-sample", 1}, {"isTutorialShown", 1}}));
-  g.RunFor(0.3);
-  g.Steer({0, 1});
-  g.Frame();
-  g.Release();
+  StartByDrag();
   g.RunFor(1);
   engine::Text& amount = *g.Ui()->txtCollectedMoney;
   ASSERT_EQ(amount.text, "2147483647");
@@ -231,10 +229,7 @@ TEST_P(HudLayoutPictures, TheWidestWalletReads) {
 
 TEST_P(HudLayoutPictures, TheEndScreen) {
   GameWorld& g = Make(SavedData({{"money", 35}, {"tutorial-sample", 1}, {"isTutorialShown", 1}}));
-  g.RunFor(0.3);
-  g.Steer({0, 1});
-  g.Frame();
-  g.Release();
+  StartByDrag();
   g.RunFor(0.6);
   VrellTemplate::LevelManager::instance->Success();
   g.RunFor(1);
@@ -257,10 +252,7 @@ TEST_P(HudLayoutPictures, ADensePhoneDrawsTheSameLayoutInMorePixels) {
   // the screen out for twice the window's pixels, and the floor must hold in
   // window pixels there too.
   GameWorld& g = Make(SavedData({{"money", 35}, {"tutorial-sample", 1}, {"isTutorialShown", 1}}));
-  g.RunFor(0.3);
-  g.Steer({0, 1});
-  g.Frame();
-  g.Release();
+  StartByDrag();
   g.RunFor(0.6);
   const WindowSize s = GetParam();
   const engine::Bitmap one = Shoot("hud-dense-1x");

@@ -10,7 +10,7 @@
 // "done" last; the next tab reads the store only once it sees "done" (or after
 // a while, when the old tab died without a word).
 (function () {
-  var LOCK = 'nursery-play';
+  var LOCK = 'nursery-play';  // index.html looks for it by name too, before this file arrives
   var MARK = 'nursery-tab/state';    // "open <id>" while a tab plays, "done <id>" after
   var RETAKE = 'nursery-tab/retake';  // sessionStorage: this tab asked to play before reloading
   var WAIT_DONE_MS = 2000;
